@@ -1,0 +1,22 @@
+# Compiler settings shared by every target of the project.
+add_library(dorvelin_common INTERFACE)
+target_compile_features(dorvelin_common INTERFACE cxx_std_20)
+target_compile_options(dorvelin_common INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(dorvelin_common INTERFACE
+    QT_NO_KEYWORDS
+    QT_USE_QSTRINGBUILDER
+    DORVELIN_VERSION="${PROJECT_VERSION}")
+if(DORVELIN_ASAN)
+    target_compile_options(dorvelin_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(dorvelin_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# A library per source folder: every .cpp/.h in the folder belongs to it.
+function(dorvelin_folder_library name)
+    file(GLOB sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC dorvelin_common)
+endfunction()

@@ -1,0 +1,161 @@
+#include "ActionPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "OrderView.h"
+#include "PanelText.h"
+
+namespace {
+
+int clamp16(int value)
+{
+    return std::clamp(value, -32768, 32767);
+}
+
+} // namespace
+
+void SnapToRows(int &top, int &height)
+{
+    top = static_cast<int>(std::nearbyint((top - 64) / 80.0)) * 80 + 65;
+    if (height <= 40)
+        height = 41;
+    height = static_cast<int>(std::nearbyint(height / 80.0)) * 80 - 1;
+}
+
+bool isWorkerOf(const QString &name, const QString &workerText)
+{
+    if (workerText.isEmpty() || name.isEmpty())
+        return false;
+    if (workerText.contains(name + QLatin1String(", ")))
+        return true;
+    const qsizetype first = workerText.indexOf(name);
+    return first >= 0 && first == workerText.size() - name.size();
+}
+
+TActionPanel::TActionPanel(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+void TActionPanel::init(const ViewFactory &createView, const Values &values)
+{
+    m_worker = values.worker;
+    m_workToDo = values.workToDo;
+    if (createView)
+        m_view = createView(*this);
+    setAColor(values.color);
+    m_archived = values.archived;
+    m_labelNumber = values.labelNumber;
+    setLeft(values.left);
+    setTop(values.top);
+    setWidth(200);
+    setHeight(values.height);
+    m_tag = TagNormal;
+    setStart(values.start);
+    setStop(values.stop);
+    if (m_view)
+        m_view->archivedChanged(m_archived);
+}
+
+TActionPanel::~TActionPanel()
+{
+    delete std::exchange(m_view, nullptr);
+}
+
+void TActionPanel::detachView(const OrderView *view)
+{
+    if (m_view == view)
+        m_view = nullptr;
+}
+
+void TActionPanel::raise(const Hook &hook, QObject *sender)
+{
+    if (hook)
+        hook(sender);
+}
+
+void TActionPanel::setStart(TDateTime value)
+{
+    m_start = value;
+    RefreshText();
+}
+
+void TActionPanel::setStop(TDateTime value)
+{
+    m_stop = value;
+    RefreshText();
+}
+
+void TActionPanel::setWorker(const QString &value)
+{
+    m_worker = value;
+    RefreshText();
+}
+
+void TActionPanel::setWorkToDo(const QString &value)
+{
+    m_workToDo = value;
+    RefreshText();
+}
+
+void TActionPanel::setAColor(int value)
+{
+    m_color = value;
+    if (m_view)
+        m_view->setViewColor(value);
+}
+
+void TActionPanel::setLeft(int value)
+{
+    m_left = clamp16(value);
+    placeView();
+}
+
+void TActionPanel::setTop(int value)
+{
+    m_top = clamp16(value);
+    placeView();
+}
+
+void TActionPanel::setWidth(int value)
+{
+    m_width = clamp16(value);
+    placeView();
+}
+
+void TActionPanel::setHeight(int value)
+{
+    m_height = clamp16(value);
+    placeView();
+}
+
+void TActionPanel::placeView()
+{
+    if (m_view)
+        m_view->setViewGeometry(m_left, m_top, m_width, m_height);
+}
+
+void TActionPanel::setVisible(bool value)
+{
+    m_visible = value;
+    if (m_view)
+        m_view->setViewShown(value);
+    if (m_tag != TagDeleted)
+        raise(m_hooks.OnFilter, this);
+}
+
+void TActionPanel::setArchived(bool value)
+{
+    m_archived = value;
+}
+
+QString TActionPanel::RefreshText()
+{
+    double hours = 0.0;
+    if (m_start != 0.0 && m_stop != 0.0) {
+        raise(m_hooks.OnGetWorkTime, this);
+        hours = PanelText::workingHours(m_start, m_stop, m_workStart, m_workStop);
+    }
+    const QString text = PanelText::text(m_start, m_stop, m_worker, m_workToDo, hours);
+    if (m_view)
+        m_view->setViewText(text);
+    return text;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+#include "DateTime.h"
+
+class OrderList;
+class OrderView;
+
+// State tag values kept in an order's Tag.
+constexpr int TagNormal = 0;
+constexpr int TagOutOfView = 1;
+constexpr int TagWorkerHidden = 2;
+constexpr int TagDuplicate = 99;
+constexpr int TagDeleted = -99;
+
+// Rounds Top to the first pixel of the nearest 80-pixel row below the 64-pixel header and Height to
+// whole rows less one pixel.
+void SnapToRows(int &top, int &height);
+
+// True when the worker name belongs to an order's worker text ("Egon, Klaus, Kurt").
+bool isWorkerOf(const QString &name, const QString &workerText);
+
+// One job on the planning board. Created only through OrderList::create, which owns it.
+class TActionPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Every hook carries the order (or the control that raised it) as sender; an unset hook is skipped.
+    using Hook = std::function<void(QObject *sender)>;
+    struct Hooks
+    {
+        Hook OnRedraw;
+        Hook OnEdit;
+        Hook OnGetWorkTime;
+        Hook OnSave;
+        Hook OnFilter;
+    };
+    // Creates the panel view of a new order; may return nullptr where no view is wanted.
+    using ViewFactory = std::function<OrderView *(TActionPanel &order)>;
+
+    struct Values
+    {
+        TDateTime start = 0.0;
+        TDateTime stop = 0.0;
+        int color = 0;
+        int top = 0;
+        int left = 0;
+        int height = 80;
+        QString worker;
+        QString workToDo;
+        bool archived = false;
+        int labelNumber = 0;
+    };
+
+    ~TActionPanel() override;
+
+    TDateTime start() const { return m_start; }
+    TDateTime stop() const { return m_stop; }
+    int aColor() const { return m_color; }
+    const QString &worker() const { return m_worker; }
+    const QString &workToDo() const { return m_workToDo; }
+    bool archived() const { return m_archived; }
+    int labelNumber() const { return m_labelNumber; }
+    int left() const { return m_left; }
+    int top() const { return m_top; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool visible() const { return m_visible; }
+    int tag() const { return m_tag; }
+    TDateTime workStart() const { return m_workStart; }
+    TDateTime workStop() const { return m_workStop; }
+    const Hooks &hooks() const { return m_hooks; }
+    OrderView *view() const { return m_view; }
+
+    void setStart(TDateTime value);
+    void setStop(TDateTime value);
+    void setWorker(const QString &value);
+    void setWorkToDo(const QString &value);
+    void setAColor(int value);
+    void setLeft(int value);
+    void setTop(int value);
+    void setWidth(int value);
+    void setHeight(int value);
+    void setVisible(bool value);
+    void setArchived(bool value);
+    void setLabelNumber(int value) { m_labelNumber = value; }
+    void setTag(int value) { m_tag = value; }
+    void setWorkStart(TDateTime value) { m_workStart = value; }
+    void setWorkStop(TDateTime value) { m_workStop = value; }
+
+    // Rebuilds the panel text (asking OnGetWorkTime for the working day first), shows it and returns it.
+    QString RefreshText();
+
+    // Raise a hook with the given sender; an unset hook is skipped.
+    void raise(const Hook &hook, QObject *sender);
+
+    // Called by a view that is destroyed before its order (its parent went first).
+    void detachView(const OrderView *view);
+
+private:
+    friend class OrderList;
+    explicit TActionPanel(Hooks hooks);
+    void init(const ViewFactory &createView, const Values &values);
+    void placeView();
+
+    OrderView *m_view = nullptr;
+    int m_color = 0;
+    TDateTime m_start = 0.0;
+    TDateTime m_stop = 0.0;
+    QString m_worker;
+    QString m_workToDo;
+    bool m_visible = false;
+    Hooks m_hooks;
+    bool m_archived = false;
+    int m_labelNumber = 0;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_tag = TagNormal;
+    TDateTime m_workStart = 0.0;
+    TDateTime m_workStop = 0.0;
+};

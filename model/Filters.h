@@ -1,0 +1,16 @@
+#pragma once
+
+class OrderList;
+class TActionPanel;
+class WorkerList;
+
+// Archive filter entries of "Angezeigte Aufträge".
+constexpr int ArchiveFilterRegular = 0;
+constexpr int ArchiveFilterArchived = 1;
+constexpr int ArchiveFilterAll = 2;
+
+// Re-decides an order's Visible from the archive filter and its Tag (the OnFilter hook's work).
+void applyVisibilityFilter(TActionPanel &order, int archiveFilter);
+
+// Hides the orders none of whose listed workers is ticked, shows those with a ticked one.
+void applyWorkerFilter(const OrderList &orders, const WorkerList &workers);

@@ -1,0 +1,307 @@
+#include "IniFile.h"
+
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "FileError.h"
+
+namespace {
+
+QString lower(const QString &name)
+{
+    return name.trimmed().toLower();
+}
+
+// A value must stay on its line, or it would break the file apart.
+QString oneLine(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v.trimmed();
+}
+
+} // namespace
+
+IniFile::IniFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode)
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2").arg(m_path, file.errorString()));
+    parse(file.readAll());
+}
+
+IniFile IniFile::fromBytes(const QByteArray &bytes)
+{
+    IniFile ini;
+    ini.parse(bytes);
+    return ini;
+}
+
+void IniFile::parse(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QList<QByteArray> rawLines = data.split('\n');
+    if (!rawLines.isEmpty() && rawLines.last().isEmpty())
+        rawLines.removeLast(); // the line end of the last line, not a line of its own
+
+    m_sections.clear();
+    m_sections.push_back(Section{}); // lines before the first section
+    for (QByteArray &raw : rawLines) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        const QString text = QString::fromUtf8(raw).trimmed();
+        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')) && text.size() >= 2) {
+            Section section;
+            section.name = text.mid(1, text.size() - 2).trimmed();
+            section.hasHeader = true;
+            m_sections.push_back(std::move(section));
+            continue;
+        }
+        Section &section = m_sections.back();
+        Line line;
+        line.raw = raw;
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        if (!text.startsWith(QLatin1Char(';')) && eq > 0) {
+            const QString key = text.left(eq).trimmed();
+            // of two equal keys only the first is seen; the second stays in the file untouched
+            if (!key.isEmpty() && !section.index.contains(lower(key))) {
+                line.key = key;
+                line.value = text.mid(eq + 1).trimmed();
+                section.index.insert(lower(key), static_cast<int>(section.lines.size()));
+            }
+        }
+        section.lines.push_back(std::move(line));
+    }
+    m_sectionIndex.clear();
+    for (int i = static_cast<int>(m_sections.size()) - 1; i >= 1; --i)
+        m_sectionIndex.insert(lower(m_sections[i].name), i);
+}
+
+const IniFile::Section *IniFile::findSection(const QString &section) const
+{
+    const auto it = m_sectionIndex.constFind(lower(section));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[it.value()];
+}
+
+IniFile::Section *IniFile::findSection(const QString &section)
+{
+    const auto it = m_sectionIndex.constFind(lower(section));
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[it.value()];
+}
+
+const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
+{
+    const Section *s = findSection(section);
+    if (!s)
+        return nullptr;
+    const auto it = s->index.constFind(lower(key));
+    return it == s->index.cend() ? nullptr : &s->lines[it.value()];
+}
+
+bool IniFile::sectionExists(const QString &section) const
+{
+    return findSection(section) != nullptr;
+}
+
+bool IniFile::valueExists(const QString &section, const QString &key) const
+{
+    return findLine(section, key) != nullptr;
+}
+
+QStringList IniFile::sectionKeys(const QString &section) const
+{
+    QStringList keys;
+    if (const Section *s = findSection(section)) {
+        for (const Line &line : s->lines) {
+            if (!line.removed && !line.key.isEmpty())
+                keys.append(line.key);
+        }
+    }
+    return keys;
+}
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &fallback) const
+{
+    const Line *line = findLine(section, key);
+    return line ? line->value : fallback;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int fallback) const
+{
+    const QString text = readString(section, key);
+    bool ok = false;
+    int value = 0;
+    if (text.startsWith(QLatin1Char('$')))
+        value = text.mid(1).toInt(&ok, 16);
+    else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = text.mid(2).toInt(&ok, 16);
+    else
+        value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool fallback) const
+{
+    const QString text = readString(section, key);
+    if (text.isEmpty())
+        return fallback;
+    return text.startsWith(QLatin1Char('1'));
+}
+
+TDateTime IniFile::readDateTime(const QString &section, const QString &key, TDateTime fallback) const
+{
+    return DateTime::parseDateTime(readString(section, key), fallback);
+}
+
+TDateTime IniFile::readTime(const QString &section, const QString &key, TDateTime fallback) const
+{
+    return DateTime::parseTime(readString(section, key), fallback);
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const QString v = oneLine(value);
+    Section *s = findSection(section);
+    if (!s) {
+        Section added;
+        added.name = section.trimmed();
+        added.hasHeader = true;
+        m_sections.push_back(std::move(added));
+        s = &m_sections.back();
+        m_sectionIndex.insert(lower(section), static_cast<int>(m_sections.size()) - 1);
+    }
+    const auto it = s->index.constFind(lower(key));
+    if (it != s->index.cend()) {
+        Line &line = s->lines[it.value()];
+        if (line.value == v)
+            return;
+        line.value = v;
+        line.raw = (line.key + QLatin1Char('=') + v).toUtf8();
+    } else {
+        // a new key goes after the section's last non-blank line, before blank separator lines
+        std::size_t pos = s->lines.size();
+        while (pos > 0 && (s->lines[pos - 1].removed || s->lines[pos - 1].raw.trimmed().isEmpty()))
+            --pos;
+        Line line;
+        line.key = key.trimmed();
+        line.value = v;
+        line.raw = (line.key + QLatin1Char('=') + v).toUtf8();
+        s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(pos), std::move(line));
+        // only blank or removed lines follow pos, and none of them is indexed, so no index moves
+        s->index.insert(lower(key), static_cast<int>(pos));
+    }
+    changed();
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::writeDateTime(const QString &section, const QString &key, TDateTime value)
+{
+    writeString(section, key, DateTime::dateTimeText(value));
+}
+
+void IniFile::writeTime(const QString &section, const QString &key, TDateTime value)
+{
+    writeString(section, key, DateTime::timeText(DateTime::timeOfDay(value)));
+}
+
+void IniFile::deleteKey(const QString &section, const QString &key)
+{
+    Section *s = findSection(section);
+    if (!s)
+        return;
+    const auto it = s->index.find(lower(key));
+    if (it == s->index.end())
+        return;
+    s->lines[it.value()].removed = true;
+    s->index.erase(it);
+    changed();
+}
+
+void IniFile::eraseSection(const QString &section)
+{
+    const auto it = m_sectionIndex.find(lower(section));
+    if (it == m_sectionIndex.end())
+        return;
+    Section &s = m_sections[it.value()];
+    s.hasHeader = false;
+    s.name.clear();
+    for (Line &line : s.lines)
+        line.removed = true;
+    s.index.clear();
+    m_sectionIndex.erase(it);
+    // a later section of the same name becomes the one that is found
+    for (std::size_t i = 1; i < m_sections.size(); ++i) {
+        if (m_sections[i].hasHeader && lower(m_sections[i].name) == lower(section)) {
+            m_sectionIndex.insert(lower(section), static_cast<int>(i));
+            break;
+        }
+    }
+    changed();
+}
+
+void IniFile::changed()
+{
+    m_dirty = true;
+    if (m_mode == Mode::WriteThrough && !m_path.isEmpty())
+        close();
+}
+
+QByteArray IniFile::toBytes() const
+{
+    QByteArray out;
+    qsizetype size = 0;
+    for (const Section &s : m_sections) {
+        size += s.name.size() + 4;
+        for (const Line &line : s.lines)
+            size += line.raw.size() + 2;
+    }
+    out.reserve(size);
+    for (const Section &s : m_sections) {
+        if (s.hasHeader)
+            out += '[' + s.name.toUtf8() + "]\r\n";
+        for (const Line &line : s.lines) {
+            if (!line.removed)
+                out += line.raw + "\r\n";
+        }
+    }
+    return out;
+}
+
+void IniFile::close()
+{
+    if (!m_dirty || m_path.isEmpty())
+        return;
+    writeFile();
+    m_dirty = false;
+}
+
+void IniFile::writeFile()
+{
+    const QFileInfo info(m_path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw FileError(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(info.absolutePath()));
+    QSaveFile file(m_path);
+    const QByteArray bytes = toBytes();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw FileError(
+            QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(m_path, file.errorString()));
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <vector>
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "DateTime.h"
+
+// An INI text file that keeps everything it does not change: comments, foreign sections, the order of
+// lines and untouched lines byte for byte. Names are matched without regard to case; values are trimmed.
+//
+// Cached mode holds writes in memory until close(); WriteThrough rewrites the file after every change.
+// Every write is atomic (temporary file, then rename) and creates missing folders. A failed read of an
+// existing file or a failed write throws FileError; nothing is lost silently.
+class IniFile
+{
+public:
+    enum class Mode { Cached, WriteThrough };
+
+    explicit IniFile(QString path, Mode mode = Mode::Cached);
+    // Parses bytes without a file behind them (for tests and in-memory round trips).
+    static IniFile fromBytes(const QByteArray &bytes);
+
+    const QString &path() const { return m_path; }
+
+    bool sectionExists(const QString &section) const;
+    bool valueExists(const QString &section, const QString &key) const;
+    // Key names of a section in file order; comment lines are skipped.
+    QStringList sectionKeys(const QString &section) const;
+
+    QString readString(const QString &section, const QString &key, const QString &fallback = {}) const;
+    // Missing, empty or unreadable values read as fallback.
+    int readInteger(const QString &section, const QString &key, int fallback) const;
+    // True exactly when the value's first character is "1"; missing or empty reads as fallback.
+    bool readBool(const QString &section, const QString &key, bool fallback) const;
+    TDateTime readDateTime(const QString &section, const QString &key, TDateTime fallback) const;
+    TDateTime readTime(const QString &section, const QString &key, TDateTime fallback) const;
+
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+    void writeDateTime(const QString &section, const QString &key, TDateTime value);
+    void writeTime(const QString &section, const QString &key, TDateTime value);
+
+    // A missing key or section is no error.
+    void deleteKey(const QString &section, const QString &key);
+    void eraseSection(const QString &section);
+
+    bool isDirty() const { return m_dirty; }
+    // Writes the file if anything changed since it was read or last written.
+    void close();
+
+    QByteArray toBytes() const;
+
+private:
+    IniFile() = default;
+
+    struct Line
+    {
+        QByteArray raw;   // the line as read or written, without its line end
+        QString key;      // empty for comments, blank lines and lines without "="
+        QString value;
+        bool removed = false;
+    };
+    struct Section
+    {
+        QString name;               // empty for the lines before the first section
+        bool hasHeader = false;
+        std::vector<Line> lines;
+        QHash<QString, int> index;  // lower-case key -> position in lines
+    };
+
+    void parse(const QByteArray &bytes);
+    const Line *findLine(const QString &section, const QString &key) const;
+    Section *findSection(const QString &section);
+    const Section *findSection(const QString &section) const;
+    void changed();
+    void writeFile();
+
+    QString m_path;
+    Mode m_mode = Mode::Cached;
+    std::vector<Section> m_sections;
+    QHash<QString, int> m_sectionIndex; // lower-case name -> first section of that name
+    bool m_dirty = false;
+};

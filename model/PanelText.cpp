@@ -1,0 +1,56 @@
+#include "PanelText.h"
+
+#include <algorithm>
+
+namespace {
+
+QString timeLine(const QString &label, TDateTime t)
+{
+    if (t == 0.0)
+        return label + QLatin1Char('?');
+    QString text = DateTime::dateTimeText(t);
+    if (!text.contains(QLatin1Char(' '))) // a whole day still shows its time
+        text += QLatin1String(" 00:00:00");
+    return label + text;
+}
+
+} // namespace
+
+namespace PanelText {
+
+double workingHours(TDateTime start, TDateTime stop, TDateTime workStart, TDateTime workStop)
+{
+    using DateTime::OneSecond;
+    using DateTime::timeOfDay;
+    using DateTime::wholeDays;
+    const double f = workStart;
+    const double t = workStop;
+    double sum = 0.0;
+    double c = start;
+    while (t - OneSecond > f && stop > c) {
+        if (timeOfDay(c) < f)
+            c = wholeDays(c) + f;
+        else if (timeOfDay(c) >= t - OneSecond)
+            c = wholeDays(c + 1) + f;
+        if (stop > c) {
+            if (wholeDays(stop) != wholeDays(c))
+                sum += t - timeOfDay(c);
+            else
+                sum += std::min(timeOfDay(stop), t) - timeOfDay(c);
+        }
+        c = wholeDays(c) + t;
+    }
+    return sum * 24.0;
+}
+
+QString text(TDateTime start, TDateTime stop, const QString &worker, const QString &workToDo, double hours)
+{
+    QString work = workToDo;
+    if (hours != 0.0)
+        work += QLatin1String(": ") + QString::number(hours, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
+                QLatin1String(" Stunden");
+    return timeLine(QStringLiteral("Start: "), start) + QLatin1String("\r\n") + timeLine(QStringLiteral("Stop: "), stop) +
+           QLatin1String("\r\n") + worker + QLatin1String("\r\n") + work;
+}
+
+} // namespace PanelText

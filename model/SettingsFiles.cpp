@@ -1,0 +1,66 @@
+#include "SettingsFiles.h"
+
+#include "IniFile.h"
+#include "WorkerList.h"
+
+namespace {
+const QString WorkTime = QStringLiteral("WorkTime");
+const QString Schema = QStringLiteral("Schema");
+const QString Workers = QStringLiteral("Workers");
+} // namespace
+
+namespace SettingsFiles {
+
+BoardSettings readDefaults(const QString &defaultsFile)
+{
+    const IniFile ini(defaultsFile);
+    BoardSettings s;
+    s.workStart = ini.readTime(WorkTime, QStringLiteral("Start"), DateTime::parseTime(QStringLiteral("07:00")));
+    s.workStop = ini.readTime(WorkTime, QStringLiteral("Stop"), DateTime::parseTime(QStringLiteral("17:00")));
+    s.viewIndex = ini.readInteger(Schema, QStringLiteral("ViewKind"), 4);
+    return s;
+}
+
+void writeDefaults(const QString &defaultsFile, const BoardSettings &settings)
+{
+    IniFile ini(defaultsFile, IniFile::Mode::WriteThrough);
+    ini.writeTime(WorkTime, QStringLiteral("Start"), settings.workStart);
+    ini.writeTime(WorkTime, QStringLiteral("Stop"), settings.workStop);
+    ini.writeInteger(Schema, QStringLiteral("ViewKind"), settings.viewIndex);
+}
+
+QStringList readWorkerNames(const QString &workersFile)
+{
+    return IniFile(workersFile).sectionKeys(Workers);
+}
+
+void writeWorkerPositions(const QString &workersFile, const QStringList &names)
+{
+    IniFile ini(workersFile, IniFile::Mode::WriteThrough);
+    for (int n = 0; n < names.size(); ++n)
+        ini.writeInteger(Workers, names[n], n);
+}
+
+void rewriteWorkers(const QString &workersFile, const QStringList &names)
+{
+    // One write for the whole list, so an interrupted rewrite cannot leave half a list behind.
+    IniFile ini(workersFile);
+    ini.eraseSection(Workers);
+    int n = 0;
+    for (const QString &name : names) {
+        if (!name.trimmed().isEmpty())
+            ini.writeInteger(Workers, name, n);
+        ++n;
+    }
+    ini.close();
+}
+
+void reloadWorkerList(WorkerList &workers, const QString &workersFile)
+{
+    if (!workers.isEmpty() && !WorkerList::changedFlag())
+        return;
+    WorkerList::setChangedFlag(false);
+    workers.setNames(readWorkerNames(workersFile));
+}
+
+} // namespace SettingsFiles

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+#include "DateTime.h"
+
+class WorkerList;
+
+// The board settings in DEFAULTS.INI.
+struct BoardSettings
+{
+    TDateTime workStart = 7.0 / 24.0;
+    TDateTime workStop = 17.0 / 24.0;
+    int viewIndex = 4;
+};
+
+namespace SettingsFiles {
+
+// Missing file, section or key, or unreadable text: the defaults 07:00, 17:00 and view index 4.
+BoardSettings readDefaults(const QString &defaultsFile);
+// Writes the two working-hours times and the view index; the rest of the file stays. Throws FileError.
+void writeDefaults(const QString &defaultsFile, const BoardSettings &settings);
+
+// Key names of section "Workers" in file order; empty for a missing file.
+QStringList readWorkerNames(const QString &workersFile);
+// Writes every name with its position, without clearing the section first (after the demo orders).
+void writeWorkerPositions(const QString &workersFile, const QStringList &names);
+// Replaces the section by the names with their positions; empty names are left out (order dialog).
+void rewriteWorkers(const QString &workersFile, const QStringList &names);
+
+// Reloads the worker list's names when it is empty or the changed flag is set; ticks every name.
+void reloadWorkerList(WorkerList &workers, const QString &workersFile);
+
+} // namespace SettingsFiles

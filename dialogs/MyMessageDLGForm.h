@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QString>
+
+enum DialogKind : unsigned char { dkWarning = 0, dkError = 1, dkInformation = 2, dkQuestion = 3, dkCustom = 4 };
+
+using DialogButtons = int;
+constexpr DialogButtons dbYes = 1;
+constexpr DialogButtons dbNo = 2;
+constexpr DialogButtons dbOK = 4;
+constexpr DialogButtons dbCancel = 8;
+constexpr DialogButtons dbAbort = 16;
+constexpr DialogButtons dbRetry = 32;
+constexpr DialogButtons dbIgnore = 64;
+constexpr DialogButtons dbAll = 128;
+constexpr DialogButtons dbHelp = 1024;
+
+enum DialogResult : int {
+    drNone = 0,
+    drOK = 1,
+    drCancel = 2,
+    drAbort = 3,
+    drRetry = 4,
+    drIgnore = 5,
+    drYes = 6,
+    drNo = 7,
+    drAll = 8
+};
+
+DialogResult MyMessageDlg(const QString &text, DialogKind kind, DialogButtons buttons);
+DialogResult MyShowMessage(const QString &text);
+void MyShowMessageAgain(const QString &text, bool showByDefault, bool showAlways);
+
+// ---------------------------------------------------------------------------------------------------------------
+// Everything below belongs to the implementation and the tests; callers need only the three front ends above.
+
+#include <functional>
+
+#include <QDialog>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The program's own message window. One instance lives for one showing.
+class TfrmMyMessageDLGForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMyMessageDLGForm(QWidget *parent = nullptr);
+
+    // Shows the dialog modally. showAgain is the check box's initial state on entry and its final state on
+    // return (true when there is no check box).
+    DialogResult ExecuteDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
+                               bool withCheckBox, bool &showAgain);
+
+    // The text reduced to ASCII letters, digits and "_" (umlauts spelled out), byte by byte on its UTF-8 form.
+    static QString TextToIdent(const QString &text);
+    // The byte sum of TextToIdent as a decimal number: the key of a text in section "MessageAgain".
+    static QString MessageAgainKey(const QString &text);
+
+    QPlainTextEdit *memo() const { return m_memo; }
+    QLabel *image() const { return m_image; }
+    QFrame *bottomPanel() const { return m_pnlBottom; }
+    QCheckBox *checkBox() const { return m_checkBox; }
+
+protected:
+    bool event(QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void reject() override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    int displayedLineCount() const;
+
+    QFrame *m_pnlBottom = nullptr;
+    QFrame *m_pnlClient = nullptr;
+    QFrame *m_pnlLeft = nullptr;
+    QLabel *m_image = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
+    QCheckBox *m_checkBox = nullptr;
+    QPushButton *m_defaultButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    bool m_sizing = false; // re-entry guard of FormActivate
+};
+
+// Test seam of the three front ends. With an answerer set, no window opens: the answerer gets what the dialog
+// would show and returns the button pressed; for MyShowMessageAgain it also sets the check box's final state
+// (showAgain holds the initial state on entry). DEFAULTS.INI is read and written exactly as with the window.
+namespace MessageDialogSeam {
+using Answerer = std::function<DialogResult(const QString &caption, const QString &text, DialogKind kind,
+                                            DialogButtons buttons, bool &showAgain)>;
+void setAnswerer(Answerer answerer);
+const Answerer &answerer();
+
+// Sets an answerer for one scope and restores the previous one when it goes.
+class ScopedAnswerer
+{
+public:
+    explicit ScopedAnswerer(Answerer answerer);
+    ~ScopedAnswerer();
+    ScopedAnswerer(const ScopedAnswerer &) = delete;
+    ScopedAnswerer &operator=(const ScopedAnswerer &) = delete;
+
+private:
+    Answerer m_previous;
+};
+} // namespace MessageDialogSeam
+
+// The German window caption of a message kind; empty for dkCustom.
+QString dialogCaption(DialogKind kind);

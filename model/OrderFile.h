@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "ActionPanel.h"
+
+class OrderList;
+
+// ORDERS.INI: every order under section "Orders", nine keys per order plus "MaxLabelNumber".
+namespace OrderFile {
+
+struct LoadResult
+{
+    bool created = false;   // at least one order was taken
+    int maxLabelNumber = 0; // highest label number of the entries present, whatever the filter
+    bool offerBackup = false; // a file of an older version (no "MaxLabelNumber") yielded orders
+};
+
+// Reads the entries that the archive filter selects (0 regular, 1 archived, 2 all) and hands each
+// taken entry to create, with Top and Height already snapped to the rows and Left 1. Moves axisStart
+// back to the day before the earliest taken start. A missing file is read as empty; a file that
+// exists but cannot be read throws FileError.
+LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
+                const std::function<void(const TActionPanel::Values &)> &create);
+
+// Writes the orders in memory (removing the keys of deleted ones) in one atomic write; every other
+// line of the file stays as it was. Throws FileError when the file cannot be written.
+void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders);
+
+} // namespace OrderFile

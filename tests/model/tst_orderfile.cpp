@@ -1,0 +1,244 @@
+#include <QFile>
+#include <QTest>
+
+#include "FileError.h"
+#include "OrderFile.h"
+#include "OrderList.h"
+#include "TestHome.h"
+
+namespace {
+
+const QString DataDir = QStringLiteral(DORVELIN_TEST_DATA "/orders/");
+
+struct Loaded
+{
+    OrderList orders;
+    OrderFile::LoadResult result;
+    TDateTime axisStart = 0.0;
+};
+
+void loadInto(Loaded &loaded, const QString &path, int filter, TDateTime axisStart = 50000.0)
+{
+    loaded.axisStart = axisStart;
+    loaded.result = OrderFile::load(path, filter, loaded.axisStart, [&](const TActionPanel::Values &v) {
+        loaded.orders.create(nullptr, v, {});
+    });
+}
+
+QStringList workers(const OrderList &orders)
+{
+    QStringList names;
+    for (const auto &order : orders)
+        names << order->worker();
+    return names;
+}
+
+} // namespace
+
+class TestOrderFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void missingFileLoadsNothing()
+    {
+        TestHome home;
+        Loaded loaded;
+        loadInto(loaded, home.filePath(QStringLiteral("none/ORDERS.INI")), 0);
+        QVERIFY(!loaded.result.created);
+        QVERIFY(!loaded.result.offerBackup);
+        QCOMPARE(loaded.result.maxLabelNumber, 0);
+        QCOMPARE(loaded.axisStart, 50000.0);
+    }
+
+    void archiveFilter_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("regular") << 0 << QStringList{QStringLiteral("Egon")};
+        QTest::newRow("archived") << 1 << QStringList{QStringLiteral("Klaus")};
+        QTest::newRow("all") << 2 << QStringList{QStringLiteral("Egon"), QStringLiteral("Klaus")};
+    }
+    void archiveFilter()
+    {
+        QFETCH(int, filter);
+        QFETCH(QStringList, expected);
+        Loaded loaded;
+        loadInto(loaded, DataDir + QStringLiteral("mixed.ini"), filter);
+        QCOMPARE(workers(loaded.orders), expected);
+        // the highest label number counts whatever the filter
+        QCOMPARE(loaded.result.maxLabelNumber, 2);
+        QVERIFY(!loaded.result.offerBackup);
+    }
+
+    void valuesAndAxisStart()
+    {
+        Loaded loaded;
+        loadInto(loaded, DataDir + QStringLiteral("mixed.ini"), 2);
+        const TActionPanel &first = loaded.orders.at(0);
+        QCOMPARE(first.workToDo(), QStringLiteral("Meier, Dach eindecken"));
+        QCOMPARE(first.aColor(), 255);
+        QCOMPARE(first.start(), DateTime::encode(2026, 12, 14, 7));
+        QCOMPARE(first.stop(), DateTime::encode(2026, 12, 15, 17));
+        QCOMPARE(first.left(), 1);
+        QCOMPARE(first.top(), 65);
+        QCOMPARE(first.height(), 79);
+        QVERIFY(loaded.orders.at(1).archived());
+        QCOMPARE(loaded.orders.at(1).start(), DateTime::encode(2026, 12, 16));
+        // the day before the earliest start
+        QCOMPARE(loaded.axisStart, DateTime::encode(2026, 12, 13));
+
+        Loaded later;
+        loadInto(later, DataDir + QStringLiteral("mixed.ini"), 2, DateTime::encode(2026, 1, 1));
+        QCOMPARE(later.axisStart, DateTime::encode(2026, 1, 1));
+    }
+
+    // A file without "MaxLabelNumber": entries 0..8191 searched, the backup offered.
+    void olderVersionFile()
+    {
+        Loaded loaded;
+        loadInto(loaded, DataDir + QStringLiteral("older.ini"), 2);
+        QCOMPARE(workers(loaded.orders),
+                 (QStringList{QStringLiteral("Egon"), QString(), QString(), QStringLiteral("Kurt")}));
+        QVERIFY(loaded.result.offerBackup);
+        // Archived_5 alone is no entry; Top_3=0 loads as -15 with a missing height as 79
+        const TActionPanel &third = loaded.orders.at(1);
+        QCOMPARE(third.workToDo(), QStringLiteral("Nur Text"));
+        QCOMPARE(third.top(), -15);
+        QCOMPARE(third.height(), 79);
+        // "true" is not a leading "1"
+        QVERIFY(!loaded.orders.at(2).archived());
+        QCOMPARE(loaded.orders.at(2).aColor(), 128);
+        // hand-edited LabelNumber_7=9
+        QCOMPARE(loaded.orders.at(3).labelNumber(), 9);
+        QCOMPARE(loaded.result.maxLabelNumber, 9);
+    }
+
+    // A huge "MaxLabelNumber" finds exactly the entries a walk over 0..M would find, in no time.
+    void hugeMaxLabelNumber()
+    {
+        Loaded loaded;
+        loadInto(loaded, DataDir + QStringLiteral("huge.ini"), 0);
+        QCOMPARE(workers(loaded.orders), (QStringList{QStringLiteral("Egon"), QStringLiteral("Udo")}));
+        QCOMPARE(loaded.result.maxLabelNumber, 2000000000);
+        QVERIFY(!loaded.result.offerBackup);
+    }
+
+    void saveKeepsWhatIsNotInMemory()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+        QVERIFY(QFile::copy(DataDir + QStringLiteral("mixed.ini"), path));
+        Loaded loaded;
+        loadInto(loaded, path, 0);
+        QCOMPARE(loaded.orders.size(), 1);
+        loaded.orders.at(0).setWorkToDo(QStringLiteral("Meier, Küche"));
+        OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
+
+        QByteArray expected = readAll(DataDir + QStringLiteral("mixed.ini"));
+        expected.replace("WorkToDo_1=Meier, Dach eindecken", "WorkToDo_1=Meier, K\xC3\xBC"
+                                                             "che");
+        QCOMPARE(readAll(path), expected);
+    }
+
+    void saveAppendsNewAndRemovesDeleted()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+        QVERIFY(QFile::copy(DataDir + QStringLiteral("mixed.ini"), path));
+        Loaded loaded;
+        loadInto(loaded, path, 2);
+        loaded.orders.at(1).setTag(TagDeleted);
+        TActionPanel::Values v;
+        v.worker = QStringLiteral("Vera");
+        v.start = DateTime::encode(2026, 12, 20, 7);
+        v.top = 225;
+        v.height = 79;
+        v.labelNumber = 3;
+        loaded.orders.create(nullptr, v, {});
+        OrderFile::save(path, 3, loaded.orders);
+
+        const QByteArray bytes = readAll(path);
+        QVERIFY(!bytes.contains("_2="));
+        QVERIFY(bytes.contains("[Orders]\r\nMaxLabelNumber=3\r\nWorker_1=Egon\r\n"));
+        QVERIFY(bytes.contains("LabelNumber_1=1\r\nWorker_3=Vera\r\nWorkToDo_3=\r\nAColor_3=0\r\nTop_3=225\r\n"
+                               "Height_3=79\r\nStart_3=20.12.2026 07:00:00\r\nStop_3=30.12.1899\r\n"
+                               "Archived_3=0\r\nLabelNumber_3=3\r\n\r\n[Other]\r\n; kept\r\nKey = Value\r\n"));
+
+        // After the reload the deleted number is free again.
+        Loaded again;
+        loadInto(again, path, 2);
+        QCOMPARE(workers(again.orders), (QStringList{QStringLiteral("Egon"), QStringLiteral("Vera")}));
+        QCOMPARE(again.result.maxLabelNumber, 3);
+    }
+
+    void newFileLayout()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("data/dorvelin/ORDERS.INI"));
+        OrderList orders;
+        TActionPanel::Values v;
+        v.worker = QStringLiteral("Egon");
+        v.workToDo = QStringLiteral("<b>Müller</b>");
+        v.color = 12639424;
+        v.top = 65;
+        v.height = 79;
+        v.start = DateTime::encode(2026, 12, 14, 7);
+        v.stop = DateTime::encode(2026, 12, 14);
+        v.archived = true;
+        v.labelNumber = 1;
+        orders.create(nullptr, v, {});
+        OrderFile::save(path, 1, orders);
+        QCOMPARE(readAll(path), QByteArray("[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
+                                           "WorkToDo_1=<b>M\xC3\xBCller</b>\r\nAColor_1=12639424\r\nTop_1=65\r\n"
+                                           "Height_1=79\r\nStart_1=14.12.2026 07:00:00\r\nStop_1=14.12.2026\r\n"
+                                           "Archived_1=1\r\nLabelNumber_1=1\r\n"));
+    }
+
+    // The order with LabelNumber_7=9 is written under 9; the keys ending in 7 stay.
+    void renumberedEntrySavedUnderItsLabel()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+        QVERIFY(QFile::copy(DataDir + QStringLiteral("older.ini"), path));
+        Loaded loaded;
+        loadInto(loaded, path, 0);
+        OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.startsWith("[Orders]\r\nWorker_0=Egon\r\n"));
+        QVERIFY(bytes.contains("Worker_7=Kurt\r\nLabelNumber_7=9\r\n"));
+        QVERIFY(bytes.contains("Worker_9=Kurt\r\n"));
+        QVERIFY(bytes.contains("MaxLabelNumber=9\r\n"));
+        Loaded again;
+        loadInto(again, path, 0);
+        QVERIFY(!again.result.offerBackup);
+    }
+
+    void failedSaveReportedAndFileKept()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+        QVERIFY(QFile::copy(DataDir + QStringLiteral("mixed.ini"), path));
+        Loaded loaded;
+        loadInto(loaded, path, 2);
+        loaded.orders.at(0).setWorker(QStringLiteral("Vera"));
+        // a folder where the file should be: the write cannot replace it
+        const QString blocked = home.filePath(QStringLiteral("blocked/ORDERS.INI"));
+        writeAll(home.filePath(QStringLiteral("blocked")), "a file, not a folder");
+        QVERIFY_THROWS_EXCEPTION(FileError, OrderFile::save(blocked, 2, loaded.orders));
+        QCOMPARE(loaded.orders.at(0).worker(), QStringLiteral("Vera"));
+        QCOMPARE(readAll(path), readAll(DataDir + QStringLiteral("mixed.ini")));
+    }
+
+    void unreadableFileThrows()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+        QVERIFY(QDir().mkpath(path)); // a folder cannot be read as a file
+        Loaded loaded;
+        QVERIFY_THROWS_EXCEPTION(FileError, loadInto(loaded, path, 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderFile)
+#include "tst_orderfile.moc"

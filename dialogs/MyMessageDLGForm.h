@@ -66,6 +66,8 @@ public:
     QLabel *image() const { return m_image; }
     QFrame *bottomPanel() const { return m_pnlBottom; }
     QCheckBox *checkBox() const { return m_checkBox; }
+    // True while the window sizes itself to the text (pending events run meanwhile).
+    bool isSizing() const { return m_sizing; }
 
 protected:
     bool event(QEvent *e) override;

@@ -1,0 +1,43 @@
+#include "DorvelinApplication.h"
+
+#include <exception>
+
+#include "FileError.h"
+#include "MyMessageDLGForm.h"
+
+bool DorvelinApplication::s_reporting = false;
+
+DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool DorvelinApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const FileError &error) {
+        reportError(error.text());
+    } catch (const std::exception &error) {
+        reportError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        reportError(QStringLiteral("Unbekannter Fehler."));
+    }
+    return false;
+}
+
+void DorvelinApplication::reportError(const QString &text)
+{
+    // The error dialog runs its own event loop; an error raised in there must not stack up dialogs without end.
+    if (s_reporting) {
+        qWarning("%s", qUtf8Printable(text));
+        return;
+    }
+    s_reporting = true;
+    struct Reset
+    {
+        ~Reset() { s_reporting = false; }
+    } reset;
+    try {
+        MyMessageDlg(text, dkError, dbOK);
+    } catch (...) {
+        qWarning("%s", qUtf8Printable(text));
+    }
+}

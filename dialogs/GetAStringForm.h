@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Asks for one line of text; characters outside the allowed set are removed as soon as they enter the field.
+// Created once and reused for every question.
+class TfrmGetAStringForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmGetAStringForm(QWidget *parent = nullptr);
+
+    // Shows the window modally; 1 for OK, 2 for Cancel (also Escape and the window's close button).
+    int GetAString(const QString &startText, const QString &title, const QString &prompt, int maxLength,
+                   const QString &allowedChars);
+
+    // The field's text; still there after the window closed.
+    QString text() const;
+
+    QLineEdit *edtString() const { return m_edtString; }
+    QLabel *lblString() const { return m_lblString; }
+    QPushButton *btnBottomOK() const { return m_btnBottomOK; }
+    QPushButton *btnBottomCancel() const { return m_btnBottomCancel; }
+    const QString &allowedChars() const { return m_allowedChars; }
+
+protected:
+    bool event(QEvent *e) override;
+    void reject() override;
+
+private:
+    void FormActivate();
+    void edtStringChange();
+
+    QFrame *m_pnlClient = nullptr;
+    QFrame *m_pnlBottom = nullptr;
+    QLabel *m_lblString = nullptr;
+    QLineEdit *m_edtString = nullptr;
+    QPushButton *m_btnBottomOK = nullptr;
+    QPushButton *m_btnBottomCancel = nullptr;
+    QString m_allowedChars;
+};

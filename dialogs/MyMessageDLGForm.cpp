@@ -1,0 +1,507 @@
+#include "MyMessageDLGForm.h"
+
+#include <array>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include "Folders.h"
+#include "IniFile.h"
+
+namespace {
+
+const QString MessageAgainSection = QStringLiteral("MessageAgain");
+
+constexpr int DesignWidth = 540;
+constexpr int DesignHeight = 144;
+constexpr int GrowStep = 19;
+constexpr int ScrollFrom = 450;
+constexpr int IconSize = 36;
+
+MessageDialogSeam::Answerer currentAnswerer;
+
+struct ButtonSpec
+{
+    DialogButtons flag;
+    const char *caption;
+    DialogResult result;
+    QStyle::StandardPixmap glyph;
+    QStyle::StandardPixmap fallbackGlyph; // for styles that lack the newer dialog glyphs
+    bool isDefault;
+    bool isCancel;
+};
+
+// The fixed left-to-right order of the buttons, whatever order the caller had in mind.
+const std::array<ButtonSpec, 9> ButtonTable{{
+    {dbYes, "Ja", drYes, QStyle::SP_DialogYesButton, QStyle::SP_DialogYesButton, true, false},
+    {dbNo, "Nein", drNo, QStyle::SP_DialogNoButton, QStyle::SP_DialogNoButton, false, true},
+    {dbOK, "OK", drOK, QStyle::SP_DialogOkButton, QStyle::SP_DialogOkButton, true, false},
+    {dbCancel, "Abbruch", drCancel, QStyle::SP_DialogCancelButton, QStyle::SP_DialogCancelButton, false, true},
+    {dbHelp, "Hilfe", drNone, QStyle::SP_DialogHelpButton, QStyle::SP_DialogHelpButton, false, false},
+    {dbAbort, "Abbruch", drAbort, QStyle::SP_DialogAbortButton, QStyle::SP_BrowserStop, false, false},
+    {dbRetry, "Wiederholen", drRetry, QStyle::SP_DialogRetryButton, QStyle::SP_BrowserReload, false, false},
+    {dbIgnore, "Ignorieren", drIgnore, QStyle::SP_DialogIgnoreButton, QStyle::SP_MediaSkipForward, false, false},
+    {dbAll, "Alle", drAll, QStyle::SP_DialogYesToAllButton, QStyle::SP_DialogApplyButton, false, false},
+}};
+
+QPixmap speechBubble(QChar sign)
+{
+    QPixmap pm(IconSize, IconSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath bubble;
+    bubble.addEllipse(QRectF(2, 2, 32, 26));
+    QPainterPath tail;
+    tail.moveTo(9, 22);
+    tail.lineTo(6, 34);
+    tail.lineTo(18, 26);
+    tail.closeSubpath();
+    p.setPen(QPen(QColor(0x1f, 0x4e, 0x9c), 1.5));
+    p.setBrush(QColor(0x3a, 0x7b, 0xd5));
+    p.drawPath(bubble.united(tail));
+    QFont font = p.font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(2, 2, 32, 26), Qt::AlignCenter, QString(sign));
+    return pm;
+}
+
+QPixmap warningTriangle()
+{
+    QPixmap pm(IconSize, IconSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPolygonF triangle{QPointF(18, 2), QPointF(34, 32), QPointF(2, 32)};
+    p.setPen(QPen(QColor(0x80, 0x60, 0x00), 1.5));
+    p.setBrush(QColor(0xff, 0xd2, 0x1f));
+    p.drawPolygon(triangle);
+    QFont font = p.font();
+    font.setPixelSize(20);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(QRectF(2, 10, 32, 22), Qt::AlignCenter, QStringLiteral("!"));
+    return pm;
+}
+
+QPixmap errorCircle()
+{
+    QPixmap pm(IconSize, IconSize);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x80, 0x00, 0x00), 1.5));
+    p.setBrush(QColor(0xd9, 0x1e, 0x18));
+    p.drawEllipse(QRectF(2, 2, 32, 32));
+    p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11, 11), QPointF(25, 25));
+    p.drawLine(QPointF(25, 11), QPointF(11, 25));
+    return pm;
+}
+
+// imlIcons: 0 information, 1 question, 2 warning, 3 error.
+const std::array<QPixmap, 4> &imlIcons()
+{
+    static const std::array<QPixmap, 4> icons{speechBubble(QLatin1Char('i')), speechBubble(QLatin1Char('?')),
+                                              warningTriangle(), errorCircle()};
+    return icons;
+}
+
+int iconIndex(DialogKind kind)
+{
+    switch (kind) {
+    case dkWarning:
+        return 2;
+    case dkError:
+        return 3;
+    case dkInformation:
+        return 0;
+    case dkQuestion:
+        return 1;
+    case dkCustom:
+        break;
+    }
+    return -1;
+}
+
+QFrame *loweredPanel(QWidget *parent, const char *name)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+DialogResult runDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
+                       bool withCheckBox, bool &showAgain)
+{
+    if (currentAnswerer) {
+        bool state = withCheckBox ? showAgain : true;
+        const DialogResult result = currentAnswerer(caption, text, kind, buttons, state);
+        showAgain = withCheckBox ? state : true;
+        return result;
+    }
+    TfrmMyMessageDLGForm dialog;
+    return dialog.ExecuteDialog(caption, text, kind, buttons, withCheckBox, showAgain);
+}
+
+} // namespace
+
+QString dialogCaption(DialogKind kind)
+{
+    switch (kind) {
+    case dkWarning:
+        return QStringLiteral("Warnung!");
+    case dkError:
+        return QStringLiteral("Fehler!");
+    case dkInformation:
+        return QStringLiteral("Information");
+    case dkQuestion:
+        return QStringLiteral("Frage");
+    case dkCustom:
+        break;
+    }
+    return {};
+}
+
+TfrmMyMessageDLGForm::TfrmMyMessageDLGForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmMyMessageDLGForm"));
+    QFont formFont = font();
+    formFont.setPixelSize(13);
+    setFont(formFont);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_pnlClient = loweredPanel(this, "pnlClient");
+    auto *clientLayout = new QHBoxLayout(m_pnlClient);
+    clientLayout->setContentsMargins(6, 6, 6, 6);
+    clientLayout->setSpacing(0);
+
+    m_pnlLeft = new QFrame(m_pnlClient);
+    m_pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    m_pnlLeft->setFixedWidth(58);
+    m_image = new QLabel(m_pnlLeft);
+    m_image->setObjectName(QStringLiteral("Image"));
+    m_image->setGeometry(8, 8, IconSize, IconSize);
+    m_image->setAttribute(Qt::WA_TranslucentBackground);
+
+    m_memo = new QPlainTextEdit(m_pnlClient);
+    m_memo->setObjectName(QStringLiteral("Memo"));
+    m_memo->setFrameShape(QFrame::NoFrame);
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setFocusPolicy(Qt::ClickFocus); // Enter and Escape belong to the buttons
+    QFont memoFont(QStringLiteral("Segoe UI"));
+    memoFont.setPixelSize(13);
+    m_memo->setFont(memoFont);
+    QPalette memoPalette = m_memo->palette();
+    memoPalette.setColor(QPalette::Base, palette().color(QPalette::Button));
+    memoPalette.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    m_memo->setPalette(memoPalette);
+    m_memo->setMinimumSize(0, 0);
+    m_memo->document()->setDocumentMargin(1);
+
+    clientLayout->addWidget(m_pnlLeft);
+    clientLayout->addWidget(m_memo, 1);
+
+    m_pnlBottom = loweredPanel(this, "pnlBottom");
+    m_pnlBottom->setFixedHeight(38);
+
+    outer->addWidget(m_pnlClient, 1);
+    outer->addWidget(m_pnlBottom);
+
+    setMinimumSize(0, 0);
+    resize(DesignWidth, DesignHeight);
+    outer->activate();
+    FormCreate();
+}
+
+void TfrmMyMessageDLGForm::FormCreate()
+{
+    m_sizing = false;
+}
+
+DialogResult TfrmMyMessageDLGForm::ExecuteDialog(const QString &caption, const QString &text, DialogKind kind,
+                                                 DialogButtons buttons, bool withCheckBox, bool &showAgain)
+{
+    const int icon = iconIndex(kind);
+    if (icon >= 0)
+        m_image->setPixmap(imlIcons()[static_cast<std::size_t>(icon)]);
+    else
+        m_image->clear();
+
+    setWindowTitle(caption);
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    m_memo->clear();
+    m_memo->setPlainText(plain);
+
+    int slots = 0;
+    for (const ButtonSpec &spec : ButtonTable)
+        if (buttons & spec.flag)
+            ++slots;
+    if (withCheckBox)
+        slots += 2;
+    // Without a button or check box nothing could close the dialog; show OK rather than divide by zero.
+    if (slots == 0) {
+        buttons = dbOK;
+        slots = 1;
+    }
+
+    const int w = m_pnlBottom->width() / slots - 8;
+    int x = 4;
+    for (const ButtonSpec &spec : ButtonTable) {
+        if (!(buttons & spec.flag))
+            continue;
+        QIcon glyph = style()->standardIcon(spec.glyph);
+        if (glyph.isNull())
+            glyph = style()->standardIcon(spec.fallbackGlyph);
+        auto *button = new QPushButton(glyph, QString::fromUtf8(spec.caption), m_pnlBottom);
+        button->setObjectName(QStringLiteral("btn") + QString::fromUtf8(spec.caption));
+        button->setGeometry(x, 4, w, 30);
+        button->setAutoDefault(false);
+        if (spec.isDefault && !m_defaultButton) {
+            m_defaultButton = button;
+            button->setDefault(true);
+        }
+        if (spec.isCancel && !m_cancelButton)
+            m_cancelButton = button;
+        const DialogResult result = spec.result;
+        if (result != drNone)
+            connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        x += w + 8;
+    }
+    if (withCheckBox) {
+        m_checkBox = new QCheckBox(QStringLiteral("Frage/Hinweis erneut anzeigen?"), m_pnlBottom);
+        m_checkBox->setObjectName(QStringLiteral("chkShowAgain"));
+        m_checkBox->setChecked(showAgain);
+        m_checkBox->move(x, 4);
+        m_checkBox->resize(2 * w, m_checkBox->sizeHint().height());
+    }
+
+    const auto result = static_cast<DialogResult>(exec());
+    showAgain = m_checkBox ? m_checkBox->isChecked() : true;
+    return result;
+}
+
+bool TfrmMyMessageDLGForm::event(QEvent *e)
+{
+    const bool handled = QDialog::event(e);
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return handled;
+}
+
+void TfrmMyMessageDLGForm::showEvent(QShowEvent *e)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(e);
+    if (m_defaultButton)
+        m_defaultButton->setFocus();
+    else if (m_checkBox)
+        m_checkBox->setFocus();
+}
+
+void TfrmMyMessageDLGForm::keyPressEvent(QKeyEvent *e)
+{
+    if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+        if (e->key() == Qt::Key_Escape) {
+            // Only a cancel button answers Escape; without one the key does nothing.
+            if (m_cancelButton)
+                m_cancelButton->click();
+            e->accept();
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            QWidget *focus = focusWidget();
+            if (auto *button = qobject_cast<QPushButton *>(focus); button && button->isVisible())
+                button->click();
+            else if (m_defaultButton)
+                m_defaultButton->click();
+            e->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TfrmMyMessageDLGForm::reject()
+{
+    // Closing by the window frame: the caller sees Cancel, which every caller takes as No.
+    done(drCancel);
+}
+
+int TfrmMyMessageDLGForm::displayedLineCount() const
+{
+    const qreal margin = m_memo->document()->documentMargin();
+    const qreal width = qMax<qreal>(1.0, m_memo->viewport()->width() - 2 * margin);
+    QTextOption option = m_memo->document()->defaultTextOption();
+    option.setWrapMode(m_memo->wordWrapMode());
+    QStringList paragraphs = m_memo->toPlainText().split(QLatin1Char('\n'));
+    if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
+        paragraphs.removeLast(); // an empty last line is not counted
+    int lines = 0;
+    for (const QString &paragraph : paragraphs) {
+        QTextLayout layout(paragraph, m_memo->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++count;
+        }
+        layout.endLayout();
+        lines += qMax(1, count);
+    }
+    return lines;
+}
+
+void TfrmMyMessageDLGForm::FormActivate()
+{
+    if (m_sizing)
+        return;
+    m_sizing = true;
+    struct ClearGuard
+    {
+        bool &flag;
+        ~ClearGuard() { flag = false; }
+    } clearGuard{m_sizing};
+
+    QImage sample(1, 1, QImage::Format_ARGB32);
+    const int lineHeight = QFontMetrics(m_memo->font(), &sample).height();
+
+    QCoreApplication::processEvents();
+    int target = DesignHeight;
+    resize(width(), target);
+    layout()->activate();
+    QCoreApplication::processEvents();
+
+    const qreal margin = m_memo->document()->documentMargin();
+    // The target is counted separately from height(), so a window manager that refuses a size cannot loop us.
+    for (;;) {
+        const int usable = m_memo->viewport()->height() - static_cast<int>(2 * margin);
+        if (usable >= lineHeight * displayedLineCount())
+            break;
+        if (target >= ScrollFrom)
+            break;
+        target += GrowStep;
+        resize(width(), target);
+        layout()->activate();
+        QCoreApplication::processEvents();
+    }
+    if (target >= ScrollFrom)
+        m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+QString TfrmMyMessageDLGForm::TextToIdent(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('.', '_');
+    bytes.replace(' ', '_');
+    static const std::array<std::pair<const char *, const char *>, 7> umlauts{{
+        {"\xC3\xA4", "_ae_"},
+        {"\xC3\xB6", "_oe_"},
+        {"\xC3\xBC", "_ue_"},
+        {"\xC3\x84", "_Ae_"},
+        {"\xC3\x96", "_Oe_"},
+        {"\xC3\x9C", "_Ue_"},
+        {"\xC3\x9F", "_ss_"},
+    }};
+    for (const auto &[from, to] : umlauts)
+        bytes.replace(from, to);
+    QByteArray ident;
+    ident.reserve(bytes.size());
+    for (const char c : bytes) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')
+            ident.append(c);
+    }
+    return QString::fromLatin1(ident);
+}
+
+QString TfrmMyMessageDLGForm::MessageAgainKey(const QString &text)
+{
+    const QByteArray ident = TextToIdent(text).toLatin1();
+    qint32 sum = 0;
+    for (const char c : ident)
+        sum += static_cast<unsigned char>(c);
+    return QString::number(sum);
+}
+
+DialogResult MyMessageDlg(const QString &text, DialogKind kind, DialogButtons buttons)
+{
+    bool showAgain = true;
+    return runDialog(dialogCaption(kind), text, kind, buttons, false, showAgain);
+}
+
+DialogResult MyShowMessage(const QString &text)
+{
+    return MyMessageDlg(text, dkInformation, dbOK);
+}
+
+void MyShowMessageAgain(const QString &text, bool showByDefault, bool showAlways)
+{
+    const QString file = Folders::current().defaultsFile();
+    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    bool showAgain = IniFile(file).readBool(MessageAgainSection, key, showByDefault);
+    if (!showAgain && !showAlways)
+        return;
+    runDialog(QStringLiteral("Information"), text, dkInformation, dbOK, true, showAgain);
+    // Opened anew: whatever changed the file while the dialog was open survives.
+    IniFile ini(file);
+    ini.writeBool(MessageAgainSection, key, showAgain);
+    ini.close();
+}
+
+namespace MessageDialogSeam {
+
+void setAnswerer(Answerer answerer)
+{
+    currentAnswerer = std::move(answerer);
+}
+
+const Answerer &answerer()
+{
+    return currentAnswerer;
+}
+
+ScopedAnswerer::ScopedAnswerer(Answerer answerer) : m_previous(std::move(currentAnswerer))
+{
+    currentAnswerer = std::move(answerer);
+}
+
+ScopedAnswerer::~ScopedAnswerer()
+{
+    currentAnswerer = std::move(m_previous);
+}
+
+} // namespace MessageDialogSeam

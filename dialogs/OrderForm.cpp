@@ -1,0 +1,344 @@
+#include "OrderForm.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "ActionPanel.h"
+#include "GetAStringForm.h"
+#include "SettingsFiles.h"
+#include "WorkerList.h"
+
+namespace {
+
+constexpr int ResultOK = 1;
+constexpr int ResultCancel = 2;
+constexpr int Lime = 0x00FF00;
+
+OrderFormSeam::Editor currentEditor;
+
+const QString WorkerNameChars = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                               "ÄÖÜäöüß -,") +
+                                QChar(8);
+
+QFrame *loweredPanel(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    l->move(x, y);
+    l->resize(l->sizeHint());
+    return l;
+}
+
+// Date-times in the pickers are kept in UTC so that no local clock change can shift or reject a time.
+QDateTime toPicker(TDateTime t)
+{
+    const DateTime::Parts p = DateTime::decode(t);
+    return QDateTime(p.date, QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC);
+}
+
+QDateTime toPicker(TDateTime datePart, TDateTime timePart)
+{
+    const DateTime::Parts d = DateTime::decode(datePart);
+    const DateTime::Parts t = DateTime::decode(timePart);
+    return QDateTime(d.date, QTime(t.hour, t.minute, t.second, t.msec), Qt::UTC);
+}
+
+TDateTime fromPicker(const QDateTime &dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    return DateTime::encode(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+}
+
+QDateTimeEdit *picker(QWidget *parent, const char *name, int x, int y)
+{
+    auto *edit = new QDateTimeEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(x, y, 133, 23);
+    edit->setTimeSpec(Qt::UTC);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    edit->setCalendarPopup(true);
+    edit->setDateTimeRange(QDateTime(QDate(1752, 10, 1), QTime(0, 0), Qt::UTC),
+                           QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    return edit;
+}
+
+QIcon swatch(const QColor &color)
+{
+    QPixmap pm(16, 14);
+    pm.fill(color);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.drawRect(pm.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pm);
+}
+
+bool lessIgnoringCase(const QString &a, const QString &b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+} // namespace
+
+namespace OrderFormSeam {
+
+void setEditor(Editor editor)
+{
+    currentEditor = std::move(editor);
+}
+
+const Editor &editor()
+{
+    return currentEditor;
+}
+
+} // namespace OrderFormSeam
+
+const QList<QPair<int, QString>> &TfrmOrderForm::colorEntries()
+{
+    static const QList<QPair<int, QString>> entries = [] {
+        QList<QPair<int, QString>> list{
+            {0x000000, QStringLiteral("Black")},       {0x000080, QStringLiteral("Maroon")},
+            {0x008000, QStringLiteral("Green")},       {0x008080, QStringLiteral("Olive")},
+            {0x800000, QStringLiteral("Navy")},        {0x800080, QStringLiteral("Purple")},
+            {0x808000, QStringLiteral("Teal")},        {0x808080, QStringLiteral("Gray")},
+            {0xC0C0C0, QStringLiteral("Silver")},      {0x0000FF, QStringLiteral("Red")},
+            {0x00FF00, QStringLiteral("Lime")},        {0x00FFFF, QStringLiteral("Yellow")},
+            {0xFF0000, QStringLiteral("Blue")},        {0xFF00FF, QStringLiteral("Fuchsia")},
+            {0xFFFF00, QStringLiteral("Aqua")},        {0xFFFFFF, QStringLiteral("White")},
+            {0xC0DCC0, QStringLiteral("Money Green")}, {0xF0CAA6, QStringLiteral("Sky Blue")},
+            {0xF0FBFF, QStringLiteral("Cream")},       {0xA4A0A0, QStringLiteral("Medium Gray")},
+        };
+        for (const QString &name : QColor::colorNames()) {
+            const QColor c = QColor::fromString(name);
+            list.append({c.red() | (c.green() << 8) | (c.blue() << 16), name});
+        }
+        return list;
+    }();
+    return entries;
+}
+
+QColor TfrmOrderForm::toQColor(int color)
+{
+    // Red sits in the low byte of the stored value; QColor wants it in the high byte of an RGB triple.
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
+    : QDialog(parent), m_getAString(getAString)
+{
+    if (!m_getAString)
+        m_getAString = new TfrmGetAStringForm(this);
+
+    setObjectName(QStringLiteral("frmOrderForm"));
+    setWindowTitle(QStringLiteral("Auftrag anlegen/bearbeiten"));
+    resize(638, 232);
+
+    m_pnlClient = loweredPanel(this, "pnlClient", QRect(0, 0, 638, 186));
+    label(m_pnlClient, "lblCalendarClientRightFrom", QStringLiteral("Auftragsbeginn:"), 16, 16);
+    m_dtpFrom = picker(m_pnlClient, "dtpCalendarClientRightFrom", 24, 34);
+    label(m_pnlClient, "lblCalendarClientRightTo", QStringLiteral("Auftragsende:"), 16, 72);
+    m_dtpTo = picker(m_pnlClient, "dtpCalendarClientRightTo", 24, 90);
+
+    m_cbxColor = new QComboBox(m_pnlClient);
+    m_cbxColor->setObjectName(QStringLiteral("cbxColor"));
+    m_cbxColor->setGeometry(176, 34, 122, 22);
+    m_cbxColor->setIconSize(QSize(16, 14));
+    for (const auto &[value, name] : colorEntries())
+        m_cbxColor->addItem(swatch(toQColor(value)), name, value);
+
+    label(m_pnlClient, "lblClientWorker", QStringLiteral("Ausführende (Kontextmenü zum Anlegen und Löschen):"), 318,
+          16);
+    m_cbxClientWorker = new QListWidget(m_pnlClient);
+    m_cbxClientWorker->setObjectName(QStringLiteral("cbxClientWorker"));
+    m_cbxClientWorker->setGeometry(318, 34, 308, 94);
+    m_cbxClientWorker->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_cbxClientWorker->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    m_pumWorker = new QMenu(this);
+    m_pumWorker->setObjectName(QStringLiteral("pumWorker"));
+    m_mnuAddWorker = m_pumWorker->addAction(QStringLiteral("Neuer Mitarbeiter"));
+    m_mnuAddWorker->setObjectName(QStringLiteral("mnuAddWorker"));
+    m_pumWorker->addSeparator();
+    m_mnuDelWorker = m_pumWorker->addAction(QStringLiteral("Mitarbeiter löschen"));
+    m_mnuDelWorker->setObjectName(QStringLiteral("mnuDelWorker"));
+    connect(m_mnuAddWorker, &QAction::triggered, this, &TfrmOrderForm::mnuAddWorkerClick);
+    connect(m_mnuDelWorker, &QAction::triggered, this, &TfrmOrderForm::mnuDelWorkerClick);
+    connect(m_cbxClientWorker, &QListWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_pumWorker->popup(m_cbxClientWorker->viewport()->mapToGlobal(pos)); });
+
+    label(m_pnlClient, "lblWorkToDo", QStringLiteral("Kunde und Tätigkeit / Bemerkungen:"), 16, 128);
+    m_edtWorkToDo = new QLineEdit(m_pnlClient);
+    m_edtWorkToDo->setObjectName(QStringLiteral("edtWorkToDo"));
+    m_edtWorkToDo->setGeometry(24, 152, 602, 23);
+    m_edtWorkToDo->setMaxLength(std::numeric_limits<int>::max());
+
+    m_pnlBottom = loweredPanel(this, "pnlBottom", QRect(0, 186, 638, 46));
+    m_btnBottomOK =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), m_pnlBottom);
+    m_btnBottomOK->setObjectName(QStringLiteral("btnBottomOK"));
+    m_btnBottomOK->setGeometry(8, 8, 100, 30);
+    m_btnBottomOK->setAutoDefault(false);
+    m_btnBottomOK->setDefault(true);
+    m_btnBottomCancel =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), m_pnlBottom);
+    m_btnBottomCancel->setObjectName(QStringLiteral("btnBottomCancel"));
+    m_btnBottomCancel->setGeometry(120, 8, 100, 30);
+    m_btnBottomCancel->setAutoDefault(false);
+    connect(m_btnBottomOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
+    connect(m_btnBottomCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+}
+
+void TfrmOrderForm::reject()
+{
+    // Escape and the window's close button.
+    done(ResultCancel);
+}
+
+void TfrmOrderForm::addWorkerEntry(const QString &name, bool ticked)
+{
+    const QStringList names = workerNames();
+    const auto row =
+        static_cast<int>(std::upper_bound(names.begin(), names.end(), name, lessIgnoringCase) - names.begin());
+    auto *item = new QListWidgetItem(name);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    item->setSizeHint(QSize(0, 17));
+    m_cbxClientWorker->insertItem(row, item);
+}
+
+QStringList TfrmOrderForm::workerNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_cbxClientWorker->count(); ++i)
+        names << m_cbxClientWorker->item(i)->text();
+    return names;
+}
+
+int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QString &workerText, QString &workToDo,
+                             TDateTime startTime, TDateTime stopTime, bool useGivenTimes, const QString &settingsFolder)
+{
+    if (currentEditor) {
+        OrderDialogValues values{start,     stop,     color,         workerText,    workToDo,
+                                 startTime, stopTime, useGivenTimes, settingsFolder};
+        const int result = currentEditor(values);
+        if (result == ResultOK) {
+            start = values.start;
+            stop = values.stop;
+            color = values.color;
+            workerText = values.workerText;
+            workToDo = values.workToDo;
+        }
+        return result;
+    }
+
+    const QString workersFile = settingsFolder + QStringLiteral("WORKERS.INI");
+    m_cbxClientWorker->clear();
+    for (const QString &name : SettingsFiles::readWorkerNames(workersFile))
+        addWorkerEntry(name, false);
+
+    if (useGivenTimes) {
+        m_dtpFrom->setDateTime(toPicker(start, startTime));
+        m_dtpTo->setDateTime(toPicker(stop, stopTime));
+    } else {
+        m_dtpFrom->setDateTime(toPicker(start));
+        m_dtpTo->setDateTime(toPicker(stop));
+    }
+
+    int colorIndex = m_cbxColor->findData(color);
+    if (colorIndex < 0)
+        colorIndex = m_cbxColor->findData(Lime);
+    m_cbxColor->setCurrentIndex(colorIndex);
+
+    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
+        QListWidgetItem *item = m_cbxClientWorker->item(i);
+        item->setCheckState(isWorkerOf(item->text(), workerText) ? Qt::Checked : Qt::Unchecked);
+    }
+
+    m_edtWorkToDo->setText(workToDo);
+    m_edtWorkToDo->setCursorPosition(0);
+    m_dtpFrom->setFocus();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (exec() != ResultOK)
+        return ResultCancel;
+
+    TDateTime newStart = fromPicker(m_dtpFrom->dateTime());
+    TDateTime newStop = fromPicker(m_dtpTo->dateTime());
+    const int newColor = m_cbxColor->currentData().toInt();
+    QStringList ticked;
+    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
+        if (m_cbxClientWorker->item(i)->checkState() == Qt::Checked)
+            ticked << m_cbxClientWorker->item(i)->text();
+    }
+    if (newStart > newStop)
+        std::swap(newStart, newStop);
+
+    start = newStart;
+    stop = newStop;
+    color = newColor;
+    workerText = ticked.join(QStringLiteral(", "));
+    workToDo = m_edtWorkToDo->text();
+
+    SettingsFiles::rewriteWorkers(workersFile, workerNames());
+    return ResultOK;
+}
+
+void TfrmOrderForm::mnuAddWorkerClick()
+{
+    QString name;
+    int answer = ResultCancel;
+    if (m_nameAsker) {
+        answer = m_nameAsker(name);
+    } else {
+        answer = m_getAString->GetAString(QString(), QStringLiteral("Der Name..."),
+                                          QStringLiteral("Der Name des Mitarbeiters:"), 64, WorkerNameChars);
+        name = m_getAString->text();
+    }
+    if (answer != ResultOK)
+        return;
+    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
+        if (QString::compare(m_cbxClientWorker->item(i)->text(), name, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    addWorkerEntry(name, false);
+    WorkerList::setChangedFlag(true);
+}
+
+void TfrmOrderForm::mnuDelWorkerClick()
+{
+    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
+        if (m_cbxClientWorker->item(i)->isSelected()) {
+            delete m_cbxClientWorker->takeItem(i);
+            WorkerList::setChangedFlag(true);
+            return;
+        }
+    }
+}

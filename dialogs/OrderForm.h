@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+
+#include "DateTime.h"
+
+class QComboBox;
+class QDateTimeEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class TfrmGetAStringForm;
+
+// Everything EditOrder takes and hands back, for the seam below.
+struct OrderDialogValues
+{
+    TDateTime start = 0.0;
+    TDateTime stop = 0.0;
+    int color = 0;
+    QString workerText;
+    QString workToDo;
+    TDateTime startTime = 0.0;
+    TDateTime stopTime = 0.0;
+    bool useGivenTimes = false;
+    QString settingsFolder;
+};
+
+// Test seam for the callers of EditOrder: with an editor set, no window opens. The editor gets the values
+// EditOrder was called with and returns 1 (OK: the edited values are handed back) or 2 (Cancel).
+namespace OrderFormSeam {
+using Editor = std::function<int(OrderDialogValues &values)>;
+void setEditor(Editor editor);
+const Editor &editor();
+} // namespace OrderFormSeam
+
+// The window in which one order is created or edited; it also keeps the worker list in WORKERS.INI.
+// Created once at program start and reused.
+class TfrmOrderForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // getAString is the program's name input dialog; without one the form makes its own.
+    explicit TfrmOrderForm(TfrmGetAStringForm *getAString = nullptr, QWidget *parent = nullptr);
+
+    // Fills the window, shows it modally and on OK hands the edited values back and rewrites WORKERS.INI.
+    // Returns 1 for OK and 2 for Cancel; the in-and-out values change only on OK.
+    int EditOrder(TDateTime &start, TDateTime &stop, int &color, QString &workerText, QString &workToDo,
+                  TDateTime startTime, TDateTime stopTime, bool useGivenTimes, const QString &settingsFolder);
+
+    // Replaces the name question of "Neuer Mitarbeiter" (tests); returns 1 with the name set, or 2.
+    using NameAsker = std::function<int(QString &name)>;
+    void setNameAsker(NameAsker asker) { m_nameAsker = std::move(asker); }
+
+    // Context menu commands of the worker list.
+    void mnuAddWorkerClick();
+    void mnuDelWorkerClick();
+
+    // The colour entries: 24-bit values with red in the low byte, and their names.
+    static const QList<QPair<int, QString>> &colorEntries();
+    static QColor toQColor(int color);
+
+    QDateTimeEdit *dtpFrom() const { return m_dtpFrom; }
+    QDateTimeEdit *dtpTo() const { return m_dtpTo; }
+    QComboBox *cbxColor() const { return m_cbxColor; }
+    QListWidget *cbxClientWorker() const { return m_cbxClientWorker; }
+    QLineEdit *edtWorkToDo() const { return m_edtWorkToDo; }
+    QPushButton *btnBottomOK() const { return m_btnBottomOK; }
+    QPushButton *btnBottomCancel() const { return m_btnBottomCancel; }
+    QMenu *pumWorker() const { return m_pumWorker; }
+    QAction *mnuAddWorker() const { return m_mnuAddWorker; }
+    QAction *mnuDelWorker() const { return m_mnuDelWorker; }
+    TfrmGetAStringForm *getAStringForm() const { return m_getAString; }
+
+protected:
+    void reject() override;
+
+private:
+    void addWorkerEntry(const QString &name, bool ticked);
+    QStringList workerNames() const;
+
+    TfrmGetAStringForm *m_getAString = nullptr;
+    NameAsker m_nameAsker;
+    QFrame *m_pnlClient = nullptr;
+    QFrame *m_pnlBottom = nullptr;
+    QDateTimeEdit *m_dtpFrom = nullptr;
+    QDateTimeEdit *m_dtpTo = nullptr;
+    QComboBox *m_cbxColor = nullptr;
+    QListWidget *m_cbxClientWorker = nullptr;
+    QLineEdit *m_edtWorkToDo = nullptr;
+    QPushButton *m_btnBottomOK = nullptr;
+    QPushButton *m_btnBottomCancel = nullptr;
+    QMenu *m_pumWorker = nullptr;
+    QAction *m_mnuAddWorker = nullptr;
+    QAction *m_mnuDelWorker = nullptr;
+};

@@ -1,0 +1,446 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include "DialogDriver.h"
+#include "FileError.h"
+#include "Folders.h"
+#include "MyMessageDLGForm.h"
+#include "TestHome.h"
+
+Q_DECLARE_METATYPE(DialogResult)
+
+namespace {
+
+struct Geometry
+{
+    QStringList captions;
+    QList<int> lefts;
+    QList<int> widths;
+};
+
+Geometry geometryOf(TfrmMyMessageDLGForm *dlg)
+{
+    Geometry g;
+    for (QPushButton *b : buttonsOf(dlg->bottomPanel())) {
+        g.captions << b->text();
+        g.lefts << b->x();
+        g.widths << b->width();
+    }
+    return g;
+}
+
+// Performs a comma-separated list of steps on the dialog: "enter", "escape", "close", "click:N" (N-th button).
+void perform(TfrmMyMessageDLGForm *dlg, const QString &steps)
+{
+    for (const QString &step : steps.split(QLatin1Char(','))) {
+        if (!dlg->isVisible())
+            return;
+        if (step == QLatin1String("enter"))
+            QTest::keyClick(dlg, Qt::Key_Return);
+        else if (step == QLatin1String("escape"))
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        else if (step == QLatin1String("close"))
+            dlg->close();
+        else if (step.startsWith(QLatin1String("click:")))
+            QTest::mouseClick(buttonsOf(dlg->bottomPanel()).at(step.mid(6).toInt()), Qt::LeftButton);
+    }
+}
+
+QString section(const QString &key, const QString &value)
+{
+    return QStringLiteral("[MessageAgain]\r\n") + key + QLatin1Char('=') + value;
+}
+
+} // namespace
+
+class TestMyMessageDlg : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void buttonLayout_data();
+    void buttonLayout();
+    void results_data();
+    void results();
+    void captionAndIcon_data();
+    void captionAndIcon();
+    void textIsPlain();
+    void messageAgainKey_data();
+    void messageAgainKey();
+    void switchedOffHintIsNotShownAgain();
+    void checkedHintKeepsAppearing();
+    void checkBoxGeometry();
+    void fileChangesWhileOpenSurvive();
+    void showAlwaysOverridesSwitchedOff();
+    void sameByteSumSharesKey();
+    void unwritableDefaultsPropagates();
+    void seamSeesWhatTheDialogWouldShow();
+    void sizing_data();
+    void sizing();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    QString defaultsFile() const { return Folders::current().defaultsFile(); }
+};
+
+void TestMyMessageDlg::init()
+{
+    m_home = std::make_unique<TestHome>();
+    Folders::setCurrent({m_home->path(), m_home->path() + QStringLiteral("/SysData/")});
+    MessageDialogSeam::setAnswerer(nullptr);
+}
+
+void TestMyMessageDlg::cleanup()
+{
+    MessageDialogSeam::setAnswerer(nullptr);
+    m_home.reset();
+}
+
+void TestMyMessageDlg::buttonLayout_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QList<int>>("lefts");
+    QTest::addColumn<int>("width");
+
+    // clang-format off
+    QTest::newRow("yes no")        << (dbYes | dbNo)     << QStringList{"Ja", "Nein"}         << QList<int>{4, 274}      << 262;
+    QTest::newRow("ok")            << dbOK               << QStringList{"OK"}                 << QList<int>{4}           << 532;
+    QTest::newRow("all then ok")   << (dbAll | dbOK)     << QStringList{"OK", "Alle"}         << QList<int>{4, 274}      << 262;
+    QTest::newRow("help in middle")<< (dbRetry | dbHelp | dbCancel)
+                                   << QStringList{"Abbruch", "Hilfe", "Wiederholen"}           << QList<int>{4, 184, 364} << 172;
+    QTest::newRow("unknown flags") << (dbOK | 256 | 512 | 2048) << QStringList{"OK"}          << QList<int>{4}           << 532;
+    QTest::newRow("all nine")      << (dbYes | dbNo | dbOK | dbCancel | dbHelp | dbAbort | dbRetry | dbIgnore | dbAll)
+                                   << QStringList{"Ja", "Nein", "OK", "Abbruch", "Hilfe", "Abbruch", "Wiederholen", "Ignorieren", "Alle"}
+                                   << QList<int>{4, 64, 124, 184, 244, 304, 364, 424, 484} << 52;
+    // clang-format on
+}
+
+void TestMyMessageDlg::buttonLayout()
+{
+    QFETCH(int, buttons);
+    QFETCH(QStringList, captions);
+    QFETCH(QList<int>, lefts);
+    QFETCH(int, width);
+
+    Geometry seen;
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+        seen = geometryOf(dlg);
+        dlg->close();
+    });
+    TfrmMyMessageDLGForm dialog;
+    bool showAgain = true;
+    dialog.ExecuteDialog(QStringLiteral("Frage"), QStringLiteral("Text"), dkQuestion, buttons, false, showAgain);
+    QVERIFY(driver->handled());
+    QCOMPARE(seen.captions, captions);
+    QCOMPARE(seen.lefts, lefts);
+    for (int w : seen.widths)
+        QCOMPARE(w, width);
+    for (QPushButton *b : buttonsOf(dialog.bottomPanel())) {
+        QCOMPARE(b->y(), 4);
+        QCOMPARE(b->height(), 30);
+        QVERIFY(!b->icon().isNull());
+    }
+}
+
+void TestMyMessageDlg::results_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<DialogResult>("expected");
+
+    // clang-format off
+    QTest::newRow("yes/no enter")        << (dbYes | dbNo)      << "enter"        << drYes;
+    QTest::newRow("yes/no escape")       << (dbYes | dbNo)      << "escape"       << drNo;
+    QTest::newRow("click Ja")            << (dbYes | dbNo)      << "click:0"      << drYes;
+    QTest::newRow("click Nein")          << (dbYes | dbNo)      << "click:1"      << drNo;
+    QTest::newRow("frame close")         << (dbYes | dbNo)      << "close"        << drCancel;
+    QTest::newRow("ok/cancel enter")     << (dbOK | dbCancel)   << "enter"        << drOK;
+    QTest::newRow("ok/cancel escape")    << (dbOK | dbCancel)   << "escape"       << drCancel;
+    QTest::newRow("yes beats ok")        << (dbYes | dbOK)      << "enter"        << drYes;
+    QTest::newRow("no beats cancel")     << (dbNo | dbCancel)   << "escape"       << drNo;
+    QTest::newRow("ok only escape")      << dbOK                << "escape,click:0" << drOK;
+    QTest::newRow("help stays open")     << (dbOK | dbHelp)     << "click:1,click:0" << drOK;
+    QTest::newRow("abort")               << (dbCancel | dbAbort) << "click:1"     << drAbort;
+    QTest::newRow("retry")               << dbRetry             << "click:0"      << drRetry;
+    QTest::newRow("ignore")              << dbIgnore            << "click:0"      << drIgnore;
+    QTest::newRow("all")                 << dbAll               << "click:0"      << drAll;
+    QTest::newRow("abort no escape")     << (dbAbort | dbRetry) << "escape,click:1" << drRetry;
+    // clang-format on
+}
+
+void TestMyMessageDlg::results()
+{
+    QFETCH(int, buttons);
+    QFETCH(QString, steps);
+    QFETCH(DialogResult, expected);
+
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) { perform(dlg, steps); });
+    const DialogResult result = MyMessageDlg(QStringLiteral("Wirklich?"), dkQuestion, buttons);
+    QVERIFY(driver->handled());
+    QCOMPARE(result, expected);
+}
+
+void TestMyMessageDlg::captionAndIcon_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("icon");
+
+    QTest::newRow("warning") << int(dkWarning) << "Warnung!" << true;
+    QTest::newRow("error") << int(dkError) << "Fehler!" << true;
+    QTest::newRow("information") << int(dkInformation) << "Information" << true;
+    QTest::newRow("question") << int(dkQuestion) << "Frage" << true;
+    QTest::newRow("custom") << int(dkCustom) << "" << false;
+}
+
+void TestMyMessageDlg::captionAndIcon()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(bool, icon);
+
+    QString seenCaption = QStringLiteral("unset");
+    QImage seenIcon;
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+        seenCaption = dlg->windowTitle();
+        seenIcon = dlg->image()->pixmap().toImage();
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    QCOMPARE(MyMessageDlg(QStringLiteral("Text"), static_cast<DialogKind>(kind), dbOK), drOK);
+    QVERIFY(driver->handled());
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(!seenIcon.isNull(), icon);
+    if (icon)
+        QCOMPARE(seenIcon.size(), QSize(36, 36));
+}
+
+void TestMyMessageDlg::textIsPlain()
+{
+    const QString text = QStringLiteral("<b>Müller</b>\r\nzweite Zeile");
+    QString shown;
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+        shown = dlg->memo()->toPlainText();
+        dlg->close();
+    });
+    MyShowMessage(text);
+    QVERIFY(driver->handled());
+    QCOMPARE(shown, QStringLiteral("<b>Müller</b>\nzweite Zeile"));
+}
+
+void TestMyMessageDlg::messageAgainKey_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ident");
+    QTest::addColumn<QString>("key");
+
+    // clang-format off
+    QTest::newRow("print page full") << "Druckseite voll! Bitte wählen Sie einen anderen Zeitraum."
+                                     << "Druckseite_voll_Bitte_w_ae_hlen_Sie_einen_anderen_Zeitraum_" << "6080";
+    QTest::newRow("nothing to print") << "Keine Arbeitsblätter zu drucken!" << "Keine_Arbeitsbl_ae_tter_zu_drucken" << "3519";
+    QTest::newRow("empty")            << ""            << ""                          << "0";
+    QTest::newRow("only deleted")     << "!?\r\n€é"    << ""                          << "0";
+    QTest::newRow("all umlauts")      << "äöüÄÖÜß"     << "_ae__oe__ue__Ae__Oe__Ue__ss_" << "2720";
+    QTest::newRow("dot and blank")    << "a. b"        << "a__b"                      << "385";
+    QTest::newRow("digits kept")      << "Z9_"         << "Z9_"                       << "242";
+    // clang-format on
+}
+
+void TestMyMessageDlg::messageAgainKey()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ident);
+    QFETCH(QString, key);
+    QCOMPARE(TfrmMyMessageDLGForm::TextToIdent(text), ident);
+    QCOMPARE(TfrmMyMessageDLGForm::MessageAgainKey(text), key);
+}
+
+void TestMyMessageDlg::switchedOffHintIsNotShownAgain()
+{
+    const QString text = QStringLiteral("Konflikte gefunden.");
+    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    bool initiallyChecked = false;
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+        initiallyChecked = dlg->checkBox()->isChecked();
+        QTest::mouseClick(dlg->checkBox(), Qt::LeftButton, {}, QPoint(6, dlg->checkBox()->height() / 2));
+        QTest::mouseClick(buttonWithText(dlg, QStringLiteral("OK")), Qt::LeftButton);
+    });
+    MyShowMessageAgain(text, true, false);
+    QVERIFY(driver->handled());
+    QVERIFY(initiallyChecked);
+    QCOMPARE(readAll(defaultsFile()), (section(key, QStringLiteral("0")) + QStringLiteral("\r\n")).toUtf8());
+
+    int shown = 0;
+    MessageDialogSeam::ScopedAnswerer answerer(
+        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
+    const QByteArray before = readAll(defaultsFile());
+    MyShowMessageAgain(text, true, false);
+    QCOMPARE(shown, 0);
+    QCOMPARE(readAll(defaultsFile()), before);
+}
+
+void TestMyMessageDlg::checkedHintKeepsAppearing()
+{
+    const QString text = QStringLiteral("Willkommen!");
+    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    for (int round = 0; round < 2; ++round) {
+        auto driver = ModalDriver::when<TfrmMyMessageDLGForm>(
+            [&](TfrmMyMessageDLGForm *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
+        MyShowMessageAgain(text, true, false);
+        QVERIFY(driver->handled());
+        QVERIFY(readAll(defaultsFile()).contains((key + QStringLiteral("=1")).toUtf8()));
+    }
+}
+
+void TestMyMessageDlg::checkBoxGeometry()
+{
+    QRect box;
+    Geometry buttons;
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+        box = dlg->checkBox()->geometry();
+        buttons = geometryOf(dlg);
+        dlg->close();
+    });
+    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
+    QVERIFY(driver->handled());
+    QCOMPARE(buttons.lefts, QList<int>{4});
+    QCOMPARE(buttons.widths, QList<int>{172});
+    QCOMPARE(box.left(), 184);
+    QCOMPARE(box.top(), 4);
+    QCOMPARE(box.width(), 344);
+}
+
+void TestMyMessageDlg::fileChangesWhileOpenSurvive()
+{
+    writeAll(defaultsFile(), "[WorkTime]\r\nStart=06:30:00\r\n");
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+        writeAll(defaultsFile(), "[WorkTime]\r\nStart=06:30:00\r\n[Schema]\r\nViewKind=2\r\n");
+        QTest::keyClick(dlg, Qt::Key_Return);
+    });
+    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
+    QVERIFY(driver->handled());
+    const QByteArray after = readAll(defaultsFile());
+    QVERIFY(after.startsWith("[WorkTime]\r\nStart=06:30:00\r\n[Schema]\r\nViewKind=2\r\n"));
+    QVERIFY(after.contains("[MessageAgain]"));
+}
+
+void TestMyMessageDlg::showAlwaysOverridesSwitchedOff()
+{
+    const QString text = QStringLiteral("Immer");
+    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    writeAll(defaultsFile(), section(key, QStringLiteral("0")).toUtf8());
+    bool initial = true;
+    MessageDialogSeam::ScopedAnswerer answerer([&](const QString &, const QString &, DialogKind, DialogButtons,
+                                                   bool &showAgain) { return initial = showAgain, drOK; });
+    MyShowMessageAgain(text, true, true);
+    QVERIFY(!initial); // shown with the remembered choice in the box
+    QVERIFY(readAll(defaultsFile()).contains((key + QStringLiteral("=0")).toUtf8()));
+}
+
+void TestMyMessageDlg::sameByteSumSharesKey()
+{
+    // "ab" and "ba" have the same byte sum and so one key.
+    QCOMPARE(TfrmMyMessageDLGForm::MessageAgainKey(QStringLiteral("ab")),
+             TfrmMyMessageDLGForm::MessageAgainKey(QStringLiteral("ba")));
+    QStringList shown;
+    MessageDialogSeam::ScopedAnswerer answerer(
+        [&](const QString &, const QString &text, DialogKind, DialogButtons, bool &showAgain) {
+            shown << text;
+            showAgain = false;
+            return drOK;
+        });
+    MyShowMessageAgain(QStringLiteral("ab"), true, false);
+    MyShowMessageAgain(QStringLiteral("ba"), true, false);
+    QCOMPARE(shown, QStringList{QStringLiteral("ab")});
+}
+
+void TestMyMessageDlg::unwritableDefaultsPropagates()
+{
+    // A plain file where the settings folder should be: the folder cannot be created.
+    writeAll(m_home->filePath(QStringLiteral("blocker")), "x");
+    Folders::setCurrent({m_home->path(), m_home->filePath(QStringLiteral("blocker")) + QStringLiteral("/SysData/")});
+    int shown = 0;
+    MessageDialogSeam::ScopedAnswerer answerer(
+        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
+    QVERIFY_THROWS_EXCEPTION(FileError, MyShowMessageAgain(QStringLiteral("Hinweis"), true, false));
+    QCOMPARE(shown, 1);
+}
+
+void TestMyMessageDlg::seamSeesWhatTheDialogWouldShow()
+{
+    QString caption, text;
+    DialogKind kind = dkCustom;
+    DialogButtons buttons = 0;
+    MessageDialogSeam::ScopedAnswerer answerer(
+        [&](const QString &c, const QString &t, DialogKind k, DialogButtons b, bool &) {
+            caption = c;
+            text = t;
+            kind = k;
+            buttons = b;
+            return drNo;
+        });
+    QCOMPARE(MyMessageDlg(QStringLiteral("Auftrag löschen?"), dkQuestion, dbYes | dbNo), drNo);
+    QCOMPARE(caption, QStringLiteral("Frage"));
+    QCOMPARE(text, QStringLiteral("Auftrag löschen?"));
+    QCOMPARE(kind, dkQuestion);
+    QCOMPARE(buttons, dbYes | dbNo);
+
+    QCOMPARE(MyShowMessage(QStringLiteral("Konvertiert")), drNo);
+    QCOMPARE(caption, QStringLiteral("Information"));
+    QCOMPARE(kind, dkInformation);
+    QCOMPARE(buttons, dbOK);
+}
+
+void TestMyMessageDlg::sizing_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("grows");
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("one line") << 1 << false << false;
+    QTest::newRow("eight lines") << 8 << true << false;
+    QTest::newRow("eighty lines") << 80 << true << true;
+}
+
+void TestMyMessageDlg::sizing()
+{
+    QFETCH(int, lines);
+    QFETCH(bool, grows);
+    QFETCH(bool, scrolls);
+
+    QStringList text;
+    for (int i = 1; i <= lines; ++i)
+        text << QStringLiteral("Zeile %1").arg(i);
+    int height = 0;
+    int memoHeight = 0;
+    int lineHeight = 0;
+    Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
+    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+        height = dlg->height();
+        memoHeight = dlg->memo()->viewport()->height();
+        lineHeight = QFontMetrics(dlg->memo()->font()).height();
+        policy = dlg->memo()->verticalScrollBarPolicy();
+        dlg->close();
+    });
+    MyMessageDlg(text.join(QStringLiteral("\r\n")), dkInformation, dbOK);
+    QVERIFY(driver->handled());
+    QVERIFY(height >= 144);
+    QVERIFY(height <= 467);
+    QCOMPARE((height - 144) % 19, 0);
+    QCOMPARE(height > 144, grows);
+    QCOMPARE(policy == Qt::ScrollBarAlwaysOn, scrolls);
+    if (scrolls)
+        QCOMPARE(height, 467);
+    else
+        QVERIFY(memoHeight >= lines * lineHeight); // every line fits
+    if (grows && !scrolls)
+        QVERIFY(memoHeight - 19 < lines * lineHeight + 2); // one step less would not have done
+}
+
+QTEST_MAIN(TestMyMessageDlg)
+#include "tst_MyMessageDLGForm.moc"

@@ -1,0 +1,466 @@
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+
+#include "DialogDriver.h"
+#include "GetAStringForm.h"
+#include "IniFile.h"
+#include "OrderForm.h"
+#include "TestHome.h"
+#include "WorkerList.h"
+
+namespace {
+
+struct Order
+{
+    TDateTime start = DateTime::encode(2024, 3, 5, 14, 37);
+    TDateTime stop = DateTime::encode(2024, 3, 7, 16, 0);
+    int color = 0x0000FF; // red
+    QString worker = QStringLiteral("Hans-Udo, Vera");
+    QString workToDo = QStringLiteral("Müller: Dach");
+};
+
+QStringList listNames(const QListWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+QStringList tickedNames(const QListWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->checkState() == Qt::Checked)
+            names << list->item(i)->text();
+    }
+    return names;
+}
+
+QListWidgetItem *itemNamed(const QListWidget *list, const QString &name)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == name)
+            return list->item(i);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestOrderForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void layoutAndTicks();
+    void okReturnsEditedValues();
+    void cancelChangesNothing();
+    void closeButtonIsCancel();
+    void reversedTimesSwapped();
+    void unknownColourBecomesLime();
+    void colourConversion_data();
+    void colourConversion();
+    void givenTimes();
+    void duplicateNameIgnoringCase();
+    void addWorkerThroughNameDialog();
+    void emptyNameNeverWritten();
+    void deleteWorkerAndOk();
+    void deleteWithoutSelection();
+    void missingWorkersFile();
+    void editorSeam();
+
+private:
+    // Runs EditOrder on the order with an action on the shown dialog.
+    int edit(Order &order, const std::function<void(TfrmOrderForm *)> &action, bool useGivenTimes = false,
+             TDateTime startTime = 0.0, TDateTime stopTime = 0.0);
+    QString workersFile() const { return m_settings + QStringLiteral("WORKERS.INI"); }
+
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<TfrmGetAStringForm> m_names;
+    std::unique_ptr<TfrmOrderForm> m_form;
+    QString m_settings;
+};
+
+void TestOrderForm::init()
+{
+    m_home = std::make_unique<TestHome>();
+    m_settings = m_home->path() + QStringLiteral("/SysData/");
+    writeAll(workersFile(), "; Mitarbeiter\r\n[Workers]\r\nVera=0\r\nudo=1\r\nHans-Udo=2\r\nEgon=3\r\n");
+    m_names = std::make_unique<TfrmGetAStringForm>();
+    m_form = std::make_unique<TfrmOrderForm>(m_names.get());
+    WorkerList::setChangedFlag(false);
+}
+
+void TestOrderForm::cleanup()
+{
+    OrderFormSeam::setEditor(nullptr);
+    m_form.reset();
+    m_names.reset();
+    m_home.reset();
+}
+
+int TestOrderForm::edit(Order &order, const std::function<void(TfrmOrderForm *)> &action, bool useGivenTimes,
+                        TDateTime startTime, TDateTime stopTime)
+{
+    auto driver = ModalDriver::when<TfrmOrderForm>(action);
+    const int result = m_form->EditOrder(order.start, order.stop, order.color, order.worker, order.workToDo, startTime,
+                                         stopTime, useGivenTimes, m_settings);
+    if (!driver->handled())
+        qWarning("the order dialog was not answered");
+    return result;
+}
+
+void TestOrderForm::layoutAndTicks()
+{
+    Order order;
+    QStringList names, ticked;
+    QString from, title, text;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        names = listNames(dlg->cbxClientWorker());
+        ticked = tickedNames(dlg->cbxClientWorker());
+        from = dlg->dtpFrom()->text();
+        title = dlg->windowTitle();
+        text = dlg->edtWorkToDo()->text();
+        dlg->close();
+    });
+    QCOMPARE(title, QStringLiteral("Auftrag anlegen/bearbeiten"));
+    QCOMPARE(names, (QStringList{"Egon", "Hans-Udo", "udo", "Vera"}));
+    // "udo" is no member of "Hans-Udo, Vera" (case-sensitive), "Hans-Udo" and "Vera" are.
+    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Vera"}));
+    QCOMPARE(from, QStringLiteral("05.03.2024 14:37:00"));
+    QCOMPARE(text, QStringLiteral("Müller: Dach"));
+    QCOMPARE(m_form->dtpFrom()->geometry(), QRect(24, 34, 133, 23));
+    QCOMPARE(m_form->cbxClientWorker()->geometry(), QRect(318, 34, 308, 94));
+    QCOMPARE(m_form->btnBottomOK()->geometry(), QRect(8, 8, 100, 30));
+    QCOMPARE(m_form->btnBottomCancel()->geometry(), QRect(120, 8, 100, 30));
+    QVERIFY(m_form->dtpFrom()->calendarPopup());
+    QCOMPARE(m_form->dtpFrom()->minimumDate(), QDate(1752, 10, 1));
+    QCOMPARE(m_form->dtpTo()->maximumDate(), QDate(9999, 12, 31));
+    QCOMPARE(m_form->pumWorker()->actions().size(), 3);
+    QCOMPARE(m_form->pumWorker()->actions().at(0)->text(), QStringLiteral("Neuer Mitarbeiter"));
+    QVERIFY(m_form->pumWorker()->actions().at(1)->isSeparator());
+    QCOMPARE(m_form->pumWorker()->actions().at(2)->text(), QStringLiteral("Mitarbeiter löschen"));
+
+    // With the entry Udo, it is ticked for Hans-Udo as well.
+    writeAll(workersFile(), "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n");
+    edit(order, [&](TfrmOrderForm *dlg) {
+        ticked = tickedNames(dlg->cbxClientWorker());
+        dlg->close();
+    });
+    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Udo", "Vera"}));
+}
+
+void TestOrderForm::okReturnsEditedValues()
+{
+    Order order;
+    const int result = edit(order, [](TfrmOrderForm *dlg) {
+        dlg->dtpFrom()->setFocus();
+        dlg->dtpFrom()->setDateTime(QDateTime(QDate(2024, 4, 1), QTime(8, 15, 30), Qt::UTC));
+        dlg->dtpTo()->setDateTime(QDateTime(QDate(2024, 4, 2), QTime(12, 0), Qt::UTC));
+        dlg->cbxColor()->setCurrentIndex(dlg->cbxColor()->findText(QStringLiteral("Navy")));
+        itemNamed(dlg->cbxClientWorker(), QStringLiteral("Egon"))->setCheckState(Qt::Checked);
+        itemNamed(dlg->cbxClientWorker(), QStringLiteral("Vera"))->setCheckState(Qt::Unchecked);
+        dlg->edtWorkToDo()->selectAll();
+        QTest::keyClicks(dlg->edtWorkToDo(), QStringLiteral("Schmidt, Fenster "));
+        QTest::keyClick(dlg->edtWorkToDo(), Qt::Key_Return); // Enter is OK
+    });
+    QCOMPARE(result, 1);
+    QCOMPARE(order.start, DateTime::encode(2024, 4, 1, 8, 15, 30));
+    QCOMPARE(order.stop, DateTime::encode(2024, 4, 2, 12, 0));
+    QCOMPARE(order.color, 0x800000);
+    QCOMPARE(order.worker, QStringLiteral("Egon, Hans-Udo"));
+    QCOMPARE(order.workToDo, QStringLiteral("Schmidt, Fenster ")); // unchanged, trailing blank kept
+    QCOMPARE(readAll(workersFile()),
+             QByteArray("; Mitarbeiter\r\n[Workers]\r\nEgon=0\r\nHans-Udo=1\r\nudo=2\r\nVera=3\r\n"));
+    QVERIFY(!WorkerList::changedFlag());
+}
+
+void TestOrderForm::cancelChangesNothing()
+{
+    const QByteArray before = readAll(workersFile());
+    Order order;
+    const Order original = order;
+    m_form->setNameAsker([](QString &name) {
+        name = QStringLiteral("Zora");
+        return 1;
+    });
+    const int result = edit(order, [](TfrmOrderForm *dlg) {
+        dlg->mnuAddWorker()->trigger();
+        dlg->cbxClientWorker()->setCurrentRow(0);
+        dlg->mnuDelWorker()->trigger();
+        dlg->dtpFrom()->setDateTime(QDateTime(QDate(2030, 1, 1), QTime(1, 0), Qt::UTC));
+        dlg->cbxColor()->setCurrentIndex(0);
+        dlg->edtWorkToDo()->setText(QStringLiteral("anders"));
+        itemNamed(dlg->cbxClientWorker(), QStringLiteral("udo"))->setCheckState(Qt::Checked);
+        QTest::mouseClick(dlg->btnBottomCancel(), Qt::LeftButton);
+    });
+    QCOMPARE(result, 2);
+    QCOMPARE(order.start, original.start);
+    QCOMPARE(order.stop, original.stop);
+    QCOMPARE(order.color, original.color);
+    QCOMPARE(order.worker, original.worker);
+    QCOMPARE(order.workToDo, original.workToDo);
+    QCOMPARE(readAll(workersFile()), before);
+    QVERIFY(WorkerList::changedFlag()); // the list did change, whatever the result
+}
+
+void TestOrderForm::closeButtonIsCancel()
+{
+    Order order;
+    const QByteArray before = readAll(workersFile());
+    QCOMPARE(edit(order,
+                  [](TfrmOrderForm *dlg) {
+                      dlg->edtWorkToDo()->setText(QStringLiteral("anders"));
+                      QTest::keyClick(dlg->edtWorkToDo(), Qt::Key_Escape);
+                  }),
+             2);
+    QCOMPARE(order.workToDo, QStringLiteral("Müller: Dach"));
+    QCOMPARE(edit(order, [](TfrmOrderForm *dlg) { dlg->close(); }), 2);
+    QCOMPARE(readAll(workersFile()), before);
+}
+
+void TestOrderForm::reversedTimesSwapped()
+{
+    Order order;
+    order.start = DateTime::encode(2024, 3, 9, 10, 0);
+    order.stop = DateTime::encode(2024, 3, 5, 8, 0);
+    QCOMPARE(edit(order, [](TfrmOrderForm *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
+    QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 8, 0));
+    QCOMPARE(order.stop, DateTime::encode(2024, 3, 9, 10, 0));
+
+    // Changing one picker never moves the other, also when it passes it.
+    QDateTime to;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        dlg->dtpFrom()->setDateTime(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+        to = dlg->dtpTo()->dateTime();
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(to, QDateTime(QDate(2024, 3, 9), QTime(10, 0), Qt::UTC));
+    QCOMPARE(order.start, DateTime::encode(2024, 3, 9, 10, 0));
+    QCOMPARE(order.stop, DateTime::encode(2025, 1, 1));
+}
+
+void TestOrderForm::unknownColourBecomesLime()
+{
+    Order order;
+    order.color = 0x123456;
+    QString shown;
+    QCOMPARE(edit(order,
+                  [&](TfrmOrderForm *dlg) {
+                      shown = dlg->cbxColor()->currentText();
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    QCOMPARE(shown, QStringLiteral("Lime"));
+    QCOMPARE(order.color, 0x00FF00);
+}
+
+void TestOrderForm::colourConversion_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QColor>("color");
+
+    QTest::newRow("maroon") << 0x000080 << "Maroon" << QColor(128, 0, 0);
+    QTest::newRow("navy") << 0x800000 << "Navy" << QColor(0, 0, 128);
+    QTest::newRow("sky blue") << 0xF0CAA6 << "Sky Blue" << QColor(0xA6, 0xCA, 0xF0);
+    QTest::newRow("named orange") << 0x00A5FF << "orange" << QColor(255, 165, 0);
+}
+
+void TestOrderForm::colourConversion()
+{
+    QFETCH(int, value);
+    QFETCH(QString, name);
+    QFETCH(QColor, color);
+
+    QCOMPARE(TfrmOrderForm::toQColor(value), color);
+    const int index = m_form->cbxColor()->findText(name);
+    QVERIFY(index >= 0);
+    QCOMPARE(m_form->cbxColor()->itemData(index).toInt(), value);
+    const QImage swatch = m_form->cbxColor()->itemIcon(index).pixmap(QSize(16, 14)).toImage();
+    QCOMPARE(QColor(swatch.pixel(swatch.width() / 2, swatch.height() / 2)), color);
+
+    // The colour is found again when an order carries it.
+    Order order;
+    order.color = value;
+    QString shown;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        shown = dlg->cbxColor()->currentText();
+        dlg->close();
+    });
+    QCOMPARE(m_form->cbxColor()->itemData(m_form->cbxColor()->findText(shown)).toInt(), value);
+}
+
+void TestOrderForm::givenTimes()
+{
+    Order order;
+    QDateTime from, to;
+    edit(
+        order,
+        [&](TfrmOrderForm *dlg) {
+            from = dlg->dtpFrom()->dateTime();
+            to = dlg->dtpTo()->dateTime();
+            QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+        },
+        true, DateTime::encodeTime(7, 0), DateTime::encode(1899, 12, 30, 17, 0));
+    QCOMPARE(from, QDateTime(QDate(2024, 3, 5), QTime(7, 0), Qt::UTC));
+    QCOMPARE(to, QDateTime(QDate(2024, 3, 7), QTime(17, 0), Qt::UTC));
+    QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 7, 0));
+}
+
+void TestOrderForm::duplicateNameIgnoringCase()
+{
+    Order order;
+    m_form->setNameAsker([](QString &name) {
+        name = QStringLiteral("Udo");
+        return 1;
+    });
+    QStringList names;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        dlg->mnuAddWorker()->trigger();
+        names = listNames(dlg->cbxClientWorker());
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(names, (QStringList{"Egon", "Hans-Udo", "udo", "Vera"}));
+    QVERIFY(!WorkerList::changedFlag());
+    QCOMPARE(IniFile(workersFile()).sectionKeys(QStringLiteral("Workers")),
+             (QStringList{"Egon", "Hans-Udo", "udo", "Vera"}));
+}
+
+void TestOrderForm::addWorkerThroughNameDialog()
+{
+    Order order;
+    QStringList names;
+    QString title, prompt;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        auto inner = ModalDriver::when<TfrmGetAStringForm>([&](TfrmGetAStringForm *ask) {
+            title = ask->windowTitle();
+            prompt = ask->lblString()->text();
+            QTest::keyClicks(ask->edtString(), QStringLiteral("Fr.anz"));
+            QTest::keyClick(ask->edtString(), Qt::Key_Return);
+        });
+        dlg->mnuAddWorker()->trigger();
+        QVERIFY(inner->handled());
+        names = listNames(dlg->cbxClientWorker());
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(title, QStringLiteral("Der Name..."));
+    QCOMPARE(prompt, QStringLiteral("Der Name des Mitarbeiters:"));
+    QCOMPARE(m_names->edtString()->maxLength(), 64);
+    QCOMPARE(names, (QStringList{"Egon", "Franz", "Hans-Udo", "udo", "Vera"}));
+    QVERIFY(WorkerList::changedFlag());
+    QCOMPARE(readAll(workersFile()),
+             QByteArray("; Mitarbeiter\r\n[Workers]\r\nEgon=0\r\nFranz=1\r\nHans-Udo=2\r\nudo=3\r\nVera=4\r\n"));
+    QCOMPARE(order.worker, QStringLiteral("Hans-Udo, Vera")); // the new worker is not ticked
+}
+
+void TestOrderForm::emptyNameNeverWritten()
+{
+    Order order;
+    m_form->setNameAsker([](QString &name) {
+        name.clear();
+        return 1;
+    });
+    int count = 0;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        dlg->mnuAddWorker()->trigger();
+        count = dlg->cbxClientWorker()->count();
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(count, 5); // the empty entry shows in the list
+    const IniFile ini(workersFile());
+    QCOMPARE(ini.sectionKeys(QStringLiteral("Workers")), (QStringList{"Egon", "Hans-Udo", "udo", "Vera"}));
+    QCOMPARE(ini.readString(QStringLiteral("Workers"), QStringLiteral("Egon")), QStringLiteral("1"));
+}
+
+void TestOrderForm::deleteWorkerAndOk()
+{
+    Order order;
+    QCOMPARE(edit(order,
+                  [](TfrmOrderForm *dlg) {
+                      QListWidget *list = dlg->cbxClientWorker();
+                      const QRect rect = list->visualItemRect(itemNamed(list, QStringLiteral("Hans-Udo")));
+                      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(20, 0));
+                      dlg->mnuDelWorker()->trigger();
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    QVERIFY(WorkerList::changedFlag());
+    QCOMPARE(readAll(workersFile()), QByteArray("; Mitarbeiter\r\n[Workers]\r\nEgon=0\r\nudo=1\r\nVera=2\r\n"));
+    QCOMPARE(order.worker, QStringLiteral("Vera")); // the deleted worker leaves the edited order
+}
+
+void TestOrderForm::deleteWithoutSelection()
+{
+    Order order;
+    int count = 0;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        dlg->cbxClientWorker()->clearSelection();
+        dlg->mnuDelWorker()->trigger();
+        count = dlg->cbxClientWorker()->count();
+        dlg->close();
+    });
+    QCOMPARE(count, 4);
+    QVERIFY(!WorkerList::changedFlag());
+}
+
+void TestOrderForm::missingWorkersFile()
+{
+    QFile::remove(workersFile());
+    Order order;
+    m_form->setNameAsker([](QString &name) {
+        name = QStringLiteral("Kurt");
+        return 1;
+    });
+    int count = -1;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        count = dlg->cbxClientWorker()->count();
+        dlg->mnuAddWorker()->trigger();
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(count, 0);
+    QCOMPARE(readAll(workersFile()), QByteArray("[Workers]\r\nKurt=0\r\n"));
+    QCOMPARE(order.worker, QString());
+}
+
+void TestOrderForm::editorSeam()
+{
+    Order order;
+    OrderDialogValues seen;
+    OrderFormSeam::setEditor([&](OrderDialogValues &values) {
+        seen = values;
+        values.workToDo = QStringLiteral("geändert");
+        values.color = 0;
+        return 2;
+    });
+    QCOMPARE(m_form->EditOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.25, 0.5, true,
+                               m_settings),
+             2);
+    QCOMPARE(seen.workerText, QStringLiteral("Hans-Udo, Vera"));
+    QCOMPARE(seen.startTime, 0.25);
+    QVERIFY(seen.useGivenTimes);
+    QCOMPARE(seen.settingsFolder, m_settings);
+    QCOMPARE(order.workToDo, QStringLiteral("Müller: Dach"));
+
+    OrderFormSeam::setEditor([](OrderDialogValues &values) {
+        values.workToDo = QStringLiteral("geändert");
+        values.color = 0;
+        return 1;
+    });
+    QCOMPARE(m_form->EditOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.0, 0.0, false,
+                               m_settings),
+             1);
+    QCOMPARE(order.workToDo, QStringLiteral("geändert"));
+    QCOMPARE(order.color, 0);
+}
+
+QTEST_MAIN(TestOrderForm)
+#include "tst_OrderForm.moc"

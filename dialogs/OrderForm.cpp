@@ -18,7 +18,9 @@
 #include <QStyle>
 
 #include "ActionPanel.h"
+#include "FileError.h"
 #include "GetAStringForm.h"
+#include "MyMessageDLGForm.h"
 #include "SettingsFiles.h"
 #include "WorkerList.h"
 
@@ -307,7 +309,13 @@ int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QStr
     workerText = ticked.join(QStringLiteral(", "));
     workToDo = m_edtWorkToDo->text();
 
-    SettingsFiles::rewriteWorkers(workersFile, workerNames());
+    // The order's values are handed back even when the worker list cannot be written: the user is
+    // told, and the edit is not lost with it.
+    try {
+        SettingsFiles::rewriteWorkers(workersFile, workerNames());
+    } catch (const FileError &error) {
+        MyMessageDlg(error.text(), dkError, dbOK);
+    }
     return ResultOK;
 }
 

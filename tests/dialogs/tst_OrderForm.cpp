@@ -9,6 +9,7 @@
 #include "DialogDriver.h"
 #include "GetAStringForm.h"
 #include "IniFile.h"
+#include "MyMessageDLGForm.h"
 #include "OrderForm.h"
 #include "TestHome.h"
 #include "WorkerList.h"
@@ -76,6 +77,7 @@ private Q_SLOTS:
     void deleteWithoutSelection();
     void missingWorkersFile();
     void editorSeam();
+    void unwritableWorkersFileKeepsEdit();
 
 private:
     // Runs EditOrder on the order with an action on the shown dialog.
@@ -464,3 +466,31 @@ void TestOrderForm::editorSeam()
 
 QTEST_MAIN(TestOrderForm)
 #include "tst_OrderForm.moc"
+
+// OK hands the values back even when the worker list cannot be written; the user is told.
+void TestOrderForm::unwritableWorkersFileKeepsEdit()
+{
+    writeAll(m_home->filePath(QStringLiteral("blocker")), "a file where the settings folder should be");
+    m_settings = m_home->filePath(QStringLiteral("blocker/"));
+    QStringList errors;
+    MessageDialogSeam::ScopedAnswerer answerer([&](const QString &, const QString &text, DialogKind kind,
+                                                   DialogButtons, bool &) {
+        if (kind == dkError)
+            errors << text;
+        return drOK;
+    });
+    m_form->setNameAsker([](QString &name) {
+        name = QStringLiteral("Vera");
+        return 1;
+    });
+    Order order;
+    const int result = edit(order, [](TfrmOrderForm *dlg) {
+        dlg->mnuAddWorker()->trigger();
+        dlg->edtWorkToDo()->setText(QStringLiteral("Neu"));
+        QTest::keyClick(dlg->edtWorkToDo(), Qt::Key_Return);
+    });
+    QCOMPARE(result, 1);
+    QCOMPARE(order.workToDo, QStringLiteral("Neu"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(QStringLiteral("blocker")));
+}

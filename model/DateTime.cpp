@@ -9,7 +9,8 @@
 
 namespace {
 
-const qint64 JulianDayOfEpoch = QDate(1899, 12, 30).toJulianDay();
+// Julian day of 30 December 1899; a constant, so other files' static initialisers can rely on it.
+constexpr qint64 JulianDayOfEpoch = 2415019;
 
 std::optional<TDateTime> fixedNow;
 

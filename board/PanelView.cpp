@@ -1,0 +1,346 @@
+#include "PanelView.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextDocument>
+
+#include "MyMessageDLGForm.h"
+
+namespace {
+
+const QString ArchiveText = QStringLiteral("Auftrag archivieren");
+const QString UnarchiveText = QStringLiteral("Archivierung wiederrufen");
+
+QColor colorOf(int color)
+{
+    // Red in the low byte.
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+// The order's texts use CR LF between lines; the widgets want plain line feeds.
+QString displayText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return shown;
+}
+
+// Puts an order's tag back when the scope ends, also when a hook throws.
+class TagRestorer
+{
+public:
+    explicit TagRestorer(TActionPanel &order) : m_order(&order), m_tag(order.tag()) {}
+    ~TagRestorer()
+    {
+        if (m_order)
+            m_order->setTag(m_tag);
+    }
+    TagRestorer(const TagRestorer &) = delete;
+    TagRestorer &operator=(const TagRestorer &) = delete;
+
+private:
+    QPointer<TActionPanel> m_order;
+    int m_tag;
+};
+
+} // namespace
+
+PanelView::PanelView(TActionPanel &order, QWidget *boardPicture)
+    : QFrame(boardPicture), m_order(order), m_label(new QLabel(this)), m_menu(new QMenu(this))
+{
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    // A lowered bevel drawn in black on both sides.
+    pal.setColor(QPalette::Light, Qt::black);
+    pal.setColor(QPalette::Dark, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignCenter);
+    // Mouse and hint belong to the panel, not to its caption.
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_mnuEdit = m_menu->addAction(QStringLiteral("Auftrag bearbeiten"));
+    m_mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    m_mnuDuplicate = m_menu->addAction(QStringLiteral("Auftrag duplizieren"));
+    m_mnuDuplicate->setObjectName(QStringLiteral("mnuDuplicate"));
+    m_menu->addSeparator();
+    m_mnuDelete = m_menu->addAction(QStringLiteral("Auftrag löschen"));
+    m_mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
+    m_menu->addSeparator();
+    m_mnuArchive = m_menu->addAction(ArchiveText);
+    m_mnuArchive->setObjectName(QStringLiteral("mnuArchive"));
+    connect(m_mnuEdit, &QAction::triggered, this, &PanelView::mnuEditClick);
+    connect(m_mnuDuplicate, &QAction::triggered, this, &PanelView::mnuDuplicateClick);
+    connect(m_mnuDelete, &QAction::triggered, this, &PanelView::mnuDeleteClick);
+    connect(m_mnuArchive, &QAction::triggered, this, &PanelView::mnuArchiveClick);
+}
+
+PanelView::~PanelView()
+{
+    // A drag cut short by the order's end must not leave the resize cursor behind. Qt applies the
+    // restored cursor at once, so no events are processed here, in the middle of a destruction.
+    if (m_cursorSaved)
+        QApplication::restoreOverrideCursor();
+    m_cursorSaved = false;
+    m_order.detachView(this);
+}
+
+void PanelView::setViewGeometry(int left, int top, int width, int height)
+{
+    // A stop before the start gives a width of zero or less: no width at all.
+    setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+}
+
+void PanelView::setViewColor(int color)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colorOf(color));
+    setPalette(pal);
+}
+
+void PanelView::setViewText(const QString &text)
+{
+    m_caption = text;
+    const QString shown = displayText(text);
+    m_label->setText(shown);
+    // Converted to escaped rich text, so that angle brackets in order texts show as they are.
+    setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));
+}
+
+void PanelView::setViewShown(bool shown)
+{
+    setVisible(shown);
+}
+
+bool PanelView::isViewShown() const
+{
+    return !isHidden();
+}
+
+void PanelView::archivedChanged(bool archived)
+{
+    m_mnuArchive->setText(archived ? UnarchiveText : ArchiveText);
+}
+
+PanelView::Zone PanelView::zoneAt(QPoint pos) const
+{
+    const int w = width();
+    const int h = height();
+    if (pos.x() < w / 10 || pos.x() > 9 * (w / 10))
+        return Zone::HorizontalEdge;
+    if (pos.y() < h / 10 || pos.y() > 9 * (h / 10))
+        return Zone::VerticalEdge;
+    return Zone::Inside;
+}
+
+void PanelView::PanelMouseDown(Qt::MouseButtons buttons, QPoint pos)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    QCursor cursor(Qt::SizeAllCursor);
+    switch (zoneAt(pos)) {
+    case Zone::HorizontalEdge:
+        cursor = QCursor(Qt::SizeHorCursor);
+        break;
+    case Zone::VerticalEdge:
+        cursor = QCursor(Qt::SizeVerCursor);
+        break;
+    case Zone::Inside:
+        break;
+    }
+    if (m_cursorSaved) {
+        QApplication::changeOverrideCursor(cursor);
+    } else {
+        QApplication::setOverrideCursor(cursor);
+        m_cursorSaved = true;
+    }
+}
+
+void PanelView::PanelMouseMove(Qt::MouseButtons buttons, QPoint pos)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    // The parent is the board picture, so its coordinates are board coordinates.
+    const QPoint board = mapToParent(pos);
+    const int px = board.x();
+    const int py = board.y();
+    const int x = pos.x();
+    const int y = pos.y();
+    const int l = geometry().left();
+    const int t = geometry().top();
+    const int w = width();
+    const int h = height();
+
+    if (m_dragMode == DragMode::None) {
+        if (x < w / 10) {
+            m_dragMode = DragMode::LeftEdge;
+        } else if (x > 9 * (w / 10)) {
+            m_dragMode = DragMode::RightEdge;
+        } else if (y < h / 10) {
+            m_dragMode = DragMode::TopEdge;
+        } else if (y > 9 * (h / 10)) {
+            m_dragMode = DragMode::BottomEdge;
+        } else {
+            m_dragMode = DragMode::Move;
+            m_grabPoint = pos;
+        }
+    } else if (QWidget *picture = parentWidget()) {
+        picture->repaint();
+    }
+
+    switch (m_dragMode) {
+    case DragMode::LeftEdge:
+        if ((l + w) - px > 10 && px > 10) {
+            m_order.setWidth((l + w) - px);
+            m_order.setLeft(px);
+            m_order.setStart(0.0);
+        }
+        break;
+    case DragMode::RightEdge:
+        if (px - l > 10) {
+            m_order.setWidth(px - l);
+            m_order.setStop(0.0);
+        }
+        break;
+    case DragMode::TopEdge:
+        if ((t + h) - py > 10) {
+            m_order.setHeight((t + h) - py);
+            m_order.setTop(py);
+        }
+        break;
+    case DragMode::BottomEdge:
+        if (py - t > 10)
+            m_order.setHeight(py - t);
+        break;
+    case DragMode::Move: {
+        const int gx = m_grabPoint.x();
+        const int gy = m_grabPoint.y();
+        if (std::abs(gx - x) > std::abs(gy - y)) {
+            if (px - gx > 10)
+                m_order.setLeft(px - gx);
+            m_order.setStart(0.0);
+            m_order.setStop(0.0);
+        } else if (py - gy > 0) {
+            m_order.setTop(py - gy);
+        }
+        break;
+    }
+    case DragMode::None:
+        break;
+    }
+}
+
+void PanelView::PanelMouseUp(Qt::MouseButtons buttons, QPoint pos)
+{
+    Q_UNUSED(pos);
+    if (buttons & Qt::LeftButton)
+        return;
+    if (m_dragMode != DragMode::None) {
+        const QPointer<PanelView> self(this);
+        m_order.raise(m_order.hooks().OnRedraw, this);
+        // The redraw lets events run; the order may be gone, and took the cursor with it.
+        if (!self)
+            return;
+    }
+    m_dragMode = DragMode::None;
+    if (m_cursorSaved) {
+        QApplication::restoreOverrideCursor();
+        m_cursorSaved = false;
+    }
+}
+
+void PanelView::mnuEditClick()
+{
+    m_order.raise(m_order.hooks().OnEdit, &m_order);
+}
+
+void PanelView::mnuDuplicateClick()
+{
+    const TagRestorer restore(m_order);
+    m_order.setTag(TagDuplicate);
+    m_order.raise(m_order.hooks().OnEdit, &m_order);
+}
+
+void PanelView::mnuDeleteClick()
+{
+    const QPointer<PanelView> self(this);
+    const DialogResult answer =
+        MyMessageDlg(QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."),
+                     dkQuestion, dbYes | dbNo);
+    if (!self || answer != drYes)
+        return;
+    m_order.setTag(TagDeleted);
+    // Hidden directly: Visible keeps its value and the filter is not asked.
+    hide();
+    QAction *const item = m_mnuDelete;
+    m_order.raise(m_order.hooks().OnSave, item);
+    if (!self)
+        return;
+    m_order.raise(m_order.hooks().OnRedraw, item);
+}
+
+void PanelView::mnuArchiveClick()
+{
+    const QPointer<PanelView> self(this);
+    m_order.setArchived(!m_order.archived());
+    archivedChanged(m_order.archived());
+    m_order.raise(m_order.hooks().OnFilter, &m_order);
+    if (!self)
+        return;
+    m_order.raise(m_order.hooks().OnSave, m_mnuArchive);
+}
+
+void PanelView::mousePressEvent(QMouseEvent *event)
+{
+    PanelMouseDown(event->buttons(), event->position().toPoint());
+}
+
+void PanelView::mouseMoveEvent(QMouseEvent *event)
+{
+    PanelMouseMove(event->buttons(), event->position().toPoint());
+}
+
+void PanelView::mouseReleaseEvent(QMouseEvent *event)
+{
+    PanelMouseUp(event->buttons(), event->position().toPoint());
+}
+
+void PanelView::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menu->exec(event->globalPos());
+}
+
+void PanelView::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_label->setGeometry(contentsRect());
+}
+
+OrderView *createPanelView(TActionPanel &order, QWidget *boardPicture)
+{
+    auto *view = new PanelView(order, boardPicture);
+    view->show();
+    return view;
+}
+
+TActionPanel::ViewFactory panelViewFactory(QWidget *boardPicture)
+{
+    return [picture = QPointer<QWidget>(boardPicture)](TActionPanel &order) -> OrderView * {
+        return picture ? createPanelView(order, picture) : nullptr;
+    };
+}

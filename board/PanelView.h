@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+
+#include "ActionPanel.h"
+#include "OrderView.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+// The visible panel of one order on the board picture: its colour, its text, the mouse drags that move
+// and stretch it, and its context menu. The order owns it; its Qt parent is the board picture, so its
+// position is in board coordinates.
+class PanelView : public QFrame, public OrderView
+{
+    Q_OBJECT
+
+public:
+    // Which drag is in progress; at most one at a time.
+    enum class DragMode { None, LeftEdge, RightEdge, Move, TopEdge, BottomEdge };
+
+    PanelView(TActionPanel &order, QWidget *boardPicture);
+    ~PanelView() override;
+
+    void setViewGeometry(int left, int top, int width, int height) override;
+    void setViewColor(int color) override;
+    void setViewText(const QString &text) override;
+    void setViewShown(bool shown) override;
+    bool isViewShown() const override;
+    void archivedChanged(bool archived) override;
+
+    TActionPanel &order() const { return m_order; }
+    QString caption() const { return m_caption; }
+    DragMode dragMode() const { return m_dragMode; }
+    bool cursorSaved() const { return m_cursorSaved; }
+
+    QMenu *contextMenu() const { return m_menu; }
+    QAction *mnuEdit() const { return m_mnuEdit; }
+    QAction *mnuDuplicate() const { return m_mnuDuplicate; }
+    QAction *mnuDelete() const { return m_mnuDelete; }
+    QAction *mnuArchive() const { return m_mnuArchive; }
+
+    // Mouse handlers; pos is relative to the panel.
+    void PanelMouseDown(Qt::MouseButtons buttons, QPoint pos);
+    void PanelMouseMove(Qt::MouseButtons buttons, QPoint pos);
+    void PanelMouseUp(Qt::MouseButtons buttons, QPoint pos);
+
+    // The context menu's commands.
+    void mnuEditClick();
+    void mnuDuplicateClick();
+    void mnuDeleteClick();
+    void mnuArchiveClick();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class Zone { HorizontalEdge, VerticalEdge, Inside };
+    Zone zoneAt(QPoint pos) const;
+
+    TActionPanel &m_order;
+    QLabel *m_label;
+    QMenu *m_menu;
+    QAction *m_mnuEdit;
+    QAction *m_mnuDuplicate;
+    QAction *m_mnuDelete;
+    QAction *m_mnuArchive;
+    QString m_caption;
+    DragMode m_dragMode = DragMode::None;
+    QPoint m_grabPoint;
+    bool m_cursorSaved = false;
+};
+
+// Creates and shows the panel of an order on the board picture.
+OrderView *createPanelView(TActionPanel &order, QWidget *boardPicture);
+// A view factory for new orders on the given board picture; creates no view once the picture is gone.
+TActionPanel::ViewFactory panelViewFactory(QWidget *boardPicture);

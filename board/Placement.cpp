@@ -1,0 +1,210 @@
+#include "Placement.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include <QCoreApplication>
+
+#include "ActionPanel.h"
+#include "BoardState.h"
+#include "OrderList.h"
+#include "Profiler.h"
+
+namespace {
+
+// Keeps a profiler section open for its lifetime, so a hook that throws does not leave it running.
+class ProfilerScope
+{
+public:
+    explicit ProfilerScope(const char *name) : m_name(name) { ProfilerStart(name); }
+    ~ProfilerScope() { stop(); }
+    ProfilerScope(const ProfilerScope &) = delete;
+    ProfilerScope &operator=(const ProfilerScope &) = delete;
+
+    void stop()
+    {
+        if (m_running)
+            ProfilerStop(m_name);
+        m_running = false;
+    }
+
+private:
+    const char *m_name;
+    bool m_running = true;
+};
+
+// Far outside any scan, yet safe to convert and to add a few columns to.
+constexpr double ColumnRange = 4.0 * PlacementColumnLimit * PlacementColumnLimit;
+
+// x(t) of the scan bounds: the column of t from the time origin, rounded halves to even.
+qint64 column(const BoardState &board, TDateTime t)
+{
+    const double x = std::nearbyint((t - board.AxisStart) * board.pixelsPerDay());
+    if (std::isnan(x))
+        return 0;
+    return static_cast<qint64>(std::clamp(x, -ColumnRange, ColumnRange));
+}
+
+int clampToInt(qint64 value)
+{
+    return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
+void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint64 &last)
+{
+    const TDateTime s = order.start();
+    const TDateTime e = order.stop();
+    const TDateTime farAhead = Clock::now() + 730.0;
+    first = s != 0.0 ? column(board, s) - 6 : 0;
+    last = std::min(column(board, e != 0.0 ? e : farAhead) + 7, PlacementColumnLimit);
+    if (first > last) {
+        first = 0;
+        last = PlacementColumnLimit;
+    }
+}
+
+void placeOrder(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+{
+    {
+        ProfilerScope section("I < J");
+        bool startFound = false;
+        bool stopFound = false;
+        for (qint64 c = first; c < last && !startFound && !stopFound; ++c) {
+            DoPanelSize(board, c, order, ScanDirection::Forward, startFound, stopFound);
+            if (order.tag() == TagOutOfView)
+                order.setVisible(false);
+        }
+    }
+    {
+        ProfilerScope section("I > J");
+        bool startFound = false;
+        bool stopFound = false;
+        for (qint64 c = last; c > first && !startFound && !stopFound; --c) {
+            DoPanelSize(board, c, order, ScanDirection::Backward, startFound, stopFound);
+            if (order.tag() == TagOutOfView)
+                order.setVisible(false);
+        }
+    }
+}
+
+void snapOrder(TActionPanel &order)
+{
+    int top = order.top();
+    int height = order.height();
+    SnapToRows(top, height);
+    order.setTop(top);
+    order.setHeight(height);
+}
+
+} // namespace
+
+bool DoPanels(PlacementContext &context, int depth, QObject *sender)
+{
+    ProfilerScope section("DoPanels");
+    BoardState &board = context.board;
+    const auto extent = [&context] { return context.horizontalExtent ? context.horizontalExtent() : 0; };
+    const int before = extent();
+    if (context.hideBoard)
+        context.hideBoard();
+    if (depth == 0)
+        board.BoardWidth = 0;
+    const bool workTimeChanged = sender && context.isWorkTimePicker && context.isWorkTimePicker(sender);
+
+    // By index and re-checked each time: the nested pass lets events run, which may change the list.
+    for (int i = 0; i < context.orders.size(); ++i) {
+        TActionPanel *order = &context.orders.at(i);
+        if (workTimeChanged)
+            order->RefreshText();
+        if (order->tag() != TagDeleted && order->tag() != TagWorkerHidden) {
+            order->setVisible(false);
+            order->setTag(TagNormal);
+            const bool timeMissing = order->start() == 0.0 || order->stop() == 0.0;
+            qint64 first = 0;
+            qint64 last = 0;
+            scanOrder(board, *order, first, last);
+            placeOrder(board, *order, first, last);
+            if (depth == 0 && timeMissing) {
+                DoPanels(context, 1, sender);
+                if (i >= context.orders.size())
+                    break;
+                order = &context.orders.at(i);
+            }
+        }
+        snapOrder(*order);
+    }
+
+    if (context.showBoard)
+        context.showBoard();
+    QCoreApplication::processEvents();
+    section.stop();
+    return extent() != before;
+}
+
+void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,
+                 bool &stopFound)
+{
+    ProfilerScope section("DoPanelSize");
+    ProfilerScope prepare("DoPanelSize_1");
+    const TDateTime s = order.start();
+    const TDateTime e = order.stop();
+    const double perDay = board.pixelsPerDay();
+    const TDateTime t = board.AxisStart + static_cast<double>(c) / perDay;
+    const TDateTime tEdge = board.AxisStart + static_cast<double>(c - board.AxisMargin) / perDay;
+    prepare.stop();
+
+    if (direction == ScanDirection::Forward) {
+        if (s != 0.0) {
+            ProfilerScope step("DoPanelSize_2");
+            if (t > s) {
+                order.setVisible(order.tag() == TagNormal);
+            } else if (order.tag() == TagNormal) {
+                if (s > board.AxisStart) {
+                    order.setLeft(clampToInt(c + board.AxisMargin));
+                } else {
+                    startFound = true;
+                    order.setVisible(false);
+                    order.setTag(TagOutOfView);
+                }
+            }
+        } else if (std::abs(c - order.left()) < 2) {
+            ProfilerScope step("DoPanelSize_3");
+            startFound = true;
+            order.setStart(RoundToHour(tEdge));
+            order.setVisible(order.tag() == TagNormal);
+        }
+    } else {
+        if (e != 0.0) {
+            ProfilerScope step("DoPanelSize_4");
+            if (t <= e) {
+                stopFound = true;
+                if (order.tag() == TagNormal) {
+                    order.setWidth(clampToInt(c + board.AxisMargin - order.left()));
+                    if (board.BoardWidth < order.left() + order.width())
+                        board.BoardWidth = order.left() + order.width();
+                }
+            }
+        } else if (std::abs(c - (order.left() + order.width())) < 2) {
+            ProfilerScope step("DoPanelSize_5");
+            stopFound = true;
+            order.setStop(RoundToHour(tEdge));
+        }
+    }
+}
+
+TDateTime RoundToHour(TDateTime t)
+{
+    // To the nearest millisecond first, so that 10:29:30 stored as 10:29:29.9999… counts as 10:29:30; the
+    // milliseconds themselves are then dropped (10:29:29.999 stays 10:29:29).
+    const auto msecs = static_cast<qint64>(std::nearbyint(DateTime::timeOfDay(t) * DateTime::MSecsPerDay));
+    int hours = static_cast<int>(msecs / 3600000);
+    int minutes = static_cast<int>(msecs / 60000 % 60);
+    const int seconds = static_cast<int>(msecs / 1000 % 60);
+    if (seconds >= 30)
+        ++minutes;
+    if (minutes >= 30)
+        ++hours;
+    if (hours >= 24)
+        return DateTime::wholeDays(t) + 1.0;
+    return DateTime::wholeDays(t) + hours * DateTime::OneHour;
+}

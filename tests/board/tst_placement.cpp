@@ -1,0 +1,398 @@
+#include <cstring>
+#include <stdexcept>
+
+#include <QtTest>
+
+#include "BoardHarness.h"
+#include "Profiler.h"
+
+namespace {
+
+// A function, not a constant: the date conversion is not ready during static initialisation.
+TDateTime axisStart()
+{
+    return DateTime::encode(2026, 3, 2);
+}
+
+TDateTime at(int day, int hour, int minute = 0, int second = 0)
+{
+    return axisStart() + day + DateTime::encodeTime(hour, minute, second);
+}
+
+const Profiler::Entry *profilerEntry(const char *name)
+{
+    const auto length = static_cast<int>(std::strlen(name));
+    for (int i = 0; i < Profiler::EntryCount; ++i) {
+        const Profiler::Entry &e = Profiler::entry(i);
+        if (e.NameLength == length && std::memcmp(e.SectionName, name, std::strlen(name)) == 0)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestPlacement : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void roundToHour_data();
+    void roundToHour();
+    void placesByTimes_data();
+    void placesByTimes();
+    void snapsToRows_data();
+    void snapsToRows();
+    void derivesMissingTimes_data();
+    void derivesMissingTimes();
+    void widensBoard();
+    void redrawRepeatsOnceWhenBoardWidens();
+    void skipsDeletedAndWorkerHidden();
+    void workTimePickerRefreshesTexts();
+    void profilerSections();
+    void profilerStoppedWhenHookThrows();
+    void archivedOrderStaysHidden();
+};
+
+void TestPlacement::init()
+{
+    Clock::setFixed(at(1, 12));
+}
+
+void TestPlacement::cleanup()
+{
+    Clock::reset();
+}
+
+void TestPlacement::roundToHour_data()
+{
+    QTest::addColumn<TDateTime>("time");
+    QTest::addColumn<TDateTime>("expected");
+
+    // clang-format off
+    QTest::newRow("10:29:29")     << at(0, 10, 29, 29)                        << at(0, 10);
+    QTest::newRow("10:29:30")     << at(0, 10, 29, 30)                        << at(0, 11);
+    QTest::newRow("10:29:29.999") << at(0, 10, 29, 29) + 0.999 / 86400.0      << at(0, 10);
+    QTest::newRow("10:20")        << at(0, 10, 20)                            << at(0, 10);
+    QTest::newRow("10:40")        << at(0, 10, 40)                            << at(0, 11);
+    QTest::newRow("10:30")        << at(0, 10, 30)                            << at(0, 11);
+    QTest::newRow("00:00")        << at(0, 0)                                 << at(0, 0);
+    QTest::newRow("23:29:29")     << at(0, 23, 29, 29)                        << at(0, 23);
+    QTest::newRow("23:29:30")     << at(0, 23, 29, 30)                        << at(1, 0);
+    QTest::newRow("23:30")        << at(0, 23, 30)                            << at(1, 0);
+    QTest::newRow("23:59:59")     << at(0, 23, 59, 59)                        << at(1, 0);
+    // clang-format on
+}
+
+void TestPlacement::roundToHour()
+{
+    QFETCH(TDateTime, time);
+    QFETCH(TDateTime, expected);
+    QCOMPARE(DateTime::dateTimeText(RoundToHour(time)), DateTime::dateTimeText(expected));
+    QCOMPARE(RoundToHour(time), expected);
+}
+
+void TestPlacement::placesByTimes_data()
+{
+    QTest::addColumn<TDateTime>("start");
+    QTest::addColumn<TDateTime>("stop");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("left");  // -1: not checked
+    QTest::addColumn<int>("width"); // checked with left
+
+    // 96 pixels per day, the time origin at x = 6.
+    // clang-format off
+    QTest::newRow("08:10-12:10 on day 3")      << at(3, 8, 10) << at(3, 12, 10) << TagNormal    << true  << 326 << 16;
+    QTest::newRow("whole days 1-3")            << at(1, 0)     << at(3, 0)      << TagNormal    << true  << 102 << 192;
+    QTest::newRow("06:00 day 1-18:00 day 3")   << at(1, 6)     << at(3, 18)     << TagNormal    << true  << 126 << 240;
+    QTest::newRow("starts at the axis start")  << at(0, 0)     << at(1, 12)     << TagOutOfView << false << -1  << 0;
+    QTest::newRow("starts before the axis")    << at(-1, 12)   << at(2, 12)     << TagOutOfView << false << -1  << 0;
+    QTest::newRow("one minute after the axis") << at(0, 0, 1)  << at(0, 6)      << TagNormal    << true  << 6   << 24;
+    QTest::newRow("stop before start")         << at(3, 12)    << at(3, 8)      << TagNormal    << true  << 342 << -16;
+    // clang-format on
+}
+
+void TestPlacement::placesByTimes()
+{
+    QFETCH(TDateTime, start);
+    QFETCH(TDateTime, stop);
+    QFETCH(int, tag);
+    QFETCH(bool, visible);
+    QFETCH(int, left);
+    QFETCH(int, width);
+
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    QCOMPARE(h.board.pixelsPerDay(), 96.0);
+    TActionPanel &order = h.addOrder(start, stop);
+
+    DoPanels(h.context, 0, nullptr);
+
+    QCOMPARE(order.tag(), tag);
+    QCOMPARE(order.visible(), visible);
+    QCOMPARE(order.view()->isViewShown(), visible);
+    QCOMPARE(order.start(), start);
+    QCOMPARE(order.stop(), stop);
+    if (left >= 0) {
+        QCOMPARE(order.left(), left);
+        QCOMPARE(order.width(), width);
+        QCOMPARE(h.board.BoardWidth, left + width);
+    }
+}
+
+void TestPlacement::snapsToRows_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("snappedTop");
+    QTest::addColumn<int>("snappedHeight");
+
+    // clang-format off
+    QTest::newRow("100/30")  << 100 << 30  << 65  << 79;
+    QTest::newRow("105/79")  << 105 << 79  << 145 << 79;
+    QTest::newRow("104/120") << 104 << 120 << 65  << 159;
+    QTest::newRow("184/200") << 184 << 200 << 225 << 159;
+    QTest::newRow("0/0")     << 0   << 0   << -15 << 79;
+    QTest::newRow("24/241")  << 24  << 241 << 65  << 239;
+    // clang-format on
+}
+
+void TestPlacement::snapsToRows()
+{
+    QFETCH(int, top);
+    QFETCH(int, height);
+    QFETCH(int, snappedTop);
+    QFETCH(int, snappedHeight);
+
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    TActionPanel &order = h.addOrder(at(3, 8), at(3, 12), top, height);
+    // Hidden and deleted orders are snapped as well.
+    TActionPanel &deleted = h.addOrder(at(3, 8), at(3, 12), top, height);
+    deleted.setTag(TagDeleted);
+
+    DoPanels(h.context, 0, nullptr);
+
+    QCOMPARE(order.top(), snappedTop);
+    QCOMPARE(order.height(), snappedHeight);
+    QCOMPARE(h.viewOf(order)->geometry().top(), snappedTop);
+    QCOMPARE(h.viewOf(order)->height(), snappedHeight);
+    QCOMPARE(deleted.top(), snappedTop);
+    QCOMPARE(deleted.height(), snappedHeight);
+}
+
+void TestPlacement::derivesMissingTimes_data()
+{
+    QTest::addColumn<TDateTime>("start"); // 0: cleared
+    QTest::addColumn<TDateTime>("stop");  // 0: cleared
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<TDateTime>("derivedStart");
+    QTest::addColumn<TDateTime>("derivedStop");
+    QTest::addColumn<int>("placedLeft");
+    QTest::addColumn<int>("placedWidth");
+
+    // The column just left of the left edge and the one just right of the right edge give the times:
+    // column c stands at the axis start + (c - 6) / 96 days, 15 minutes per column.
+    // clang-format off
+    QTest::newRow("both cleared, on the hour")  << 0.0       << 0.0        << 326 << 16  << at(3, 8)  << at(3, 12) << 326 << 16;
+    // 325 -> 07:45 -> 08:00; 343 -> 12:15 -> 12:00.
+    QTest::newRow("both cleared, moved 7 px")   << 0.0       << 0.0        << 333 << 16  << at(3, 10) << at(3, 14) << 334 << 16;
+    // 332 -> 09:30 -> 10:00; 350 -> 14:00.
+    QTest::newRow("both cleared, left at 0")  << 0.0 << 0.0 << 0 << 100 << at(-1, 23) << at(1, 0) << 0 << 0;
+    // c = 0 -> 22:30 the day before -> 23:00, not after the axis start: hidden by the nested pass; 101 -> 23:45.
+    QTest::newRow("stop cleared (right edge)")  << at(1, 6)  << 0.0        << 126 << 250 << at(1, 6)  << at(3, 21) << 126 << 252;
+    // 377 -> 20:45 -> 21:00.
+    QTest::newRow("start cleared (left edge)")  << 0.0       << at(3, 18)  << 116 << 250 << at(1, 3)  << at(3, 18) << 114 << 252;
+    // 115 -> 03:15 -> 03:00.
+    // clang-format on
+}
+
+void TestPlacement::derivesMissingTimes()
+{
+    QFETCH(TDateTime, start);
+    QFETCH(TDateTime, stop);
+    QFETCH(int, left);
+    QFETCH(int, width);
+    QFETCH(TDateTime, derivedStart);
+    QFETCH(TDateTime, derivedStop);
+    QFETCH(int, placedLeft);
+    QFETCH(int, placedWidth);
+
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    TActionPanel &order = h.addOrder(start, stop);
+    order.setLeft(left);
+    order.setWidth(width);
+
+    DoPanels(h.context, 0, h.scroll);
+
+    QCOMPARE(DateTime::dateTimeText(order.start()), DateTime::dateTimeText(derivedStart));
+    QCOMPARE(DateTime::dateTimeText(order.stop()), DateTime::dateTimeText(derivedStop));
+    if (order.start() > axisStart()) {
+        QCOMPARE(order.tag(), TagNormal);
+        QCOMPARE(order.left(), placedLeft);
+        QCOMPARE(order.width(), placedWidth);
+        QVERIFY(order.visible());
+    } else {
+        QCOMPARE(order.tag(), TagOutOfView);
+        QVERIFY(!order.visible());
+    }
+}
+
+void TestPlacement::widensBoard()
+{
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    h.window.show();
+    TActionPanel &inside = h.addOrder(at(1, 0), at(2, 0));
+    QVERIFY(!DoPanels(h.context, 0, h.scroll));
+    QCOMPARE(h.board.BoardWidth, 6 + 2 * 96);
+
+    // Ends on day 10: right edge at 6 + 960, beyond the 672 pixels of the scroll box.
+    TActionPanel &far = h.addOrder(at(8, 0), at(10, 0));
+    QVERIFY(DoPanels(h.context, 0, h.scroll));
+    QCOMPARE(far.left() + far.width(), 966);
+    QCOMPARE(h.board.BoardWidth, 966);
+    QCOMPARE(inside.width(), 96);
+}
+
+void TestPlacement::redrawRepeatsOnceWhenBoardWidens()
+{
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.window.show();
+    h.addOrder(at(8, 0), at(10, 0));
+
+    h.redraw(h.scroll);
+    QCOMPARE(h.redrawCount, 2);
+    QCOMPARE(h.board.BoardWidth, 966);
+    QCOMPARE(h.picture->width(), 966);
+
+    // Nothing changes any more: no repeat.
+    h.redrawCount = 0;
+    h.redraw(h.scroll);
+    QCOMPARE(h.redrawCount, 1);
+    QCOMPARE(h.picture->width(), 966);
+}
+
+void TestPlacement::skipsDeletedAndWorkerHidden()
+{
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    TActionPanel &deleted = h.addOrder(at(3, 8), at(3, 12));
+    deleted.setTag(TagDeleted);
+    TActionPanel &hidden = h.addOrder(0.0, 0.0);
+    hidden.setTag(TagWorkerHidden);
+    hidden.setLeft(300);
+
+    DoPanels(h.context, 0, nullptr);
+
+    QCOMPARE(deleted.tag(), TagDeleted);
+    QCOMPARE(deleted.width(), 200); // never placed
+    QCOMPARE(hidden.tag(), TagWorkerHidden);
+    QCOMPARE(hidden.start(), 0.0); // no times derived
+    QCOMPARE(hidden.stop(), 0.0);
+    QCOMPARE(hidden.left(), 300);
+    QCOMPARE(h.board.BoardWidth, 0);
+}
+
+void TestPlacement::workTimePickerRefreshesTexts()
+{
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    TActionPanel &order = h.addOrder(at(3, 10), at(3, 12));
+    PanelView *view = h.viewOf(order);
+    QVERIFY(view->caption().endsWith(QStringLiteral("Müller, Küche: 2,0 Stunden")));
+
+    h.workTo = DateTime::encodeTime(11, 0);
+    DoPanels(h.context, 0, h.scroll);
+    QVERIFY2(view->caption().endsWith(QStringLiteral(": 2,0 Stunden")), qPrintable(view->caption()));
+
+    DoPanels(h.context, 0, &h.toPicker);
+    QVERIFY2(view->caption().endsWith(QStringLiteral(": 1,0 Stunden")), qPrintable(view->caption()));
+
+    h.workFrom = DateTime::encodeTime(11, 30);
+    h.workTo = DateTime::encodeTime(17, 0);
+    DoPanels(h.context, 1, &h.fromPicker);
+    QVERIFY2(view->caption().endsWith(QStringLiteral(": 0,5 Stunden")), qPrintable(view->caption()));
+}
+
+void TestPlacement::profilerSections()
+{
+    Profiler::reset();
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    h.addOrder(at(3, 8), at(3, 12));
+    TActionPanel &cleared = h.addOrder(0.0, 0.0);
+    cleared.setLeft(326);
+    cleared.setWidth(16);
+
+    DoPanels(h.context, 0, nullptr);
+
+    for (const char *name : {"DoPanels", "I < J", "I > J", "DoPanelSize", "DoPanelSize_1", "DoPanelSize_2",
+                             "DoPanelSize_3", "DoPanelSize_4", "DoPanelSize_5"}) {
+        const Profiler::Entry *e = profilerEntry(name);
+        QVERIFY2(e && e->StartCount > 0, name);
+    }
+    // The outer pass and the nested one.
+    QCOMPARE(profilerEntry("DoPanels")->StartCount, 2);
+    QCOMPARE(profilerEntry("DoPanelSize")->StartCount, profilerEntry("DoPanelSize_1")->StartCount);
+}
+
+void TestPlacement::profilerStoppedWhenHookThrows()
+{
+    Profiler::reset();
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    h.addOrder(at(3, 8), at(3, 12));
+    const TDateTime t0 = Clock::now();
+    h.hooks.OnFilter = [t0](QObject *) {
+        Clock::setFixed(t0 + 1.0);
+        throw std::runtime_error("filter failed");
+    };
+    h.addOrder(at(3, 8), at(3, 12)).setLabelNumber(7);
+    // Only the second order throws: the hooks are copied at creation.
+    Clock::setFixed(t0);
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DoPanels(h.context, 0, nullptr));
+
+    const Profiler::Entry *e = profilerEntry("DoPanels");
+    QVERIFY(e);
+    QCOMPARE(e->StartCount, 1);
+    QVERIFY2(e->Elapsed > 0.5, "DoPanels was left running");
+}
+
+void TestPlacement::archivedOrderStaysHidden()
+{
+    BoardHarness h;
+    h.board.AxisStart = axisStart();
+    h.prepareScale();
+    TActionPanel &order = h.addOrder(at(3, 8), at(3, 12));
+    order.setArchived(true);
+
+    DoPanels(h.context, 0, nullptr);
+    QCOMPARE(order.left(), 326);
+    QVERIFY(!order.visible());
+    QVERIFY(!order.view()->isViewShown());
+
+    h.archiveFilter = ArchiveFilterAll;
+    DoPanels(h.context, 0, nullptr);
+    QVERIFY(order.visible());
+    QVERIFY(order.view()->isViewShown());
+}
+
+QTEST_MAIN(TestPlacement)
+#include "tst_placement.moc"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "OrderView.h"
 #include "PanelText.h"
@@ -13,14 +14,21 @@ int clamp16(int value)
     return std::clamp(value, -32768, 32767);
 }
 
+// Rounded in double precision: a hand-edited file may hold any integer, and int arithmetic would overflow.
+int clampToInt(double value)
+{
+    return static_cast<int>(
+        std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
 } // namespace
 
 void SnapToRows(int &top, int &height)
 {
-    top = static_cast<int>(std::nearbyint((top - 64) / 80.0)) * 80 + 65;
+    top = clampToInt(std::nearbyint((top - 64.0) / 80.0) * 80.0 + 65.0);
     if (height <= 40)
         height = 41;
-    height = static_cast<int>(std::nearbyint(height / 80.0)) * 80 - 1;
+    height = clampToInt(std::nearbyint(height / 80.0) * 80.0 - 1.0);
 }
 
 bool isWorkerOf(const QString &name, const QString &workerText)

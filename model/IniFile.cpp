@@ -63,6 +63,7 @@ void IniFile::parse(const QByteArray &bytes)
             Section section;
             section.name = text.mid(1, text.size() - 2).trimmed();
             section.hasHeader = true;
+            section.header = raw;
             m_sections.push_back(std::move(section));
             continue;
         }
@@ -175,6 +176,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         Section added;
         added.name = section.trimmed();
         added.hasHeader = true;
+        added.header = '[' + added.name.toUtf8() + ']';
         m_sections.push_back(std::move(added));
         s = &m_sections.back();
         m_sectionIndex.insert(lower(section), static_cast<int>(m_sections.size()) - 1);
@@ -269,14 +271,14 @@ QByteArray IniFile::toBytes() const
     QByteArray out;
     qsizetype size = 0;
     for (const Section &s : m_sections) {
-        size += s.name.size() + 4;
+        size += s.header.size() + 2;
         for (const Line &line : s.lines)
             size += line.raw.size() + 2;
     }
     out.reserve(size);
     for (const Section &s : m_sections) {
         if (s.hasHeader)
-            out += '[' + s.name.toUtf8() + "]\r\n";
+            out += s.header + "\r\n";
         for (const Line &line : s.lines) {
             if (!line.removed)
                 out += line.raw + "\r\n";

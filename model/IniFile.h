@@ -69,6 +69,7 @@ private:
     {
         QString name;               // empty for the lines before the first section
         bool hasHeader = false;
+        QByteArray header;          // the section line as read, so an untouched section stays byte for byte
         std::vector<Line> lines;
         QHash<QString, int> index;  // lower-case key -> position in lines
     };

@@ -55,12 +55,13 @@ void rewriteWorkers(const QString &workersFile, const QStringList &names)
     ini.close();
 }
 
-void reloadWorkerList(WorkerList &workers, const QString &workersFile)
+bool reloadWorkerList(WorkerList &workers, const QString &workersFile)
 {
     if (!workers.isEmpty() && !WorkerList::changedFlag())
-        return;
+        return false;
     WorkerList::setChangedFlag(false);
     workers.setNames(readWorkerNames(workersFile));
+    return true;
 }
 
 } // namespace SettingsFiles

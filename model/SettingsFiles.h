@@ -29,6 +29,7 @@ void writeWorkerPositions(const QString &workersFile, const QStringList &names);
 void rewriteWorkers(const QString &workersFile, const QStringList &names);
 
 // Reloads the worker list's names when it is empty or the changed flag is set; ticks every name.
-void reloadWorkerList(WorkerList &workers, const QString &workersFile);
+// Returns whether it reloaded.
+bool reloadWorkerList(WorkerList &workers, const QString &workersFile);
 
 } // namespace SettingsFiles

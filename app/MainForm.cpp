@@ -1,0 +1,794 @@
+#include "MainForm.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "BoardCanvas.h"
+#include "Consistence.h"
+#include "FileError.h"
+#include "Filters.h"
+#include "MyMessageDLGForm.h"
+#include "NewOrders.h"
+#include "OrderFile.h"
+#include "OrderForm.h"
+#include "OrderList.h"
+#include "PanelView.h"
+#include "Placement.h"
+#include "Profiler.h"
+#include "SettingsFiles.h"
+
+std::function<QString()> TfrmMainForm::selectDirectoryOverride;
+
+namespace {
+
+const QString WelcomeText = QStringLiteral(
+    "Herzlich willkommen zu der einfach handzuhabenden Quendrik!\r\n\r\n"
+    "Um Aufträge anzulegen klicken Sie bitte mit der rechten Maustaste auf die Plantafel und ergänzen die "
+    "entsprechenden Zeit, Tätigkeiten und Mitarbeiter, die Sie ebenso mittels der rechten Maustaste eingeben "
+    "können.\r\n\r\n"
+    "Ihre Eingaben werden gespeichert und Sie können die Aufträge nach einem Klick mit der rechten Maustaste "
+    "bearbeiten, duplizieren oder löschen.\r\n\r\n"
+    "Es ist ebenso möglich, die Aufträge mit der Maus zu verschieben oder deren Länge anzupassen.");
+
+const QString DemoQuestion = QStringLiteral(
+    "Es wurden keine Aufträge gefunden. Soll das Programm einige Aufträge zur Demonstration anlegen?");
+
+const QString BackupText = QStringLiteral(
+    "Es wurden Aufträge einer älteren Version gefunden. Das Programm öffnet nun einen Dialog, in dem Sie wählen "
+    "können, wohin die Datei gesichert werden sollen. Bitte führen Sie die Sicherung in jedem Fall durch!");
+
+QFrame *bevelled(QWidget *parent, const QString &name)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return frame;
+}
+
+enum class NavigationGlyph { Left, Today, Right };
+
+// Arrows for the shifts; for "today" two arrows pointing at a red line like the board's now line.
+QIcon navigationIcon(NavigationGlyph glyph)
+{
+    QPixmap pixmap(24, 24);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const auto arrow = [&](qreal tipX, qreal direction, qreal size) {
+        const QPointF points[] = {{tipX, 12}, {tipX - direction * size, 12 - size}, {tipX - direction * size, 12 + size}};
+        painter.drawPolygon(points, 3);
+    };
+    painter.setBrush(QColor(40, 90, 160));
+    switch (glyph) {
+    case NavigationGlyph::Left:
+        arrow(3, -1, 9);
+        painter.drawRect(QRectF(11, 9, 10, 6));
+        break;
+    case NavigationGlyph::Right:
+        arrow(21, 1, 9);
+        painter.drawRect(QRectF(3, 9, 10, 6));
+        break;
+    case NavigationGlyph::Today:
+        arrow(9, 1, 6);
+        arrow(15, -1, 6);
+        painter.setBrush(QColor(255, 0, 0));
+        painter.drawRect(QRectF(10.5, 2, 3, 20));
+        break;
+    }
+    return QIcon(pixmap);
+}
+
+TDateTime timeFraction(const QTime &time)
+{
+    return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
+}
+
+QTime timeOf(TDateTime t)
+{
+    const DateTime::Parts p = DateTime::decode(DateTime::timeOfDay(t));
+    return QTime(p.hour, p.minute, p.second);
+}
+
+struct ProfilerSection
+{
+    explicit ProfilerSection(const char *name) : m_name(name) { ProfilerStart(name); }
+    ~ProfilerSection() { ProfilerStop(m_name); }
+    const char *m_name;
+};
+
+} // namespace
+
+TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *parent)
+    : QMainWindow(parent), m_orders(orders), m_folders(folders)
+{
+    setObjectName(QStringLiteral("frmMainForm"));
+    setWindowTitle(QStringLiteral("Dorvelin"));
+    resize(1300, 818);
+    setMinimumSize(640, 480);
+
+    // FormCreate
+    m_board.TimeSpanKind = 1;
+    m_board.SpanScale = 0.0;
+    m_board.SpanQuarterHours = 4032.0;
+
+    buildLayout();
+
+    m_firstStart = new QTimer(this);
+    m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
+    m_firstStart->setInterval(50);
+    connect(m_firstStart, &QTimer::timeout, this, &TfrmMainForm::timFirstStartTimer);
+
+    m_save = new QTimer(this);
+    m_save->setObjectName(QStringLiteral("timSave"));
+    m_save->setInterval(900000);
+    connect(m_save, &QTimer::timeout, this, &TfrmMainForm::timSaveTimer);
+    m_save->start();
+}
+
+TfrmMainForm::~TfrmMainForm()
+{
+    // The panels belong to the orders; let them go while their parent still stands.
+    m_orders.clear();
+}
+
+QString TfrmMainForm::welcomeText()
+{
+    return WelcomeText;
+}
+
+void TfrmMainForm::setOrderForm(TfrmOrderForm *orderForm)
+{
+    m_orderForm = orderForm;
+}
+
+void TfrmMainForm::buildLayout()
+{
+    auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    auto *aboutBar = new QMenuBar(menuBar());
+    auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
+
+    auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
+    auto *clientLayout = new QHBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    auto *splitter = new QSplitter(Qt::Horizontal, client);
+    splitter->setObjectName(QStringLiteral("splCalendar"));
+    splitter->setHandleWidth(12);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(buildLeftColumn());
+    splitter->addWidget(buildCentreColumn());
+    splitter->addWidget(buildRightColumn());
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 0);
+    splitter->setSizes({260, 1300 - 260 - 255 - 24, 255});
+    for (int i = 0; i < 3; ++i)
+        splitter->widget(i)->setMinimumWidth(8);
+    clientLayout->addWidget(splitter);
+    setCentralWidget(client);
+}
+
+QWidget *TfrmMainForm::buildLeftColumn()
+{
+    auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientLeft"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+
+    auto *caption = new QLabel(QStringLiteral("Angezeigte Mitarbeiter"), column);
+    caption->setObjectName(QStringLiteral("lblCalendarClientLeftTop"));
+    caption->setFixedHeight(24);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    layout->addWidget(caption);
+
+    m_workerList = new QListWidget(column);
+    m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
+    connect(m_workerList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        if (m_fillingWorkerList)
+            return;
+        m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
+        clbCalendarClientLeftClientClickCheck();
+    });
+    layout->addWidget(m_workerList, 1);
+
+    auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
+    buttons->setFixedHeight(109);
+    const auto addButton = [&](QWidget *bar, const QString &name, const QString &text, int top, int height,
+                               void (TfrmMainForm::*handler)()) {
+        auto *button = new QPushButton(text, bar);
+        button->setObjectName(name);
+        button->setGeometry(8, top, 227, height);
+        connect(button, &QPushButton::clicked, this, handler);
+        return button;
+    };
+    addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
+              &TfrmMainForm::btnCalendarClientLeftBottomShowAllClick);
+    addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40, 30,
+              &TfrmMainForm::btnCalendarClientLeftBottonHideAllClick);
+    addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
+              30, &TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick);
+    layout->addWidget(buttons);
+
+    auto *printBar = bevelled(column, QStringLiteral("pnlCalendarClientLeftDownBottom"));
+    printBar->setFixedHeight(67);
+    auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
+    print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
+    print->setGeometry(8, 8, 227, 49);
+    layout->addWidget(printBar);
+
+    column->resize(260, column->height());
+    return column;
+}
+
+QWidget *TfrmMainForm::buildCentreColumn()
+{
+    m_centrePanel = bevelled(nullptr, QStringLiteral("pnlCalendarClientClient"));
+    auto *layout = new QVBoxLayout(m_centrePanel);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+
+    auto *scrollBox = new BoardScrollArea(m_centrePanel);
+    scrollBox->setObjectName(QStringLiteral("sbxCalendarClientClient"));
+    m_scrollBox = scrollBox;
+    m_canvas = scrollBox->canvas();
+    auto *boardMenu = new QMenu(this);
+    boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
+    auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
+    newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
+    connect(newOrder, &QAction::triggered, this, &TfrmMainForm::mnuNewOrderClick);
+    connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
+            [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
+    layout->addWidget(m_scrollBox, 1);
+
+    auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
+    bottom->setFixedHeight(48);
+    const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
+                            void (TfrmMainForm::*handler)()) {
+        auto *button = new QPushButton(bottom);
+        button->setObjectName(name);
+        button->setIcon(navigationIcon(glyph));
+        button->setIconSize(QSize(24, 24));
+        button->setGeometry(left, 9, 75, 30);
+        button->setToolTip(hint);
+        connect(button, &QPushButton::clicked, this, handler);
+    };
+    addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
+           QStringLiteral("Verschiebt die Ansicht nach links"), &TfrmMainForm::btnCalendarClientBottomClientLeftClick);
+    addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
+           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"),
+           &TfrmMainForm::btnCalendarClientBottomClientRight1Click);
+    addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
+           QStringLiteral("Verschiebt die Ansicht nach rechts"), &TfrmMainForm::btnCalendarClientBottomClientRightClick);
+    layout->addWidget(bottom);
+
+    m_centrePanel->installEventFilter(this);
+    return m_centrePanel;
+}
+
+QWidget *TfrmMainForm::buildRightColumn()
+{
+    auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientRight"));
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+
+    auto *upper = bevelled(column, QStringLiteral("pnlCalendarClientRightTop"));
+    upper->setMinimumHeight(384);
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(15, 8, 15, 8);
+
+    auto *timeSpanBox = new QGroupBox(QStringLiteral("Zeitraum"), upper);
+    timeSpanBox->setObjectName(QStringLiteral("rgrCalendarClientRightTimeSpan"));
+    timeSpanBox->setFixedWidth(224);
+    timeSpanBox->setMinimumHeight(183);
+    auto *timeSpanLayout = new QVBoxLayout(timeSpanBox);
+    timeSpanLayout->setSpacing(0);
+    m_timeSpan = new QButtonGroup(this);
+    m_timeSpan->setExclusive(true);
+    for (int i = 0; i < ViewKindCount; ++i) {
+        auto *radio = new QRadioButton(QString::fromUtf8(viewKind(i + 1).text), timeSpanBox);
+        radio->setObjectName(QStringLiteral("rgrCalendarClientRightTimeSpan_%1").arg(i));
+        m_timeSpan->addButton(radio, i);
+        timeSpanLayout->addWidget(radio);
+    }
+    connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            rgrCalendarClientRightTimeSpanClick();
+    });
+    upperLayout->addWidget(timeSpanBox);
+
+    const auto addPicker = [&](const QString &labelName, const QString &label, const QString &name, const QTime &time) {
+        auto *caption = new QLabel(label, upper);
+        caption->setObjectName(labelName);
+        upperLayout->addWidget(caption);
+        auto *picker = new QTimeEdit(time, upper);
+        picker->setObjectName(name);
+        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        picker->setFixedWidth(224);
+        connect(picker, &QTimeEdit::timeChanged, this, [this, picker] { pnlCalendarClientClientResize(picker); });
+        upperLayout->addWidget(picker);
+        return picker;
+    };
+    m_from = addPicker(QStringLiteral("lblCalendarClientRightFrom"), QStringLiteral("Arbeitszeitbeginn:"),
+                       QStringLiteral("dtpCalendarClientRightFrom"), QTime(7, 0));
+    m_to = addPicker(QStringLiteral("lblCalendarClientRightTo"), QStringLiteral("Arbeitszeitende:"),
+                     QStringLiteral("dtpCalendarClientRightTo"), QTime(17, 0));
+
+    auto *archivedBox = new QGroupBox(QStringLiteral("Angezeigte Aufträge"), upper);
+    archivedBox->setObjectName(QStringLiteral("rgrCalendarClientRightArchived"));
+    archivedBox->setFixedWidth(224);
+    auto *archivedLayout = new QVBoxLayout(archivedBox);
+    archivedLayout->setSpacing(0);
+    m_archived = new QButtonGroup(this);
+    const QString archivedTexts[] = {QStringLiteral("Reguläre Aufträge"), QStringLiteral("Archivierte Aufträge"),
+                                     QStringLiteral("Alle Aufträge")};
+    for (int i = 0; i < 3; ++i) {
+        auto *radio = new QRadioButton(archivedTexts[i], archivedBox);
+        radio->setObjectName(QStringLiteral("rgrCalendarClientRightArchived_%1").arg(i));
+        m_archived->addButton(radio, i);
+        archivedLayout->addWidget(radio);
+    }
+    m_archived->button(0)->setChecked(true);
+    connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            rgrCalendarClientRightArchivedClick();
+    });
+    upperLayout->addWidget(archivedBox);
+    upperLayout->addStretch(1);
+    layout->addWidget(upper);
+
+    auto *conflictBar = bevelled(column, QStringLiteral("pnlCalendarClientRightClientTop"));
+    conflictBar->setFixedHeight(40);
+    auto *conflictLayout = new QHBoxLayout(conflictBar);
+    auto *conflictLabel = new QLabel(QStringLiteral("Konflikte"), conflictBar);
+    conflictLabel->setObjectName(QStringLiteral("lblCalendarClientRightConflict"));
+    conflictLayout->addWidget(conflictLabel);
+    layout->addWidget(conflictBar);
+
+    m_conflicts = new QPlainTextEdit(column);
+    m_conflicts->setObjectName(QStringLiteral("memCalendarClientRightConsistence"));
+    m_conflicts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(m_conflicts, 1);
+
+    column->resize(255, column->height());
+    return column;
+}
+
+bool TfrmMainForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_firstPaintDone) {
+        m_firstPaintDone = true;
+        // The first-paint work shows modal dialogs, which must not run inside the paint itself.
+        QTimer::singleShot(0, this, &TfrmMainForm::FormPaint);
+    }
+    return QMainWindow::event(event);
+}
+
+bool TfrmMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_centrePanel && event->type() == QEvent::Resize)
+        pnlCalendarClientClientResize(m_centrePanel);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMainForm::FormPaint()
+{
+    MyShowMessageAgain(WelcomeText, true, false);
+    WorkerList::setChangedFlag(false);
+    m_board.axisToYesterday(Clock::now());
+
+    const BoardSettings settings = SettingsFiles::readDefaults(m_folders.defaultsFile());
+    {
+        const QSignalBlocker blockFrom(m_from);
+        const QSignalBlocker blockTo(m_to);
+        m_from->setTime(timeOf(settings.workStart));
+        m_to->setTime(timeOf(settings.workStop));
+    }
+    m_storedViewIndex = settings.viewIndex;
+
+    if (!LoadOrders(ArchiveFilterRegular)) {
+        if (MyMessageDlg(DemoQuestion, dkQuestion, dbYes | dbNo) == drYes)
+            createDemoOrders();
+    }
+    m_firstStart->start();
+}
+
+void TfrmMainForm::timFirstStartTimer()
+{
+    m_firstStart->stop();
+    selectViewIndex(m_storedViewIndex);
+    m_workerList->setFocus();
+}
+
+void TfrmMainForm::selectViewIndex(int index)
+{
+    if (index < -1 || index >= ViewKindCount)
+        throw FileError(QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.")
+                            .arg(index));
+    if (index == -1)
+        return;
+    m_timeSpan->button(index)->setChecked(true);
+}
+
+void TfrmMainForm::timSaveTimer()
+{
+    SaveOrders();
+}
+
+// Saves are held back until the stored orders are in memory and a view kind is chosen, so an early
+// save (the timer firing under the first-paint dialogs) cannot write an empty "MaxLabelNumber".
+bool TfrmMainForm::savesAllowed() const
+{
+    return m_ordersLoaded && m_timeSpan->checkedId() >= 0;
+}
+
+bool TfrmMainForm::SaveOrders()
+{
+    if (!savesAllowed())
+        return true;
+    bool saved = true;
+    try {
+        OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
+    } catch (const FileError &error) {
+        saved = false;
+        MyMessageDlg(QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
+                                    "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+                         .arg(error.text()),
+                     dkError, dbOK);
+    }
+    BoardSettings settings;
+    settings.workStart = workStart();
+    settings.workStop = workStop();
+    settings.viewIndex = selectedViewIndex();
+    SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
+    return saved;
+}
+
+bool TfrmMainForm::LoadOrders(int filter)
+{
+    m_orders.clear();
+    m_maxLabelNumber = 0;
+    m_ordersLoaded = false;
+    const OrderFile::LoadResult result =
+        OrderFile::load(m_folders.ordersFile(), filter, m_board.AxisStart,
+                        [this](const TActionPanel::Values &values) { createOrder(values); });
+    m_maxLabelNumber = result.maxLabelNumber;
+    m_ordersLoaded = true;
+    if (result.offerBackup)
+        offerBackup();
+    return result.created;
+}
+
+void TfrmMainForm::offerBackup()
+{
+    MyShowMessage(BackupText);
+    const QString folder = selectDirectoryOverride ? selectDirectoryOverride()
+                                                   : QFileDialog::getExistingDirectory(this);
+    if (folder.isEmpty())
+        return;
+    QFile source(m_folders.ordersFile());
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    // Written whole or not at all, so an older backup of the same name is never half replaced.
+    QSaveFile target(folder + QStringLiteral("/ORDERS.INI"));
+    if (target.open(QIODevice::WriteOnly)) {
+        target.write(source.readAll());
+        target.commit();
+    }
+}
+
+TActionPanel::Hooks TfrmMainForm::orderHooks()
+{
+    TActionPanel::Hooks hooks;
+    hooks.OnRedraw = [this](QObject *sender) { pnlCalendarClientClientResize(sender); };
+    hooks.OnEdit = [this](QObject *sender) { pnlCalendarDblClick(sender); };
+    hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
+    hooks.OnSave = [this](QObject *) { SaveOrders(); };
+    hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
+    return hooks;
+}
+
+TActionPanel &TfrmMainForm::createOrder(const TActionPanel::Values &values)
+{
+    return m_orders.create(panelViewFactory(m_canvas), values, orderHooks());
+}
+
+void TfrmMainForm::getWorkTime(QObject *sender)
+{
+    if (auto *order = qobject_cast<TActionPanel *>(sender)) {
+        order->setWorkStart(workStart());
+        order->setWorkStop(workStop());
+    }
+}
+
+void TfrmMainForm::visibilityFilter(QObject *sender)
+{
+    if (auto *order = qobject_cast<TActionPanel *>(sender))
+        applyVisibilityFilter(*order, archiveFilter());
+}
+
+int TfrmMainForm::archiveFilter() const
+{
+    return m_archived->checkedId();
+}
+
+int TfrmMainForm::selectedViewIndex() const
+{
+    return m_timeSpan->checkedId();
+}
+
+TDateTime TfrmMainForm::workStart() const
+{
+    return timeFraction(m_from->time());
+}
+
+TDateTime TfrmMainForm::workStop() const
+{
+    return timeFraction(m_to->time());
+}
+
+void TfrmMainForm::refreshWorkerListWidget()
+{
+    m_fillingWorkerList = true;
+    m_workerList->clear();
+    for (int i = 0; i < m_workers.size(); ++i) {
+        auto *item = new QListWidgetItem(m_workers.at(i).name, m_workerList);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_workers.at(i).ticked ? Qt::Checked : Qt::Unchecked);
+    }
+    m_fillingWorkerList = false;
+}
+
+void TfrmMainForm::clbCalendarClientLeftClientClickCheck()
+{
+    pnlCalendarClientClientResize(m_workerList);
+}
+
+void TfrmMainForm::btnCalendarClientLeftBottomShowAllClick()
+{
+    m_workers.tickAll(true);
+    refreshWorkerListWidget();
+    pnlCalendarClientClientResize(sender());
+}
+
+void TfrmMainForm::btnCalendarClientLeftBottonHideAllClick()
+{
+    m_workers.tickAll(false);
+    refreshWorkerListWidget();
+    pnlCalendarClientClientResize(sender());
+}
+
+void TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick()
+{
+    m_workers.invertTicks();
+    refreshWorkerListWidget();
+    pnlCalendarClientClientResize(sender());
+}
+
+void TfrmMainForm::rgrCalendarClientRightTimeSpanClick()
+{
+    m_board.applyViewKind(selectedViewIndex());
+    pnlCalendarClientClientResize(m_timeSpan);
+}
+
+void TfrmMainForm::rgrCalendarClientRightArchivedClick()
+{
+    SaveOrders();
+    LoadOrders(archiveFilter());
+    pnlCalendarClientClientResize(m_archived);
+}
+
+void TfrmMainForm::btnCalendarClientBottomClientLeftClick()
+{
+    m_board.shiftLater();
+    pnlCalendarClientClientResize(sender());
+}
+
+void TfrmMainForm::btnCalendarClientBottomClientRightClick()
+{
+    m_board.shiftEarlier();
+    pnlCalendarClientClientResize(sender());
+}
+
+void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
+{
+    if (m_board.TodayScrollPos > 0) {
+        m_scrollBox->horizontalScrollBar()->setValue(m_board.TodayScrollPos);
+        return;
+    }
+    m_board.axisToYesterday(Clock::now());
+    pnlCalendarClientClientResize(sender());
+}
+
+// The picture fills the scroll box's client area, less the horizontal scroll bar that a board wider
+// than the box brings.
+int TfrmMainForm::pictureHeight() const
+{
+    const QSize client = m_scrollBox->maximumViewportSize();
+    if (m_board.BoardWidth <= client.width())
+        return client.height();
+    return client.height() - m_scrollBox->horizontalScrollBar()->sizeHint().height();
+}
+
+int TfrmMainForm::horizontalExtent() const
+{
+    int extent = std::max(m_scrollBox->width(), m_canvas->width());
+    for (const auto &order : m_orders) {
+        if (order->tag() != TagDeleted && order->view() && order->view()->isViewShown())
+            extent = std::max(extent, order->left() + std::max(order->width(), 0));
+    }
+    return extent;
+}
+
+void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
+{
+    m_board.VisibleWidth = m_scrollBox->width();
+    if (SettingsFiles::reloadWorkerList(m_workers, m_folders.workersFile()))
+        refreshWorkerListWidget();
+    applyWorkerFilter(m_orders, m_workers);
+    m_board.updateScale();
+    if (m_board.PixelsPerQuarterHour <= 0.0)
+        return;
+    m_board.AxisMargin = 6;
+
+    PlacementContext placement{
+        m_board,
+        m_orders,
+        [this] { return horizontalExtent(); },
+        [this] {
+            m_canvas->hide();
+            m_scrollBox->hide();
+        },
+        [this] {
+            m_scrollBox->show();
+            m_canvas->show();
+        },
+        [this](const QObject *o) { return o == m_from || o == m_to; },
+    };
+    if (DoPanels(placement, sender ? 0 : 1, sender) && sender) {
+        pnlCalendarClientClientResize(nullptr);
+        return;
+    }
+    m_board.BoardWidth = std::max(m_board.BoardWidth, m_board.VisibleWidth);
+
+    {
+        const ProfilerSection graph("DoGraph");
+        const int height = pictureHeight();
+        m_board.TodayScrollPos =
+            m_canvas->picture().rebuild(m_board, workStart(), workStop(), height, selectedViewIndex());
+        int lowest = height;
+        for (const auto &order : m_orders)
+            lowest = std::max(lowest, order->top() + order->height() + 1);
+        m_canvas->resize(m_board.BoardWidth, lowest);
+        m_canvas->update();
+        DoConsistence(m_orders, m_folders.workersFile(), m_conflicts);
+    }
+}
+
+int TfrmMainForm::editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
+                            TDateTime startTime, TDateTime stopTime, bool useGivenTimes)
+{
+    if (!m_orderForm)
+        return 2;
+    return m_orderForm->EditOrder(start, stop, color, worker, workToDo, startTime, stopTime, useGivenTimes,
+                                  m_folders.settingsFolder);
+}
+
+void TfrmMainForm::btnCalendarClientBottomLeftNewOrderClick(QObject *sender)
+{
+    const int top = NewOrders::newTop(m_orders);
+    TActionPanel::Values values;
+    values.top = top;
+    values.left = 1;
+    values.height = 80;
+
+    if (!sender) {
+        const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
+        values.start = demo.start;
+        values.stop = demo.stop;
+        values.color = demo.color;
+        values.worker = demo.worker;
+        values.workToDo = demo.workToDo;
+        if (!m_workers.contains(demo.worker)) {
+            m_workers.add(demo.worker);
+            m_workers.tickAll(true);
+            refreshWorkerListWidget();
+        }
+    } else if (auto *original = qobject_cast<TActionPanel *>(sender)) {
+        values.start = original->start();
+        values.stop = original->stop();
+        values.color = original->aColor();
+        values.worker = original->worker();
+        values.workToDo = original->workToDo();
+        if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original->start(),
+                      original->stop(), true) != 1)
+            return;
+    } else {
+        const TDateTime now = Clock::now();
+        values.start = now + 1;
+        values.stop = now + 3;
+        values.color = NewOrders::NewOrderColor;
+        if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
+                      true) != 1)
+            return;
+    }
+
+    ++m_maxLabelNumber;
+    values.labelNumber = m_maxLabelNumber;
+    values.archived = false;
+    createOrder(values);
+    pnlCalendarClientClientResize(sender);
+}
+
+void TfrmMainForm::mnuNewOrderClick()
+{
+    btnCalendarClientBottomLeftNewOrderClick(sender());
+}
+
+void TfrmMainForm::createDemoOrders()
+{
+    for (int i = 0; i < 5; ++i)
+        btnCalendarClientBottomLeftNewOrderClick(nullptr);
+    SettingsFiles::writeWorkerPositions(m_folders.workersFile(), m_workers.names());
+}
+
+void TfrmMainForm::pnlCalendarDblClick(QObject *sender)
+{
+    auto *order = qobject_cast<TActionPanel *>(sender);
+    if (!order)
+        return;
+    if (order->tag() == TagDuplicate) {
+        btnCalendarClientBottomLeftNewOrderClick(order);
+        return;
+    }
+    TDateTime start = order->start();
+    TDateTime stop = order->stop();
+    int color = order->aColor();
+    QString worker = order->worker();
+    QString workToDo = order->workToDo();
+    editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
+    order->setStart(start);
+    order->setStop(stop);
+    order->setAColor(color);
+    order->setWorker(worker);
+    order->setWorkToDo(workToDo);
+    pnlCalendarClientClientResize(order);
+}
+
+void TfrmMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!SaveOrders() &&
+        MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
+                     dkWarning, dbYes | dbNo) != drYes) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <functional>
+#include <random>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "ActionPanel.h"
+#include "BoardState.h"
+#include "Folders.h"
+#include "WorkerList.h"
+
+class BoardCanvas;
+class OrderList;
+class QButtonGroup;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTimeEdit;
+class QTimer;
+class TfrmOrderForm;
+
+// The main window: the worker list, the board with the order panels, the view controls and the
+// conflict box. It owns the board state and binds the hooks of every order it creates.
+class TfrmMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
+    ~TfrmMainForm() override;
+
+    void setOrderForm(TfrmOrderForm *orderForm);
+
+    // The welcome text of the first paint.
+    static QString welcomeText();
+
+    // Test seam for the folder selection of the backup offer; unset means the real dialog.
+    static std::function<QString()> selectDirectoryOverride;
+
+    BoardState &board() { return m_board; }
+    const BoardState &board() const { return m_board; }
+    OrderList &orders() { return m_orders; }
+    const WorkerList &workers() const { return m_workers; }
+    int maxLabelNumber() const { return m_maxLabelNumber; }
+    const Folders &folders() const { return m_folders; }
+
+    // The board redraw that every change of the board ends in; sender nullptr means none.
+    void pnlCalendarClientClientResize(QObject *sender);
+
+    void FormPaint();
+    void timFirstStartTimer();
+    void timSaveTimer();
+    // False when the order file could not be written (the user has been told).
+    bool SaveOrders();
+    bool LoadOrders(int filter);
+
+    void btnCalendarClientBottomLeftNewOrderClick(QObject *sender);
+    void mnuNewOrderClick();
+    void pnlCalendarDblClick(QObject *sender);
+    void createDemoOrders();
+
+    void btnCalendarClientLeftBottomShowAllClick();
+    void btnCalendarClientLeftBottonHideAllClick();
+    void btnCalendarClientLeftBottonInvertAllClick();
+    void btnCalendarClientBottomClientLeftClick();
+    void btnCalendarClientBottomClientRight1Click();
+    void btnCalendarClientBottomClientRightClick();
+    void rgrCalendarClientRightTimeSpanClick();
+    void rgrCalendarClientRightArchivedClick();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildLayout();
+    QWidget *buildLeftColumn();
+    QWidget *buildCentreColumn();
+    QWidget *buildRightColumn();
+
+    TActionPanel &createOrder(const TActionPanel::Values &values);
+    TActionPanel::Hooks orderHooks();
+    void getWorkTime(QObject *sender);
+    void visibilityFilter(QObject *sender);
+    int archiveFilter() const;
+    int selectedViewIndex() const;
+    void selectViewIndex(int index);
+    TDateTime workStart() const;
+    TDateTime workStop() const;
+    void refreshWorkerListWidget();
+    void clbCalendarClientLeftClientClickCheck();
+    int horizontalExtent() const;
+    int pictureHeight() const;
+    void offerBackup();
+    bool savesAllowed() const;
+    int editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
+                  TDateTime startTime, TDateTime stopTime, bool useGivenTimes);
+
+    OrderList &m_orders;
+    Folders m_folders;
+    BoardState m_board;
+    WorkerList m_workers;
+    int m_maxLabelNumber = 0;
+    int m_storedViewIndex = 4;
+    bool m_firstPaintDone = false;
+    bool m_ordersLoaded = false;
+    bool m_fillingWorkerList = false;
+    std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
+    QPointer<TfrmOrderForm> m_orderForm;
+
+    QListWidget *m_workerList = nullptr;
+    QWidget *m_centrePanel = nullptr;
+    QScrollArea *m_scrollBox = nullptr;
+    BoardCanvas *m_canvas = nullptr;
+    QButtonGroup *m_timeSpan = nullptr;
+    QButtonGroup *m_archived = nullptr;
+    QTimeEdit *m_from = nullptr;
+    QTimeEdit *m_to = nullptr;
+    QPlainTextEdit *m_conflicts = nullptr;
+    QTimer *m_firstStart = nullptr;
+    QTimer *m_save = nullptr;
+};

@@ -1,0 +1,160 @@
+// Board redraw: from a full redraw request to the conflict box filled.
+//
+//   bench_redraw            medians for 1,000 and 10,000 orders of 50 workers over six months,
+//                           "Wochenansicht (4 Wochen)", board 1,900 pixels wide
+//   bench_redraw --memory   peak memory of the 72-hour view with and without an order two years ahead
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include "Folders.h"
+#include "MainForm.h"
+#include "MyMessageDLGForm.h"
+#include "OrderList.h"
+
+namespace {
+
+class FixedDisk : public RemovableProbe
+{
+public:
+    bool isOnRemovableMedium(const QString &) const override { return false; }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+void writeBoard(const Folders &folders, int orderCount, bool farOrder)
+{
+    std::mt19937 random(42);
+    QByteArray workers = "[Workers]\r\n";
+    for (int w = 0; w < 50; ++w)
+        workers += "Mitarbeiter" + QByteArray::number(w) + '=' + QByteArray::number(w) + "\r\n";
+    writeFile(folders.workersFile(), workers);
+
+    const TDateTime today = DateTime::wholeDays(Clock::now());
+    QByteArray orders = "[Orders]\r\nMaxLabelNumber=" + QByteArray::number(orderCount + 1) + "\r\n";
+    std::uniform_int_distribution<int> day(0, 180), length(0, 4), hour(6, 12), worker(0, 49), count(1, 3);
+    for (int n = 1; n <= orderCount; ++n) {
+        const TDateTime start = today + day(random) + hour(random) / 24.0;
+        const TDateTime stop = DateTime::wholeDays(start) + length(random) + 17.0 / 24.0;
+        QStringList names;
+        for (int k = count(random); k > 0; --k)
+            names << QStringLiteral("Mitarbeiter%1").arg(worker(random));
+        const QByteArray num = QByteArray::number(n);
+        orders += "Worker_" + num + '=' + names.join(QStringLiteral(", ")).toUtf8() + "\r\nWorkToDo_" + num +
+                  "=Kunde " + num + "\r\nAColor_" + num + "=65280\r\nTop_" + num + '=' + QByteArray::number(65 + 80 * (n % 12)) +
+                  "\r\nStart_" + num + '=' + DateTime::dateTimeText(start).toUtf8() + "\r\nStop_" + num + '=' +
+                  DateTime::dateTimeText(stop).toUtf8() + "\r\n";
+    }
+    if (farOrder) {
+        const QByteArray num = QByteArray::number(orderCount + 1);
+        orders += "Worker_" + num + "=Mitarbeiter1\r\nStart_" + num + '=' +
+                  DateTime::dateTimeText(today + 730 + 7.0 / 24.0).toUtf8() + "\r\nStop_" + num + '=' +
+                  DateTime::dateTimeText(today + 731 + 17.0 / 24.0).toUtf8() + "\r\n";
+    }
+    writeFile(folders.ordersFile(), orders);
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+struct Board
+{
+    Board(int orderCount, int viewIndex, bool farOrder)
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+        folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
+        Folders::setCurrent(folders);
+        writeBoard(folders, orderCount, farOrder);
+        writeFile(folders.defaultsFile(), "[Schema]\r\nViewKind=" + QByteArray::number(viewIndex) + "\r\n");
+        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window->show();
+        window->resize(1900 + 260 + 255 + 24 + 40, 900);
+        // size the board's scroll box to 1,900 pixels
+        auto *box = window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"));
+        for (int i = 0; i < 20 && box->width() != 1900; ++i) {
+            window->resize(window->width() + 1900 - box->width(), 900);
+            QApplication::processEvents();
+        }
+        while (window->board().PixelsPerQuarterHour <= 0.0)
+            QApplication::processEvents();
+    }
+
+    QTemporaryDir home;
+    Folders folders;
+    OrderList orders;
+    std::unique_ptr<TfrmMainForm> window;
+};
+
+void timeRedraw(int orderCount)
+{
+    Board board(orderCount, 4, false);
+    auto *sender = board.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_4"));
+    std::vector<double> ms;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        board.window->pnlCalendarClientClientResize(sender);
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("redraw %6d orders, 50 workers, board %d px: median %8.2f ms (min %.2f, max %.2f)\n", orderCount,
+                board.window->board().VisibleWidth, ms[ms.size() / 2], ms.front(), ms.back());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MessageDialogSeam::setAnswerer(
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drNo; });
+
+    const QStringList args = QCoreApplication::arguments();
+    if (args.contains(QStringLiteral("--memory-child"))) {
+        const bool far = args.contains(QStringLiteral("--far"));
+        Board board(10, 7, far);
+        board.window->update();
+        QApplication::processEvents();
+        std::printf("%s: board width %d px, peak %ld kB\n", far ? "with the order two years ahead" : "without it",
+                    board.window->board().BoardWidth, peakKilobytes());
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--memory"))) {
+        for (const bool far : {false, true}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            QStringList childArgs{QStringLiteral("--memory-child")};
+            if (far)
+                childArgs << QStringLiteral("--far");
+            child.start(QCoreApplication::applicationFilePath(), childArgs);
+            child.waitForFinished(-1);
+        }
+        return 0;
+    }
+    timeRedraw(1000);
+    timeRedraw(10000);
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include "BoardCanvas.h"
+
+#include <QContextMenuEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+BoardCanvas::BoardCanvas(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("imgCalendarClientClient"));
+    // The picture covers every pixel it is asked for.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+int BoardCanvas::rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int selectedViewIndex)
+{
+    const int todayScrollPos = m_picture.rebuild(state, workStart, workStop, height(), selectedViewIndex);
+    update();
+    return todayScrollPos;
+}
+
+void BoardCanvas::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    m_picture.paint(painter, event->rect());
+}
+
+void BoardCanvas::contextMenuEvent(QContextMenuEvent *event)
+{
+    Q_EMIT contextMenuRequested(event->pos(), event->globalPos());
+    event->accept();
+}
+
+BoardScrollArea::BoardScrollArea(QWidget *parent) : QScrollArea(parent), m_canvas(new BoardCanvas)
+{
+    setObjectName(QStringLiteral("sbxCalendarClientClient"));
+    setWidgetResizable(false);
+    setWidget(m_canvas);
+    applySteps();
+}
+
+bool BoardScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool result = QScrollArea::eventFilter(watched, event);
+    if (watched == widget() && event->type() == QEvent::Resize)
+        applySteps();
+    return result;
+}
+
+bool BoardScrollArea::event(QEvent *event)
+{
+    const bool result = QScrollArea::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::StyleChange)
+        applySteps();
+    return result;
+}
+
+void BoardScrollArea::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    applySteps();
+}
+
+void BoardScrollArea::applySteps()
+{
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setSingleStep(SingleStep);
+        bar->setPageStep(PageStep);
+        bar->setTracking(true);
+    }
+}

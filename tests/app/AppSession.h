@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+
+#include <QTest>
+
+#include "Folders.h"
+#include "GetAStringForm.h"
+#include "MainForm.h"
+#include "MyMessageDLGForm.h"
+#include "OrderForm.h"
+#include "OrderList.h"
+#include "TestHome.h"
+
+class FixedDisk : public RemovableProbe
+{
+public:
+    bool isOnRemovableMedium(const QString &) const override { return false; }
+};
+
+struct Shown
+{
+    QString caption;
+    QString text;
+};
+
+// The main window on a fresh home, with every message answered (questions with the given answer) and
+// recorded.
+struct Session
+{
+    explicit Session(DialogResult answer = drYes)
+        : folders(Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk())),
+          questionAnswer(answer),
+          answerer([this](const QString &caption, const QString &text, DialogKind, DialogButtons buttons,
+                                      bool &) {
+              shown.append({caption, text});
+              return (buttons & dbYes) ? questionAnswer : drOK;
+          })
+    {
+        Folders::setCurrent(folders);
+    }
+
+    void start()
+    {
+        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window->setOrderForm(&orderForm);
+        window->resize(1300, 818);
+        window->show();
+        QTRY_VERIFY(window->board().PixelsPerQuarterHour > 0.0);
+    }
+
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Shown &s : shown)
+            list << s.text.left(30);
+        return list;
+    }
+
+    TestHome home;
+    Folders folders;
+    QList<Shown> shown;
+    DialogResult questionAnswer;
+    MessageDialogSeam::ScopedAnswerer answerer;
+    OrderList orders;
+    TfrmGetAStringForm names;
+    TfrmOrderForm orderForm{&names};
+    std::unique_ptr<TfrmMainForm> window;
+};
+

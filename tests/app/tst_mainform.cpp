@@ -1,0 +1,184 @@
+#include <QButtonGroup>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimeEdit>
+
+#include "AppSession.h"
+#include "IniFile.h"
+
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30)); }
+    void cleanup() { Clock::reset(); }
+
+    void firstStartWithDemoOrders()
+    {
+        Session s;
+        s.start();
+        QCOMPARE(s.texts(), (QStringList{QStringLiteral("Herzlich willkommen zu der ein"),
+                                         QStringLiteral("Es wurden keine Aufträge gefun")}));
+        QCOMPARE(s.shown[0].caption, QStringLiteral("Information"));
+        QCOMPARE(s.shown[1].caption, QStringLiteral("Frage"));
+        QCOMPARE(s.orders.size(), 5);
+        QCOMPARE(s.window->maxLabelNumber(), 5);
+        for (const auto &order : s.orders) {
+            QVERIFY(order->start() > DateTime::encode(2026, 12, 16));
+            QVERIFY(order->stop() < DateTime::encode(2026, 12, 26));
+            QVERIFY(order->visible());
+            QCOMPARE((order->top() - 65) % 80, 0);
+        }
+        // the stored default view "Wochenansicht (4 Wochen)"
+        QCOMPARE(s.window->board().TimeSpanKind, 5);
+        QCOMPARE(s.window->board().AxisStart, DateTime::encode(2026, 12, 14));
+
+        const QStringList written = IniFile(s.folders.workersFile()).sectionKeys(QStringLiteral("Workers"));
+        QCOMPARE(written, s.window->workers().names());
+        QVERIFY(!written.isEmpty() && written.size() <= 5);
+        for (int i = 0; i < s.window->workers().size(); ++i)
+            QVERIFY(s.window->workers().at(i).ticked);
+
+        QVERIFY(!QFile::exists(s.folders.ordersFile()));
+        s.window->close();
+        const IniFile saved(s.folders.ordersFile());
+        QCOMPARE(saved.readInteger(QStringLiteral("Orders"), QStringLiteral("MaxLabelNumber"), -1), 5);
+        QCOMPARE(saved.sectionKeys(QStringLiteral("Orders")).size(), 1 + 5 * 9);
+        const IniFile defaults(s.folders.defaultsFile());
+        QCOMPARE(defaults.readString(QStringLiteral("WorkTime"), QStringLiteral("Start")), QStringLiteral("07:00:00"));
+        QCOMPARE(defaults.readString(QStringLiteral("WorkTime"), QStringLiteral("Stop")), QStringLiteral("17:00:00"));
+        QCOMPARE(defaults.readInteger(QStringLiteral("Schema"), QStringLiteral("ViewKind"), -1), 4);
+    }
+
+    void declinedDemoLeavesEmptyDrawnBoard()
+    {
+        Session s(drNo);
+        s.start();
+        QCOMPARE(s.orders.size(), 0);
+        QVERIFY(s.window->board().BoardWidth >= s.window->board().VisibleWidth);
+        s.window->close();
+        // the close saves even with nothing to save
+        QVERIFY(QFile::exists(s.folders.ordersFile()));
+        QVERIFY(QFile::exists(s.folders.defaultsFile()));
+    }
+
+    void storedSettingsAndSwitchedOffWelcome()
+    {
+        Session s(drNo);
+        {
+            // the first run switches the welcome text off through the dialog's check box
+            MessageDialogSeam::ScopedAnswerer off(
+                [](const QString &, const QString &, DialogKind kind, DialogButtons, bool &again) {
+                    again = kind != dkInformation;
+                    return drNo;
+                });
+            s.start();
+            s.window->close();
+        }
+        writeAll(s.folders.defaultsFile(),
+                 readAll(s.folders.defaultsFile()).replace("Start=07:00:00", "Start=06:30:00").replace("ViewKind=4", "ViewKind=6"));
+        s.window.reset();
+        s.start();
+        QCOMPARE(s.texts(), QStringList{QStringLiteral("Es wurden keine Aufträge gefun")});
+        QCOMPARE(s.window->findChild<QTimeEdit *>(QStringLiteral("dtpCalendarClientRightFrom"))->time(), QTime(6, 30));
+        QCOMPARE(s.window->findChild<QTimeEdit *>(QStringLiteral("dtpCalendarClientRightTo"))->time(), QTime(17, 0));
+        QCOMPARE(s.window->board().TimeSpanKind, 7);
+    }
+
+    void archiveFilterSavesThenLoads()
+    {
+        Session s;
+        writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=2\r\n"
+                                         "Worker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
+                                         "Worker_2=Klaus\r\nStart_2=17.12.2026 07:00:00\r\nStop_2=17.12.2026 17:00:00\r\n"
+                                         "Archived_2=1\r\n");
+        s.start();
+        QCOMPARE(s.orders.size(), 1);
+        QCOMPARE(s.orders.at(0).worker(), QStringLiteral("Egon"));
+        s.orders.at(0).setWorkToDo(QStringLiteral("geändert"));
+
+        s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightArchived_1"))->click();
+        QCOMPARE(s.orders.size(), 1);
+        QCOMPARE(s.orders.at(0).worker(), QStringLiteral("Klaus"));
+        QVERIFY(s.orders.at(0).visible());
+        QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("WorkToDo_1")),
+                 QStringLiteral("geändert"));
+
+        s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightArchived_2"))->click();
+        QCOMPARE(s.orders.size(), 2);
+    }
+
+    void workerButtonsHideAndShow()
+    {
+        Session s;
+        writeAll(s.folders.workersFile(), "[Workers]\r\nKlaus=0\r\nEgon=1\r\n");
+        writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=2\r\n"
+                                         "Worker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
+                                         "Worker_2=Klaus\r\nStart_2=17.12.2026 07:00:00\r\nStop_2=17.12.2026 17:00:00\r\n");
+        s.start();
+        auto *list = s.window->findChild<QListWidget *>(QStringLiteral("clbCalendarClientLeftClient"));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Egon"));
+
+        list->item(0)->setCheckState(Qt::Unchecked);
+        QVERIFY(!s.orders.at(0).visible());
+        QCOMPARE(s.orders.at(0).tag(), TagWorkerHidden);
+        QVERIFY(s.orders.at(1).visible());
+
+        QTest::mouseClick(s.window->findChild<QPushButton *>(QStringLiteral("btnCalendarClientLeftBottonInvertAll")),
+                          Qt::LeftButton);
+        QCOMPARE(list->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(list->item(1)->checkState(), Qt::Unchecked);
+        QVERIFY(s.orders.at(0).visible());
+        QVERIFY(!s.orders.at(1).visible());
+
+        QTest::mouseClick(s.window->findChild<QPushButton *>(QStringLiteral("btnCalendarClientLeftBottomShowAll")),
+                          Qt::LeftButton);
+        QVERIFY(s.orders.at(0).visible() && s.orders.at(1).visible());
+    }
+
+    void navigationButtons()
+    {
+        Session s(drNo);
+        s.start();
+        const TDateTime start = s.window->board().AxisStart;
+        const auto click = [&](const char *name) {
+            QTest::mouseClick(s.window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+        };
+        click("btnCalendarClientBottomClientRight");
+        QCOMPARE(s.window->board().AxisStart, start - 7);
+        QVERIFY(s.window->board().TodayScrollPos > 0);
+        click("btnCalendarClientBottomClientLeft");
+        click("btnCalendarClientBottomClientLeft");
+        QCOMPARE(s.window->board().AxisStart, start + 7);
+        // the now band is off the board: the centre button moves the axis back to yesterday
+        QCOMPARE(s.window->board().TodayScrollPos, -1);
+        click("btnCalendarClientBottomClientRight1");
+        QCOMPARE(s.window->board().AxisStart, DateTime::encode(2026, 12, 14));
+        QVERIFY(s.window->board().TodayScrollPos > 0);
+    }
+
+    void olderFileOffersBackupOnce()
+    {
+        Session s;
+        writeAll(s.folders.ordersFile(), "[Orders]\r\nWorker_3=Egon\r\nStart_3=16.12.2026 07:00:00\r\n");
+        const QString backup = s.home.filePath(QStringLiteral("backup"));
+        QDir().mkpath(backup);
+        TfrmMainForm::selectDirectoryOverride = [&] { return backup; };
+        s.start();
+        TfrmMainForm::selectDirectoryOverride = nullptr;
+        QVERIFY(s.texts().contains(QStringLiteral("Es wurden Aufträge einer älter")));
+        QCOMPARE(readAll(backup + QStringLiteral("/ORDERS.INI")), readAll(s.folders.ordersFile()));
+        s.window->close();
+        QVERIFY(readAll(s.folders.ordersFile()).contains("MaxLabelNumber=3\r\n"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

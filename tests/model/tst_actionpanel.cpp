@@ -1,0 +1,649 @@
+#include <memory>
+
+#include <QTest>
+
+#include "ActionPanel.h"
+#include "Filters.h"
+#include "OrderList.h"
+#include "OrderView.h"
+#include "WorkerList.h"
+
+namespace {
+
+// A panel view that writes every call into a shared log.
+class RecordingView : public OrderView
+{
+public:
+    RecordingView(QStringList &log, TActionPanel &order) : m_log(log), m_order(order)
+    {
+        m_log.append(QStringLiteral("view created"));
+    }
+    ~RecordingView() override
+    {
+        m_log.append(QStringLiteral("view destroyed %1").arg(m_order.labelNumber()));
+        m_order.detachView(this);
+    }
+    void setViewGeometry(int left, int top, int width, int height) override
+    {
+        m_log.append(QStringLiteral("geometry %1 %2 %3 %4").arg(left).arg(top).arg(width).arg(height));
+    }
+    void setViewColor(int color) override { m_log.append(QStringLiteral("color %1").arg(color)); }
+    void setViewText(const QString &text) override
+    {
+        m_text = text;
+        m_log.append(QStringLiteral("text ") + QString(text).replace(QLatin1String("\r\n"), QLatin1String("|")));
+    }
+    void setViewShown(bool shown) override
+    {
+        m_shown = shown;
+        m_log.append(QStringLiteral("shown %1").arg(shown));
+    }
+    bool isViewShown() const override { return m_shown; }
+    void archivedChanged(bool archived) override { m_log.append(QStringLiteral("archived %1").arg(archived)); }
+
+    QString m_text;
+
+private:
+    QStringList &m_log;
+    TActionPanel &m_order;
+    bool m_shown = true; // a new panel control starts shown
+};
+
+struct Fixture
+{
+    QStringList log;
+    OrderList orders;
+    int archiveFilter = ArchiveFilterRegular;
+    TDateTime workStart = 7.0 / 24.0;
+    TDateTime workStop = 17.0 / 24.0;
+
+    TActionPanel::ViewFactory factory()
+    {
+        return [this](TActionPanel &order) -> OrderView * { return new RecordingView(log, order); };
+    }
+
+    // Hooks as the main window binds them, each also logged.
+    TActionPanel::Hooks hooks()
+    {
+        TActionPanel::Hooks h;
+        h.OnRedraw = [this](QObject *) { log.append(QStringLiteral("OnRedraw")); };
+        h.OnEdit = [this](QObject *) { log.append(QStringLiteral("OnEdit")); };
+        h.OnSave = [this](QObject *) { log.append(QStringLiteral("OnSave")); };
+        h.OnGetWorkTime = [this](QObject *sender) {
+            auto *order = qobject_cast<TActionPanel *>(sender);
+            QVERIFY(order);
+            log.append(QStringLiteral("OnGetWorkTime tag %1 width %2 archived %3 label %4 listed %5")
+                           .arg(order->tag())
+                           .arg(order->width())
+                           .arg(order->archived())
+                           .arg(order->labelNumber())
+                           .arg(orders.indexOf(order)));
+            order->setWorkStart(workStart);
+            order->setWorkStop(workStop);
+        };
+        h.OnFilter = [this](QObject *sender) {
+            log.append(QStringLiteral("OnFilter"));
+            applyVisibilityFilter(*qobject_cast<TActionPanel *>(sender), archiveFilter);
+        };
+        return h;
+    }
+
+    TActionPanel &create(const TActionPanel::Values &values) { return orders.create(factory(), values, hooks()); }
+
+    TActionPanel &create(const QString &worker = {}, bool archived = false, int label = 1)
+    {
+        TActionPanel::Values v;
+        v.worker = worker;
+        v.archived = archived;
+        v.labelNumber = label;
+        v.top = 65;
+        v.height = 79;
+        return create(v);
+    }
+};
+
+RecordingView *viewOf(const TActionPanel &order)
+{
+    return static_cast<RecordingView *>(order.view());
+}
+
+} // namespace
+
+class TestActionPanel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { WorkerList::setChangedFlag(false); }
+
+    void defaultsAtCreation();
+    void constructorSteps();
+    void noViewNoHooks();
+    void clamping_data();
+    void clamping();
+    void textSettersRefresh();
+    void colourSetter();
+    void visibleSetter_data();
+    void visibleSetter();
+    void snapToRows_data();
+    void snapToRows();
+    void workerMembership_data();
+    void workerMembership();
+    void visibilityFilter_data();
+    void visibilityFilter();
+    void workerFilter_data();
+    void workerFilter();
+    void orderListKeepsCreationOrder();
+    void workerListSorting();
+    void workerListChangedFlag();
+};
+
+void TestActionPanel::defaultsAtCreation()
+{
+    Fixture f;
+    TActionPanel::Values v;
+    v.start = DateTime::encode(2026, 12, 14, 7);
+    v.stop = DateTime::encode(2026, 12, 15, 17);
+    v.color = 0x00FF00;
+    v.top = 145;
+    v.left = 1;
+    v.height = 159;
+    v.worker = QStringLiteral("Egon");
+    v.workToDo = QStringLiteral("Müller, Küche");
+    v.archived = true;
+    v.labelNumber = 12;
+    const TActionPanel &order = f.create(v);
+
+    QCOMPARE(order.width(), 200);
+    QCOMPARE(order.left(), 1);
+    QCOMPARE(order.top(), 145);
+    QCOMPARE(order.height(), 159);
+    QCOMPARE(order.tag(), TagNormal);
+    QVERIFY(!order.visible());
+    QVERIFY(viewOf(order)->isViewShown());
+    QVERIFY(!f.log.join(QLatin1Char(',')).contains(QLatin1String("shown")));
+    QVERIFY(!f.log.contains(QStringLiteral("OnFilter")));
+    QCOMPARE(order.aColor(), 0x00FF00);
+    QCOMPARE(order.worker(), QStringLiteral("Egon"));
+    QCOMPARE(order.workToDo(), QStringLiteral("Müller, Küche"));
+    QVERIFY(order.archived());
+    QCOMPARE(order.labelNumber(), 12);
+    QCOMPARE(order.start(), v.start);
+    QCOMPARE(order.stop(), v.stop);
+    // the working day came through OnGetWorkTime
+    QCOMPARE(order.workStart(), 7.0 / 24.0);
+    QCOMPARE(order.workStop(), 17.0 / 24.0);
+    QCOMPARE(viewOf(order)->m_text,
+             QStringLiteral(
+                 "Start: 14.12.2026 07:00:00\r\nStop: 15.12.2026 17:00:00\r\nEgon\r\nMüller, Küche: 20,0 Stunden"));
+}
+
+void TestActionPanel::constructorSteps()
+{
+    Fixture f;
+    TActionPanel::Values v;
+    v.start = DateTime::encode(2026, 12, 14, 7);
+    v.stop = DateTime::encode(2026, 12, 14, 9);
+    v.color = 255;
+    v.top = 65;
+    v.left = 6;
+    v.height = 79;
+    v.worker = QStringLiteral("Kurt");
+    v.workToDo = QStringLiteral("Dach");
+    v.archived = true;
+    v.labelNumber = 7;
+    f.create(v);
+
+    // clang-format off
+    const QStringList expected{
+        QStringLiteral("view created"),
+        QStringLiteral("color 255"),
+        QStringLiteral("geometry 6 0 0 0"),
+        QStringLiteral("geometry 6 65 0 0"),
+        QStringLiteral("geometry 6 65 200 0"),
+        QStringLiteral("geometry 6 65 200 79"),
+        QStringLiteral("text Start: 14.12.2026 07:00:00|Stop: ?|Kurt|Dach"),
+        QStringLiteral("OnGetWorkTime tag 0 width 200 archived 1 label 7 listed 0"),
+        QStringLiteral("text Start: 14.12.2026 07:00:00|Stop: 14.12.2026 09:00:00|Kurt|Dach: 2,0 Stunden"),
+        QStringLiteral("archived 1"),
+    };
+    // clang-format on
+    QCOMPARE(f.log, expected);
+}
+
+void TestActionPanel::noViewNoHooks()
+{
+    OrderList orders;
+    TActionPanel::Values v;
+    v.start = 46370.5;
+    v.stop = 46371.5;
+    v.worker = QStringLiteral("Egon");
+    TActionPanel &order = orders.create({}, v, {});
+    QVERIFY(!order.view());
+    order.setVisible(true);
+    QVERIFY(order.visible());
+    order.setStart(46370.25);
+    order.setLeft(50000);
+    QCOMPARE(order.left(), 32767);
+    order.raise(order.hooks().OnRedraw, &order);
+    order.raise(order.hooks().OnSave, &order);
+    // no working day was fetched, so no hours either
+    QCOMPARE(order.RefreshText(),
+             QStringLiteral("Start: 14.12.2026 06:00:00\r\nStop: 15.12.2026 12:00:00\r\nEgon\r\n"));
+}
+
+void TestActionPanel::clamping_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("expected");
+
+    for (const char *field : {"Left", "Top", "Width", "Height"}) {
+        // clang-format off
+        QTest::addRow("%s 40000", field)       << field << 40000        << 32767;
+        QTest::addRow("%s -40000", field)      << field << -40000       << -32768;
+        QTest::addRow("%s 32767", field)       << field << 32767        << 32767;
+        QTest::addRow("%s -32768", field)      << field << -32768       << -32768;
+        QTest::addRow("%s 32768", field)       << field << 32768        << 32767;
+        QTest::addRow("%s -32769", field)      << field << -32769       << -32768;
+        QTest::addRow("%s int max", field)     << field << 2147483647   << 32767;
+        QTest::addRow("%s int min", field)     << field << (-2147483647 - 1) << -32768;
+        QTest::addRow("%s 123", field)         << field << 123          << 123;
+        // clang-format on
+    }
+}
+
+void TestActionPanel::clamping()
+{
+    QFETCH(QString, field);
+    QFETCH(int, value);
+    QFETCH(int, expected);
+
+    Fixture f;
+    TActionPanel &order = f.create();
+    f.log.clear();
+    int stored = 0;
+    QString geometry;
+    if (field == QLatin1String("Left")) {
+        order.setLeft(value);
+        stored = order.left();
+        geometry = QStringLiteral("geometry %1 65 200 79").arg(expected);
+    } else if (field == QLatin1String("Top")) {
+        order.setTop(value);
+        stored = order.top();
+        geometry = QStringLiteral("geometry 0 %1 200 79").arg(expected);
+    } else if (field == QLatin1String("Width")) {
+        order.setWidth(value);
+        stored = order.width();
+        geometry = QStringLiteral("geometry 0 65 %1 79").arg(expected);
+    } else {
+        order.setHeight(value);
+        stored = order.height();
+        geometry = QStringLiteral("geometry 0 65 200 %1").arg(expected);
+    }
+    QCOMPARE(stored, expected);
+    QCOMPARE(f.log, QStringList{geometry});
+}
+
+void TestActionPanel::textSettersRefresh()
+{
+    Fixture f;
+    TActionPanel &order = f.create(QStringLiteral("Egon"));
+    f.log.clear();
+    order.setWorker(QStringLiteral("Egon, Kurt"));
+    order.setWorkToDo(QStringLiteral("<b>Müller</b>"));
+    order.setStart(DateTime::encode(2026, 12, 14, 10));
+    QCOMPARE(f.log.size(), 3);
+    QVERIFY(!f.log.join(QLatin1Char(',')).contains(QLatin1String("OnGetWorkTime")));
+    order.setStop(DateTime::encode(2026, 12, 14, 12));
+    QCOMPARE(f.log.size(), 5);
+    QVERIFY(f.log[3].startsWith(QLatin1String("OnGetWorkTime")));
+    QCOMPARE(
+        viewOf(order)->m_text,
+        QStringLiteral(
+            "Start: 14.12.2026 10:00:00\r\nStop: 14.12.2026 12:00:00\r\nEgon, Kurt\r\n<b>Müller</b>: 2,0 Stunden"));
+    order.setStop(0.0);
+    QCOMPARE(viewOf(order)->m_text,
+             QStringLiteral("Start: 14.12.2026 10:00:00\r\nStop: ?\r\nEgon, Kurt\r\n<b>Müller</b>"));
+}
+
+void TestActionPanel::colourSetter()
+{
+    Fixture f;
+    TActionPanel &order = f.create();
+    f.log.clear();
+    order.setAColor(-1);
+    order.setArchived(true);
+    order.setLabelNumber(5);
+    order.setTag(TagDuplicate);
+    // archive, label number and tag only store
+    QCOMPARE(f.log, QStringList{QStringLiteral("color -1")});
+    QCOMPARE(order.aColor(), -1);
+    QVERIFY(order.archived());
+    QCOMPARE(order.labelNumber(), 5);
+    QCOMPARE(order.tag(), TagDuplicate);
+}
+
+void TestActionPanel::visibleSetter_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("value");
+    QTest::addColumn<int>("filterCalls");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("shown");
+
+    // A regular order under filter 0: the filter shows it again unless its tag hides it.
+    // clang-format off
+    QTest::newRow("normal, false")         << TagNormal       << false << 2 << true  << true;
+    QTest::newRow("normal, true")          << TagNormal       << true  << 1 << true  << true;
+    QTest::newRow("out of view, false")    << TagOutOfView    << false << 1 << false << false;
+    QTest::newRow("out of view, true")     << TagOutOfView    << true  << 2 << false << false;
+    QTest::newRow("worker hidden, false")  << TagWorkerHidden << false << 1 << false << false;
+    QTest::newRow("worker hidden, true")   << TagWorkerHidden << true  << 2 << false << false;
+    QTest::newRow("duplicate, false")      << TagDuplicate    << false << 2 << true  << true;
+    QTest::newRow("deleted, false")        << TagDeleted      << false << 0 << false << false;
+    QTest::newRow("deleted, true")         << TagDeleted      << true  << 0 << true  << true;
+    // clang-format on
+}
+
+void TestActionPanel::visibleSetter()
+{
+    QFETCH(int, tag);
+    QFETCH(bool, value);
+    QFETCH(int, filterCalls);
+    QFETCH(bool, visible);
+    QFETCH(bool, shown);
+
+    Fixture f;
+    TActionPanel &order = f.create();
+    order.setTag(tag);
+    f.log.clear();
+    order.setVisible(value);
+    QCOMPARE(static_cast<int>(f.log.count(QStringLiteral("OnFilter"))), filterCalls);
+    QCOMPARE(order.visible(), visible);
+    QCOMPARE(viewOf(order)->isViewShown(), shown);
+    QCOMPARE(order.tag(), tag);
+}
+
+void TestActionPanel::snapToRows_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("expectedTop");
+    QTest::addColumn<int>("expectedHeight");
+
+    // clang-format off
+    QTest::newRow("top 0")      << 0    << 79  << -15 << 79;
+    QTest::newRow("top 24")     << 24   << 79  << 65  << 79;
+    QTest::newRow("top 23")     << 23   << 79  << -15 << 79;
+    QTest::newRow("top 65")     << 65   << 79  << 65  << 79;
+    QTest::newRow("top 104")    << 104  << 79  << 65  << 79;
+    QTest::newRow("top 105")    << 105  << 79  << 145 << 79;
+    QTest::newRow("top 184")    << 184  << 79  << 225 << 79;
+    QTest::newRow("top 264")    << 264  << 79  << 225 << 79;
+    QTest::newRow("top 344")    << 344  << 79  << 385 << 79;
+    QTest::newRow("top -100")   << -100 << 79  << -95 << 79;
+    QTest::newRow("top -56")    << -56  << 79  << -95 << 79;
+    QTest::newRow("height 120") << 65   << 120 << 65  << 159;
+    QTest::newRow("height 200") << 65   << 200 << 65  << 159;
+    QTest::newRow("height 201") << 65   << 201 << 65  << 239;
+    QTest::newRow("height 280") << 65   << 280 << 65  << 319;
+    QTest::newRow("height 80")  << 65   << 80  << 65  << 79;
+    QTest::newRow("height -50") << 65   << -50 << 65  << 79;
+    QTest::newRow("height 32767") << 65 << 32767 << 65 << 32799;
+    QTest::newRow("top int max")   << 2147483647 << 79 << 2147483647 << 79;
+    QTest::newRow("top int min")   << (-2147483647 - 1) << 79 << -2147483615 << 79;
+    QTest::newRow("height int max") << 65 << 2147483647 << 65 << 2147483647;
+    QTest::newRow("height int min") << 65 << (-2147483647 - 1) << 65 << 79;
+    // clang-format on
+    for (int h = 0; h < 120; ++h)
+        QTest::addRow("height %d", h) << 65 << h << 65 << 79;
+}
+
+void TestActionPanel::snapToRows()
+{
+    QFETCH(int, top);
+    QFETCH(int, height);
+    QFETCH(int, expectedTop);
+    QFETCH(int, expectedHeight);
+    SnapToRows(top, height);
+    QCOMPARE(top, expectedTop);
+    QCOMPARE(height, expectedHeight);
+}
+
+void TestActionPanel::workerMembership_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("workers");
+    QTest::addColumn<bool>("member");
+
+    // clang-format off
+    QTest::newRow("Udo in Hans-Udo, Vera")    << "Udo"    << "Hans-Udo, Vera"      << true;
+    QTest::newRow("Vera at the end")          << "Vera"   << "Hans-Udo, Vera"      << true;
+    QTest::newRow("Egon first")               << "Egon"   << "Egon, Klaus"         << true;
+    QTest::newRow("Klaus last of two")        << "Klaus"  << "Egon, Klaus"         << true;
+    QTest::newRow("Kurt at the end")          << "Kurt"   << "Egon, Klaus, Kurt"   << true;
+    QTest::newRow("Klaus in the middle")      << "Klaus"  << "Egon, Klaus, Kurt"   << true;
+    QTest::newRow("only worker")              << "Egon"   << "Egon"                << true;
+    QTest::newRow("empty text")               << "Egon"   << ""                    << false;
+    QTest::newRow("Klaus vs Klausi")          << "Klaus"  << "Egon, Klausi"        << false;
+    QTest::newRow("Klausi vs Klaus")          << "Klausi" << "Egon, Klaus"         << false;
+    QTest::newRow("Klaus after Klausi")       << "Klaus"  << "Klausi, Klaus"       << false;
+    QTest::newRow("Klaus before Klausi")      << "Klaus"  << "Klaus, Klausi"       << true;
+    QTest::newRow("case matters")             << "egon"   << "Egon, Klaus"         << false;
+    QTest::newRow("not there")                << "Vera"   << "Egon, Klaus"         << false;
+    QTest::newRow("comma without blank")      << "Egon"   << "Egon,Klaus"          << false;
+    QTest::newRow("name longer than text")    << "Egon Maier" << "Egon"            << false;
+    QTest::newRow("empty name")               << ""       << "Egon, Klaus"         << false;
+    QTest::newRow("umlaut")                   << QStringLiteral("Jürgen") << QStringLiteral("Jürgen, Ölaf") << true;
+    // clang-format on
+}
+
+void TestActionPanel::workerMembership()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, workers);
+    QFETCH(bool, member);
+    QCOMPARE(isWorkerOf(name, workers), member);
+}
+
+void TestActionPanel::visibilityFilter_data()
+{
+    QTest::addColumn<bool>("archived");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("visible");
+
+    // clang-format off
+    QTest::newRow("regular, 0, normal")        << false << 0 << TagNormal       << true;
+    QTest::newRow("regular, 1, normal")        << false << 1 << TagNormal       << false;
+    QTest::newRow("regular, 2, normal")        << false << 2 << TagNormal       << true;
+    QTest::newRow("archived, 0, normal")       << true  << 0 << TagNormal       << false;
+    QTest::newRow("archived, 1, normal")       << true  << 1 << TagNormal       << true;
+    QTest::newRow("archived, 2, normal")       << true  << 2 << TagNormal       << true;
+    QTest::newRow("regular, 0, out of view")   << false << 0 << TagOutOfView    << false;
+    QTest::newRow("regular, 2, out of view")   << false << 2 << TagOutOfView    << false;
+    QTest::newRow("archived, 1, out of view")  << true  << 1 << TagOutOfView    << false;
+    QTest::newRow("regular, 0, worker hidden") << false << 0 << TagWorkerHidden << false;
+    QTest::newRow("archived, 2, worker hidden")<< true  << 2 << TagWorkerHidden << false;
+    QTest::newRow("regular, 1, worker hidden") << false << 1 << TagWorkerHidden << false;
+    QTest::newRow("regular, 0, duplicate")     << false << 0 << TagDuplicate    << true;
+    QTest::newRow("archived, 1, duplicate")    << true  << 1 << TagDuplicate    << true;
+    QTest::newRow("archived, 0, duplicate")    << true  << 0 << TagDuplicate    << false;
+    // clang-format on
+}
+
+void TestActionPanel::visibilityFilter()
+{
+    QFETCH(bool, archived);
+    QFETCH(int, filter);
+    QFETCH(int, tag);
+    QFETCH(bool, visible);
+
+    // from either starting state the filter lands on the same visibility
+    for (const bool start : {false, true}) {
+        Fixture f;
+        f.archiveFilter = filter;
+        TActionPanel &order = f.create(QStringLiteral("Egon"), archived);
+        // a deleted order's Visible is set without the filter, which gives the starting state
+        order.setTag(TagDeleted);
+        order.setVisible(start);
+        order.setTag(tag);
+        f.log.clear();
+
+        applyVisibilityFilter(order, filter);
+        QCOMPARE(order.visible(), visible);
+        QCOMPARE(viewOf(order)->isViewShown(), visible);
+        QCOMPARE(order.tag(), tag);
+        // the filter only sets Visible when it changes
+        QCOMPARE(f.log.isEmpty(), start == visible);
+    }
+}
+
+void TestActionPanel::workerFilter_data()
+{
+    QTest::addColumn<QString>("list"); // names, "-" after a name means unticked
+    QTest::addColumn<QString>("worker");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("expectedTag");
+    QTest::addColumn<bool>("expectedVisible");
+
+    // clang-format off
+    QTest::newRow("Klaus off, Kurt on")     << "Klaus- Kurt"   << "Klaus, Kurt" << TagNormal       << false << TagNormal       << true;
+    QTest::newRow("both off")               << "Klaus- Kurt-"  << "Klaus, Kurt" << TagNormal       << true  << TagWorkerHidden << false;
+    QTest::newRow("both on")                << "Klaus Kurt"    << "Klaus, Kurt" << TagNormal       << false << TagNormal       << true;
+    QTest::newRow("hidden, ticked again")   << "Klaus Kurt-"   << "Klaus, Kurt" << TagWorkerHidden << false << TagNormal       << true;
+    QTest::newRow("out of view, ticked")    << "Egon"          << "Egon"        << TagOutOfView    << false << TagNormal       << true;
+    QTest::newRow("out of view, unticked")  << "Egon-"         << "Egon"        << TagOutOfView    << false << TagWorkerHidden << false;
+    QTest::newRow("empty worker")           << "Egon- Kurt-"   << ""            << TagNormal       << true  << TagNormal       << true;
+    QTest::newRow("worker not in list")     << "Egon- Kurt-"   << "Vera"        << TagOutOfView    << false << TagOutOfView    << false;
+    QTest::newRow("not in list, visible")   << "Egon-"         << "Vera"        << TagNormal       << true  << TagNormal       << true;
+    QTest::newRow("hidden, list lost him")  << "Egon"          << "Vera"        << TagWorkerHidden << false << TagWorkerHidden << false;
+    QTest::newRow("empty list")             << ""              << "Egon"        << TagNormal       << true  << TagNormal       << true;
+    QTest::newRow("suffix name unticked")   << "Udo- Vera-"    << "Hans-Udo"    << TagNormal       << true  << TagWorkerHidden << false;
+    QTest::newRow("deleted order skipped")  << "Egon-"         << "Egon"        << TagDeleted      << true  << TagDeleted      << true;
+    QTest::newRow("deleted, ticked")        << "Egon"          << "Egon"        << TagDeleted      << false << TagDeleted      << false;
+    // clang-format on
+}
+
+void TestActionPanel::workerFilter()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, worker);
+    QFETCH(int, tag);
+    QFETCH(bool, visible);
+    QFETCH(int, expectedTag);
+    QFETCH(bool, expectedVisible);
+
+    WorkerList workers;
+    for (QString name : list.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool ticked = !name.endsWith(QLatin1Char('-'));
+        if (!ticked)
+            name.chop(1);
+        workers.add(name, ticked);
+    }
+
+    Fixture f;
+    TActionPanel &order = f.create(worker);
+    // a deleted order's Visible is set without the filter, which gives the starting state
+    order.setTag(TagDeleted);
+    order.setVisible(visible);
+    order.setTag(tag);
+    QCOMPARE(order.visible(), visible);
+    // a second order behind it is filtered in the same walk
+    TActionPanel &other = f.create(QStringLiteral("Zoe"), false, 2);
+    other.setVisible(true);
+
+    applyWorkerFilter(f.orders, workers);
+    QCOMPARE(order.tag(), expectedTag);
+    QCOMPARE(order.visible(), expectedVisible);
+    QCOMPARE(other.tag(), TagNormal);
+    QVERIFY(other.visible());
+}
+
+void TestActionPanel::orderListKeepsCreationOrder()
+{
+    QStringList log;
+    const TActionPanel::ViewFactory factory = [&log](TActionPanel &order) -> OrderView * {
+        return new RecordingView(log, order);
+    };
+    auto orders = std::make_unique<OrderList>();
+    for (const int label : {5, 2, 9}) {
+        TActionPanel::Values v;
+        v.labelNumber = label;
+        orders->create(factory, v, {});
+    }
+    QCOMPARE(orders->size(), 3);
+    QCOMPARE(orders->at(0).labelNumber(), 5);
+    QCOMPARE(orders->at(1).labelNumber(), 2);
+    QCOMPARE(orders->at(2).labelNumber(), 9);
+    QCOMPARE(orders->indexOf(&orders->at(2)), 2);
+    QCOMPARE(orders->indexOf(nullptr), -1);
+
+    log.clear();
+    orders->clear();
+    QCOMPARE(log, (QStringList{QStringLiteral("view destroyed 5"), QStringLiteral("view destroyed 2"),
+                               QStringLiteral("view destroyed 9")}));
+    QVERIFY(orders->isEmpty());
+
+    // orders created after a clear join at the end again, and the list's end destroys them first to last
+    for (const int label : {1, 3}) {
+        TActionPanel::Values v;
+        v.labelNumber = label;
+        orders->create(factory, v, {});
+    }
+    QCOMPARE(orders->at(0).labelNumber(), 1);
+    log.clear();
+    orders.reset();
+    QCOMPARE(log, (QStringList{QStringLiteral("view destroyed 1"), QStringLiteral("view destroyed 3")}));
+}
+
+void TestActionPanel::workerListSorting()
+{
+    WorkerList list;
+    list.setNames({QStringLiteral("kurt"), QStringLiteral("Egon"), QStringLiteral("anna"), QStringLiteral("Bert"),
+                   QStringLiteral("Zoe")});
+    QCOMPARE(list.names(), (QStringList{QStringLiteral("anna"), QStringLiteral("Bert"), QStringLiteral("Egon"),
+                                        QStringLiteral("kurt"), QStringLiteral("Zoe")}));
+    for (int i = 0; i < list.size(); ++i)
+        QVERIFY(list.at(i).ticked);
+
+    QCOMPARE(list.add(QStringLiteral("claus"), false), 2);
+    QCOMPARE(list.add(QStringLiteral("Aaron")), 0);
+    QCOMPARE(list.add(QStringLiteral("zz")), 7);
+    QCOMPARE(list.add(QStringLiteral("EGON")), 5);
+    QVERIFY(!list.at(3).ticked);
+    QVERIFY(list.contains(QStringLiteral("claus")));
+
+    list.invertTicks();
+    QVERIFY(list.at(3).ticked);
+    QVERIFY(!list.at(0).ticked);
+    list.setTicked(0, true);
+    QVERIFY(list.at(0).ticked);
+    list.tickAll(false);
+    for (int i = 0; i < list.size(); ++i)
+        QVERIFY(!list.at(i).ticked);
+
+    // replacing the names ticks them all again
+    list.setNames({QStringLiteral("b"), QStringLiteral("A")});
+    QCOMPARE(list.names(), (QStringList{QStringLiteral("A"), QStringLiteral("b")}));
+    QVERIFY(list.at(0).ticked && list.at(1).ticked);
+
+    const QStringList sorted{QStringLiteral("anna"), QStringLiteral("Bert"), QStringLiteral("egon")};
+    QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Anton")), 1);
+    QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Egon")), 3);
+    QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Aaa")), 0);
+}
+
+void TestActionPanel::workerListChangedFlag()
+{
+    QVERIFY(!WorkerList::changedFlag());
+    WorkerList::setChangedFlag(true);
+    QVERIFY(WorkerList::changedFlag());
+    WorkerList::setChangedFlag(false);
+    QVERIFY(!WorkerList::changedFlag());
+}
+
+QTEST_GUILESS_MAIN(TestActionPanel)
+#include "tst_actionpanel.moc"

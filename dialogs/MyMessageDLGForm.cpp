@@ -1,6 +1,8 @@
 #include "MyMessageDLGForm.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -330,6 +333,9 @@ void TfrmMyMessageDLGForm::showEvent(QShowEvent *e)
         m_defaultButton->setFocus();
     else if (m_checkBox)
         m_checkBox->setFocus();
+    // Not every window system activates a new dialog (a desktop without window manager does not), so
+    // the window is also fitted to its text once it is shown.
+    QTimer::singleShot(0, this, &TfrmMyMessageDLGForm::FormActivate);
 }
 
 void TfrmMyMessageDLGForm::keyPressEvent(QKeyEvent *e)
@@ -361,7 +367,7 @@ void TfrmMyMessageDLGForm::reject()
     done(drCancel);
 }
 
-int TfrmMyMessageDLGForm::displayedLineCount() const
+TfrmMyMessageDLGForm::TextExtent TfrmMyMessageDLGForm::displayedTextExtent() const
 {
     const qreal margin = m_memo->document()->documentMargin();
     const qreal width = qMax<qreal>(1.0, m_memo->viewport()->width() - 2 * margin);
@@ -370,7 +376,7 @@ int TfrmMyMessageDLGForm::displayedLineCount() const
     QStringList paragraphs = m_memo->toPlainText().split(QLatin1Char('\n'));
     if (paragraphs.size() > 1 && paragraphs.last().isEmpty())
         paragraphs.removeLast(); // an empty last line is not counted
-    int lines = 0;
+    TextExtent extent;
     for (const QString &paragraph : paragraphs) {
         QTextLayout layout(paragraph, m_memo->font());
         layout.setTextOption(option);
@@ -378,12 +384,13 @@ int TfrmMyMessageDLGForm::displayedLineCount() const
         int count = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
+            extent.height += line.height();
             ++count;
         }
         layout.endLayout();
-        lines += qMax(1, count);
+        extent.lines += qMax(1, count);
     }
-    return lines;
+    return extent;
 }
 
 void TfrmMyMessageDLGForm::FormActivate()
@@ -398,7 +405,9 @@ void TfrmMyMessageDLGForm::FormActivate()
     } clearGuard{m_sizing};
 
     QImage sample(1, 1, QImage::Format_ARGB32);
-    const int lineHeight = QFontMetrics(m_memo->font(), &sample).height();
+    // The text area lays its lines out at the font's line spacing, which can exceed the text height.
+    const QFontMetrics metrics(m_memo->font(), &sample);
+    const int lineHeight = std::max(metrics.height(), metrics.lineSpacing());
 
     QCoreApplication::processEvents();
     int target = DesignHeight;
@@ -410,7 +419,9 @@ void TfrmMyMessageDLGForm::FormActivate()
     // The target is counted separately from height(), so a window manager that refuses a size cannot loop us.
     for (;;) {
         const int usable = m_memo->viewport()->height() - static_cast<int>(2 * margin);
-        if (usable >= lineHeight * displayedLineCount())
+        // The laid-out lines can be a fraction of a pixel taller than the font's line spacing.
+        const TextExtent text = displayedTextExtent();
+        if (usable >= std::max(lineHeight * text.lines, static_cast<int>(std::ceil(text.height))))
             break;
         if (target >= ScrollFrom)
             break;

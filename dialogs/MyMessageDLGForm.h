@@ -78,7 +78,12 @@ protected:
 private:
     void FormCreate();
     void FormActivate();
-    int displayedLineCount() const;
+    struct TextExtent
+    {
+        int lines = 0;       // lines the text area displays, wrapped lines counted
+        qreal height = 0.0;  // their laid-out height
+    };
+    TextExtent displayedTextExtent() const;
 
     QFrame *m_pnlBottom = nullptr;
     QFrame *m_pnlClient = nullptr;

@@ -82,7 +82,7 @@ QDateTimeEdit *picker(QWidget *parent, const char *name, int x, int y)
 {
     auto *edit = new QDateTimeEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(x, y, 133, 23);
+    edit->setGeometry(x, y, 160, 23);
     edit->setTimeSpec(Qt::UTC);
     edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     edit->setCalendarPopup(true);
@@ -160,9 +160,10 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
 
     setObjectName(QStringLiteral("frmOrderForm"));
     setWindowTitle(QStringLiteral("Auftrag anlegen/bearbeiten"));
-    resize(638, 232);
+    // Wider than the original 638 pixels: our font needs the room to show the seconds and the full prompt.
+    resize(720, 232);
 
-    m_pnlClient = loweredPanel(this, "pnlClient", QRect(0, 0, 638, 186));
+    m_pnlClient = loweredPanel(this, "pnlClient", QRect(0, 0, 720, 186));
     label(m_pnlClient, "lblCalendarClientRightFrom", QStringLiteral("Auftragsbeginn:"), 16, 16);
     m_dtpFrom = picker(m_pnlClient, "dtpCalendarClientRightFrom", 24, 34);
     label(m_pnlClient, "lblCalendarClientRightTo", QStringLiteral("Auftragsende:"), 16, 72);
@@ -170,16 +171,16 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
 
     m_cbxColor = new QComboBox(m_pnlClient);
     m_cbxColor->setObjectName(QStringLiteral("cbxColor"));
-    m_cbxColor->setGeometry(176, 34, 122, 22);
+    m_cbxColor->setGeometry(200, 34, 140, 22);
     m_cbxColor->setIconSize(QSize(16, 14));
     for (const auto &[value, name] : colorEntries())
         m_cbxColor->addItem(swatch(toQColor(value)), name, value);
 
-    label(m_pnlClient, "lblClientWorker", QStringLiteral("Ausführende (Kontextmenü zum Anlegen und Löschen):"), 318,
+    label(m_pnlClient, "lblClientWorker", QStringLiteral("Ausführende (Kontextmenü zum Anlegen und Löschen):"), 360,
           16);
     m_cbxClientWorker = new QListWidget(m_pnlClient);
     m_cbxClientWorker->setObjectName(QStringLiteral("cbxClientWorker"));
-    m_cbxClientWorker->setGeometry(318, 34, 308, 94);
+    m_cbxClientWorker->setGeometry(360, 34, 348, 94);
     m_cbxClientWorker->setSelectionMode(QAbstractItemView::SingleSelection);
     m_cbxClientWorker->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -198,10 +199,10 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     label(m_pnlClient, "lblWorkToDo", QStringLiteral("Kunde und Tätigkeit / Bemerkungen:"), 16, 128);
     m_edtWorkToDo = new QLineEdit(m_pnlClient);
     m_edtWorkToDo->setObjectName(QStringLiteral("edtWorkToDo"));
-    m_edtWorkToDo->setGeometry(24, 152, 602, 23);
+    m_edtWorkToDo->setGeometry(24, 152, 684, 23);
     m_edtWorkToDo->setMaxLength(std::numeric_limits<int>::max());
 
-    m_pnlBottom = loweredPanel(this, "pnlBottom", QRect(0, 186, 638, 46));
+    m_pnlBottom = loweredPanel(this, "pnlBottom", QRect(0, 186, 720, 46));
     m_btnBottomOK =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), m_pnlBottom);
     m_btnBottomOK->setObjectName(QStringLiteral("btnBottomOK"));

@@ -139,8 +139,8 @@ void TestOrderForm::layoutAndTicks()
     QCOMPARE(ticked, (QStringList{"Hans-Udo", "Vera"}));
     QCOMPARE(from, QStringLiteral("05.03.2024 14:37:00"));
     QCOMPARE(text, QStringLiteral("Müller: Dach"));
-    QCOMPARE(m_form->dtpFrom()->geometry(), QRect(24, 34, 133, 23));
-    QCOMPARE(m_form->cbxClientWorker()->geometry(), QRect(318, 34, 308, 94));
+    QCOMPARE(m_form->dtpFrom()->geometry(), QRect(24, 34, 160, 23));
+    QCOMPARE(m_form->cbxClientWorker()->geometry(), QRect(360, 34, 348, 94));
     QCOMPARE(m_form->btnBottomOK()->geometry(), QRect(8, 8, 100, 30));
     QCOMPARE(m_form->btnBottomCancel()->geometry(), QRect(120, 8, 100, 30));
     QVERIFY(m_form->dtpFrom()->calendarPopup());

@@ -101,11 +101,6 @@ QIcon swatch(const QColor &color)
     return QIcon(pm);
 }
 
-bool lessIgnoringCase(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
-
 } // namespace
 
 namespace OrderFormSeam {
@@ -228,7 +223,7 @@ void TfrmOrderForm::addWorkerEntry(const QString &name, bool ticked)
 {
     const QStringList names = workerNames();
     const auto row =
-        static_cast<int>(std::upper_bound(names.begin(), names.end(), name, lessIgnoringCase) - names.begin());
+        static_cast<int>(std::upper_bound(names.begin(), names.end(), name, workerNameLess) - names.begin());
     auto *item = new QListWidgetItem(name);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);

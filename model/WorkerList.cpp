@@ -2,18 +2,26 @@
 
 #include <algorithm>
 
+#include <QCollator>
+#include <QLocale>
+
 namespace {
 bool workerListChanged = false;
-
-bool lessIgnoringCase(const QString &a, const QString &b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-}
 } // namespace
+
+bool workerNameLess(const QString &a, const QString &b)
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::German, QLocale::Germany));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator.compare(a, b) < 0;
+}
 
 int sortedInsertPosition(const QStringList &sorted, const QString &name)
 {
-    return static_cast<int>(std::upper_bound(sorted.begin(), sorted.end(), name, lessIgnoringCase) - sorted.begin());
+    return static_cast<int>(std::upper_bound(sorted.begin(), sorted.end(), name, workerNameLess) - sorted.begin());
 }
 
 bool WorkerList::contains(const QString &name) const
@@ -40,7 +48,7 @@ void WorkerList::setNames(const QStringList &names)
 int WorkerList::add(const QString &name, bool ticked)
 {
     const auto pos = std::upper_bound(m_entries.begin(), m_entries.end(), name,
-                                      [](const QString &n, const Entry &e) { return lessIgnoringCase(n, e.name); });
+                                      [](const QString &n, const Entry &e) { return workerNameLess(n, e.name); });
     const auto it = m_entries.insert(pos, Entry{name, ticked});
     return static_cast<int>(it - m_entries.begin());
 }

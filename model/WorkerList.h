@@ -37,5 +37,9 @@ private:
     std::vector<Entry> m_entries;
 };
 
+// The order of worker name lists: alphabetical as a German reader expects (umlauts with their base
+// letters), without regard to letter case.
+bool workerNameLess(const QString &a, const QString &b);
+
 // Sorting position for case-insensitive sorted name lists.
 int sortedInsertPosition(const QStringList &sorted, const QString &name);

@@ -614,6 +614,12 @@ void TestActionPanel::workerListSorting()
     QCOMPARE(list.add(QStringLiteral("zz")), 7);
     QCOMPARE(list.add(QStringLiteral("EGON")), 5);
     QVERIFY(!list.at(3).ticked);
+    // umlauts stand with their base letters
+    WorkerList umlauts;
+    umlauts.setNames({QStringLiteral("Zoe"), QStringLiteral("Ölaf"), QStringLiteral("Otto"), QStringLiteral("Pia"),
+                      QStringLiteral("Änne")});
+    QCOMPARE(umlauts.names(), (QStringList{QStringLiteral("Änne"), QStringLiteral("Ölaf"), QStringLiteral("Otto"),
+                                           QStringLiteral("Pia"), QStringLiteral("Zoe")}));
     QVERIFY(list.contains(QStringLiteral("claus")));
 
     list.invertTicks();

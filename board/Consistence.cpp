@@ -1,0 +1,291 @@
+#include "Consistence.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <tuple>
+
+#include <QHash>
+#include <QPlainTextEdit>
+
+#include "ActionPanel.h"
+#include "DateTime.h"
+#include "MyMessageDLGForm.h"
+#include "OrderList.h"
+#include "Profiler.h"
+#include "SettingsFiles.h"
+
+namespace {
+
+constexpr char SectionName[] = "DoConsistence";
+
+// Starts the profiler section and stops it however the check ends.
+class ProfilerSection
+{
+public:
+    explicit ProfilerSection(const char *name) : m_name(name) { ProfilerStart(m_name); }
+    ~ProfilerSection() { ProfilerStop(m_name); }
+    ProfilerSection(const ProfilerSection &) = delete;
+    ProfilerSection &operator=(const ProfilerSection &) = delete;
+
+private:
+    const char *m_name;
+};
+
+QString reportBlock(const QString &worker, const QString &firstWork, const QString &firstStart,
+                    const QString &secondWork, const QString &secondStart)
+{
+    return QStringLiteral("Mitarbeiter: ") + worker + QStringLiteral("\r\nAufträge: ") + firstWork +
+           QStringLiteral(",\r\nStart: ") + firstStart + QStringLiteral("\r\nund ") + secondWork +
+           QStringLiteral(",\r\nStart: ") + secondStart + QStringLiteral("\r\n-----");
+}
+
+struct Conflict
+{
+    int first;
+    int worker;
+    int second;
+
+    bool operator<(const Conflict &other) const
+    {
+        return std::tie(first, worker, second) < std::tie(other.first, other.worker, other.second);
+    }
+};
+
+// Finds the workers whose name may belong to a worker text. A member's name ends either right before a
+// ", " or at the end of the text, so only names that end the text up to one of those places are handed
+// to the membership test, which decides.
+class MemberFinder
+{
+public:
+    explicit MemberFinder(const QStringList &workers) : m_workers(workers)
+    {
+        for (int j = 0; j < workers.size(); ++j) {
+            const QString &name = workers[j];
+            if (name.isEmpty())
+                continue;
+            m_byName[name].push_back(j);
+            if (std::find(m_lengths.begin(), m_lengths.end(), name.size()) == m_lengths.end())
+                m_lengths.push_back(name.size());
+        }
+    }
+
+    // Indices of the workers that belong to the text, ascending.
+    std::vector<int> membersOf(const QString &text) const
+    {
+        std::vector<int> result;
+        const QStringView view(text);
+        const QLatin1String separator(", ");
+        qsizetype end = text.indexOf(separator);
+        for (;;) {
+            const qsizetype stop = end < 0 ? text.size() : end;
+            for (const qsizetype length : m_lengths) {
+                if (length > stop)
+                    continue;
+                const auto found = m_byName.constFind(view.sliced(stop - length, length).toString());
+                if (found == m_byName.cend())
+                    continue;
+                for (const int j : *found) {
+                    if (std::find(result.begin(), result.end(), j) == result.end() && isWorkerOf(m_workers[j], text))
+                        result.push_back(j);
+                }
+            }
+            if (end < 0)
+                break;
+            end = text.indexOf(separator, end + 1);
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+private:
+    const QStringList &m_workers;
+    QHash<QString, std::vector<int>> m_byName;
+    std::vector<qsizetype> m_lengths;
+};
+
+// For each worker, the indices of the records it belongs to, in record order. Many orders share the same
+// workers, so each distinct worker text is looked at once.
+std::vector<std::vector<int>> membersPerWorker(const std::vector<AWorkerRect> &records, const QStringList &workers)
+{
+    const MemberFinder finder(workers);
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(workers.size()));
+    QHash<QString, std::vector<int>> workersOfText;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const QString &text = records[i].Worker;
+        auto found = workersOfText.find(text);
+        if (found == workersOfText.end())
+            found = workersOfText.insert(text, finder.membersOf(text));
+        for (const int j : *found)
+            members[static_cast<std::size_t>(j)].push_back(static_cast<int>(i));
+    }
+    return members;
+}
+
+// The closed span between start and stop, whichever comes first. Two orders that overlap in either
+// direction always have intersecting spans, so only such pairs need the exact test.
+struct Span
+{
+    double low;
+    double high;
+};
+
+class ConflictSearch
+{
+public:
+    explicit ConflictSearch(const std::vector<AWorkerRect> &records) : m_records(records)
+    {
+        m_spans.reserve(records.size());
+        for (const AWorkerRect &r : records) {
+            // Each part of the overlap test compares the two starts, so an order whose start is not a
+            // number conflicts with nothing. One whose stop is not a number can only be the second order,
+            // with its start inside the first one: its start alone stands for it.
+            if (std::isnan(r.Start) || std::isnan(r.Stop))
+                m_spans.push_back({r.Start, r.Start});
+            else
+                m_spans.push_back({std::min(r.Start, r.Stop), std::max(r.Start, r.Stop)});
+        }
+    }
+
+    // Adds the conflicts of one worker among its orders (indices in record order).
+    void addWorker(int worker, const std::vector<int> &orders)
+    {
+        if (orders.size() < 2)
+            return;
+        m_sorted.clear();
+        for (const int i : orders) {
+            if (!std::isnan(span(i).low)) // left out, see above
+                m_sorted.push_back(i);
+        }
+        std::sort(m_sorted.begin(), m_sorted.end(),
+                  [this](int a, int b) { return span(a).low < span(b).low || (span(a).low == span(b).low && a < b); });
+        m_active.clear();
+        for (const int i : m_sorted) {
+            const double low = span(i).low;
+            std::erase_if(m_active, [this, low](int a) { return span(a).high < low; });
+            for (const int a : m_active)
+                testPair(worker, a, i);
+            m_active.push_back(i);
+        }
+    }
+
+    std::vector<Conflict> takeConflicts()
+    {
+        std::sort(m_conflicts.begin(), m_conflicts.end());
+        return std::move(m_conflicts);
+    }
+
+private:
+    const Span &span(int i) const { return m_spans[static_cast<std::size_t>(i)]; }
+    const AWorkerRect &record(int i) const { return m_records[static_cast<std::size_t>(i)]; }
+
+    // The earlier order is tested as first order; only when that fails, the later one is, and a pair once
+    // reported for this worker is not tested again.
+    void testPair(int worker, int x, int y)
+    {
+        const int earlier = std::min(x, y);
+        const int later = std::max(x, y);
+        if (ordersOverlap(record(earlier), record(later)))
+            m_conflicts.push_back({earlier, worker, later});
+        else if (ordersOverlap(record(later), record(earlier)))
+            m_conflicts.push_back({later, worker, earlier});
+    }
+
+    const std::vector<AWorkerRect> &m_records;
+    std::vector<Span> m_spans;
+    std::vector<int> m_sorted;
+    std::vector<int> m_active;
+    std::vector<Conflict> m_conflicts;
+};
+
+} // namespace
+
+QString conflictMessage()
+{
+    return QStringLiteral("Es wurden Konflikte gefunden!\r\n\r\nSie können durch die Wahl der angezeigten Mitarbeiter "
+                          "in der Liste ganz links die dazugehörigen Aufträge ein- und ausblenden. So haben Sie "
+                          "schnell einen Überblick darüber, welche Aufträge der jeweiligen Mitarbeiter sich zeitlich "
+                          "überschneiden.");
+}
+
+bool ordersOverlap(const AWorkerRect &first, const AWorkerRect &second)
+{
+    const TDateTime s1 = first.Start;
+    const TDateTime e1 = first.Stop;
+    const TDateTime s2 = second.Start;
+    const TDateTime e2 = second.Stop;
+    return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
+}
+
+QString conflictBlock(const QString &worker, const AWorkerRect &first, const AWorkerRect &second)
+{
+    return reportBlock(worker, first.WorkToDo, DateTime::dateTimeText(first.Start), second.WorkToDo,
+                       DateTime::dateTimeText(second.Start));
+}
+
+std::vector<AWorkerRect> conflictRecords(const OrderList &orders)
+{
+    std::vector<AWorkerRect> records;
+    records.reserve(static_cast<std::size_t>(orders.size()));
+    for (int i = 0; i < orders.size(); ++i) {
+        const TActionPanel &order = orders.at(i);
+        if (order.tag() == TagDeleted || order.tag() == TagWorkerHidden)
+            continue;
+        records.push_back({order.worker(), order.start(), order.stop(), order.workToDo()});
+    }
+    return records;
+}
+
+QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers)
+{
+    if (records.size() < 2 || workers.isEmpty())
+        return {};
+    const std::vector<std::vector<int>> members = membersPerWorker(records, workers);
+    ConflictSearch search(records);
+    for (int j = 0; j < workers.size(); ++j)
+        search.addWorker(j, members[static_cast<std::size_t>(j)]);
+
+    // Start texts are made once per order: an order in many conflicts would otherwise format its start
+    // again for every block.
+    std::vector<QString> startTexts(records.size());
+    const auto startText = [&](int i) -> const QString & {
+        QString &text = startTexts[static_cast<std::size_t>(i)];
+        if (text.isNull())
+            text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].Start);
+        return text;
+    };
+
+    QStringList blocks;
+    const std::vector<Conflict> conflicts = search.takeConflicts();
+    blocks.reserve(static_cast<qsizetype>(conflicts.size()));
+    for (const Conflict &c : conflicts) {
+        const AWorkerRect &first = records[static_cast<std::size_t>(c.first)];
+        const AWorkerRect &second = records[static_cast<std::size_t>(c.second)];
+        blocks.append(
+            reportBlock(workers[c.worker], first.WorkToDo, startText(c.first), second.WorkToDo, startText(c.second)));
+    }
+    return blocks;
+}
+
+void DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
+{
+    std::exception_ptr failure;
+    {
+        const ProfilerSection section(SectionName);
+        try {
+            if (box)
+                box->clear();
+            const QStringList workers = SettingsFiles::readWorkerNames(workersFile);
+            const QStringList blocks = findConflictBlocks(conflictRecords(orders), workers);
+            // One insertion for all blocks: appending them one by one lays the box out again each time.
+            if (box && !blocks.isEmpty())
+                box->setPlainText(blocks.join(QLatin1Char('\n')));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (box && !box->document()->isEmpty())
+        MyShowMessageAgain(conflictMessage(), true, false);
+    if (failure)
+        std::rethrow_exception(failure);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "WorkerRect.h"
+
+class OrderList;
+class QPlainTextEdit;
+
+// The hint shown after a check that found conflicts.
+QString conflictMessage();
+
+// Whether the first order overlaps the second, compared as stored. For orders that end after they
+// start this is the strict overlap; a zero-length order lying within another, ends included, counts.
+// Not symmetric for zero-length or reversed orders.
+bool ordersOverlap(const AWorkerRect &first, const AWorkerRect &second);
+
+// The six report lines for one conflict, joined by "\r\n".
+QString conflictBlock(const QString &worker, const AWorkerRect &first, const AWorkerRect &second);
+
+// The records the check looks at: every order in list order except deleted and worker-hidden ones.
+std::vector<AWorkerRect> conflictRecords(const OrderList &orders);
+
+// Every conflict as a report block, ordered by first order, then worker (in the given order), then
+// second order. A pair of orders is reported once per shared worker: with the earlier order first when
+// it overlaps the later one, else with the later one first when that one overlaps the earlier.
+QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers);
+
+// Rebuilds the conflict box from the orders and the worker names in the workers file, and shows the
+// conflict hint when the box is not empty. A failure passes on after the hint.
+void DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);

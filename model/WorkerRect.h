@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include "DateTime.h"
+
+// A working copy of one order's worker text (or one worker's name), start, stop and work text, made for
+// the conflict check and the worksheets.
+struct AWorkerRect
+{
+    QString Worker;
+    TDateTime Start = 0.0;
+    TDateTime Stop = 0.0;
+    QString WorkToDo;
+};

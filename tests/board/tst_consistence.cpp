@@ -1,0 +1,545 @@
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QRandomGenerator>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "ActionPanel.h"
+#include "ConflictOracle.h"
+#include "Consistence.h"
+#include "DateTime.h"
+#include "FileError.h"
+#include "Folders.h"
+#include "MyMessageDLGForm.h"
+#include "OrderList.h"
+#include "Profiler.h"
+#include "TestHome.h"
+
+namespace {
+
+const QString Message = QStringLiteral(
+    "Es wurden Konflikte gefunden!\r\n\r\nSie können durch die Wahl der angezeigten Mitarbeiter in der Liste ganz "
+    "links die dazugehörigen Aufträge ein- und ausblenden. So haben Sie schnell einen Überblick darüber, welche "
+    "Aufträge der jeweiligen Mitarbeiter sich zeitlich überschneiden.");
+
+// One expected report block; the start texts are written out in the table.
+QString block(const QString &worker, const QString &firstWork, const QString &firstStart, const QString &secondWork,
+              const QString &secondStart)
+{
+    return QStringList{QStringLiteral("Mitarbeiter: ") + worker, QStringLiteral("Aufträge: ") + firstWork + u',',
+                       QStringLiteral("Start: ") + firstStart,   QStringLiteral("und ") + secondWork + u',',
+                       QStringLiteral("Start: ") + secondStart,  QStringLiteral("-----")}
+        .join(QStringLiteral("\r\n"));
+}
+
+// "worker text|start|stop|work[|deleted or hidden]"; times as "dd.MM.yyyy HH:mm".
+struct OrderRow
+{
+    AWorkerRect rect;
+    int tag = TagNormal;
+};
+
+OrderRow parseRow(const QString &row)
+{
+    const QStringList f = row.split(u'|');
+    OrderRow result;
+    result.rect.Worker = f.value(0);
+    result.rect.Start = DateTime::parseDateTime(f.value(1));
+    result.rect.Stop = DateTime::parseDateTime(f.value(2));
+    result.rect.WorkToDo = f.value(3);
+    if (f.value(4) == QLatin1String("deleted"))
+        result.tag = TagDeleted;
+    else if (f.value(4) == QLatin1String("hidden"))
+        result.tag = TagWorkerHidden;
+    return result;
+}
+
+void fillOrders(OrderList &orders, const QStringList &rows)
+{
+    int label = 0;
+    for (const QString &row : rows) {
+        const OrderRow r = parseRow(row);
+        TActionPanel::Values values;
+        values.worker = r.rect.Worker;
+        values.start = r.rect.Start;
+        values.stop = r.rect.Stop;
+        values.workToDo = r.rect.WorkToDo;
+        values.labelNumber = ++label;
+        TActionPanel &order = orders.create({}, values, {});
+        order.setTag(r.tag);
+    }
+}
+
+void writeWorkers(const QString &path, const QStringList &names)
+{
+    QByteArray bytes = "; Mitarbeiter\r\n[Workers]\r\n";
+    for (int n = 0; n < names.size(); ++n)
+        bytes += names[n].toUtf8() + '=' + QByteArray::number(n) + "\r\n";
+    writeAll(path, bytes);
+}
+
+// What the box shows: the blocks as paragraphs, one line each.
+QString boxText(const QStringList &blocks)
+{
+    return blocks.join(u'\n').replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+struct MessageCall
+{
+    QString text;
+    bool showAgainOnEntry = false;
+};
+
+// Random boards for the comparison with the literal search.
+class BoardMaker
+{
+public:
+    explicit BoardMaker(quint32 seed) : m_random(seed) {}
+
+    QStringList workers()
+    {
+        QStringList names;
+        for (const QString &name : Pool) {
+            if (m_random.bounded(4) != 0)
+                names.append(name);
+        }
+        // Any order of the section, now and then a name twice (duplicate keys in a hand-edited file).
+        for (qsizetype i = names.size() - 1; i > 0; --i)
+            names.swapItemsAt(i, m_random.bounded(i + 1));
+        if (!names.isEmpty() && m_random.bounded(5) == 0)
+            names.append(names[m_random.bounded(names.size())]);
+        return names;
+    }
+
+    std::vector<AWorkerRect> records()
+    {
+        const int count = m_random.bounded(61);
+        std::vector<AWorkerRect> result;
+        result.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            AWorkerRect r;
+            QStringList names;
+            const int workerCount = m_random.bounded(4);
+            for (int n = 0; n < workerCount; ++n)
+                names.append(Pool[m_random.bounded(Pool.size())]);
+            r.Worker = names.join(QStringLiteral(", "));
+            r.WorkToDo = QStringLiteral("Auftrag %1").arg(i);
+            // Quarter hours on a few days, so equal and touching times come up often.
+            const TDateTime base = DateTime::encode(2024, 3, 4);
+            r.Start = base + m_random.bounded(300) * DateTime::OneQuarterHour;
+            switch (m_random.bounded(10)) {
+            case 0:
+                r.Stop = r.Start;
+                break; // zero length
+            case 1:
+                r.Stop = r.Start - m_random.bounded(1, 40) * DateTime::OneQuarterHour;
+                break; // reversed
+            case 2:
+                r.Stop = 0.0;
+                break; // stop not set
+            case 3:
+                r.Stop = base + m_random.bounded(300) * DateTime::OneQuarterHour;
+                break; // anywhere
+            case 4:
+                r.Stop = m_random.bounded(8) == 0 ? std::numeric_limits<double>::quiet_NaN() : r.Start + 0.5;
+                break;
+            default:
+                r.Stop = r.Start + m_random.bounded(1, 40) * DateTime::OneQuarterHour;
+                break;
+            }
+            if (m_random.bounded(40) == 0)
+                r.Start = 0.0; // start not set
+            else if (m_random.bounded(80) == 0)
+                r.Start = std::numeric_limits<double>::quiet_NaN(); // never in a conflict, so never shown
+            result.push_back(r);
+        }
+        return result;
+    }
+
+private:
+    inline static const QStringList Pool{
+        QStringLiteral("Udo"),         QStringLiteral("Hans-Udo"),  QStringLiteral("Vera"), QStringLiteral("Ann"),
+        QStringLiteral("Ann-Kathrin"), QStringLiteral("Marie-Ann"), QStringLiteral("Kurt"), QStringLiteral("Klaus"),
+        QStringLiteral("do"),          QStringLiteral("Vera, Udo")};
+    QRandomGenerator m_random;
+};
+
+} // namespace
+
+class TestConsistence : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void blockText();
+    void overlapTest_data();
+    void overlapTest();
+    void search_data();
+    void search();
+    void matchesLiteralSearch();
+    void boxAndMessage();
+    void boxEmptiedWithoutConflicts();
+    void missingWorkersFile();
+    void messageNotShownAfterUntick();
+    void profilerSection();
+    void failurePassesOn();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    QString m_workersFile;
+    std::vector<MessageCall> m_calls;
+    std::unique_ptr<MessageDialogSeam::ScopedAnswerer> m_answerer;
+    bool m_untick = false;
+};
+
+void TestConsistence::init()
+{
+    m_home = std::make_unique<TestHome>();
+    Folders folders;
+    folders.dataFolder = m_home->filePath(QStringLiteral("dorvelin"));
+    folders.settingsFolder = folders.dataFolder + QStringLiteral("/SysData/");
+    Folders::setCurrent(folders);
+    m_workersFile = folders.workersFile();
+    m_calls.clear();
+    m_untick = false;
+    m_answerer = std::make_unique<MessageDialogSeam::ScopedAnswerer>(
+        [this](const QString &, const QString &text, DialogKind, DialogButtons, bool &showAgain) {
+            m_calls.push_back({text, showAgain});
+            if (m_untick)
+                showAgain = false;
+            return drOK;
+        });
+}
+
+void TestConsistence::cleanup()
+{
+    m_answerer.reset();
+    m_home.reset();
+}
+
+void TestConsistence::blockText()
+{
+    const AWorkerRect first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
+                            QStringLiteral("Müller <b>Bad</b>")};
+    const AWorkerRect second{QStringLiteral("Udo"), DateTime::encode(2024, 12, 24), 0.0, QStringLiteral("Schmidt")};
+    QCOMPARE(conflictBlock(QStringLiteral("Udo"), first, second),
+             QStringLiteral("Mitarbeiter: Udo\r\nAufträge: Müller <b>Bad</b>,\r\nStart: 04.03.2024 08:30:15\r\n"
+                            "und Schmidt,\r\nStart: 24.12.2024\r\n-----"));
+}
+
+void TestConsistence::overlapTest_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("overlaps");
+
+    // clang-format off
+    QTest::newRow("same start")          << "|04.03.2024 08:00|04.03.2024 10:00|" << "|04.03.2024 08:00|04.03.2024 09:00|" << true;
+    QTest::newRow("second starts inside") << "|04.03.2024 08:00|04.03.2024 10:00|" << "|04.03.2024 09:59|04.03.2024 12:00|" << true;
+    QTest::newRow("first starts inside") << "|04.03.2024 09:00|04.03.2024 11:00|" << "|04.03.2024 08:00|04.03.2024 10:00|" << true;
+    QTest::newRow("first within second") << "|04.03.2024 09:00|04.03.2024 10:00|" << "|04.03.2024 08:00|04.03.2024 10:00|" << true;
+    QTest::newRow("touching after")      << "|04.03.2024 08:00|04.03.2024 10:00|" << "|04.03.2024 10:00|04.03.2024 12:00|" << false;
+    QTest::newRow("touching before")     << "|04.03.2024 10:00|04.03.2024 12:00|" << "|04.03.2024 08:00|04.03.2024 10:00|" << false;
+    QTest::newRow("apart")               << "|04.03.2024 08:00|04.03.2024 09:00|" << "|04.03.2024 10:00|04.03.2024 12:00|" << false;
+    QTest::newRow("zero at end, first")  << "|04.03.2024 10:00|04.03.2024 10:00|" << "|04.03.2024 08:00|04.03.2024 10:00|" << true;
+    QTest::newRow("zero at end, second") << "|04.03.2024 08:00|04.03.2024 10:00|" << "|04.03.2024 10:00|04.03.2024 10:00|" << false;
+    QTest::newRow("zero at start")       << "|04.03.2024 08:00|04.03.2024 08:00|" << "|04.03.2024 08:00|04.03.2024 10:00|" << true;
+    QTest::newRow("zero after")          << "|04.03.2024 10:01|04.03.2024 10:01|" << "|04.03.2024 08:00|04.03.2024 10:00|" << false;
+    QTest::newRow("reversed first")      << "|04.03.2024 11:00|04.03.2024 09:00|" << "|04.03.2024 08:00|04.03.2024 10:00|" << true;
+    QTest::newRow("reversed second")     << "|04.03.2024 08:00|04.03.2024 10:00|" << "|04.03.2024 11:00|04.03.2024 09:00|" << false;
+    // clang-format on
+}
+
+void TestConsistence::overlapTest()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, overlaps);
+    QCOMPARE(ordersOverlap(parseRow(first).rect, parseRow(second).rect), overlaps);
+}
+
+void TestConsistence::search_data()
+{
+    QTest::addColumn<QStringList>("workers");
+    QTest::addColumn<QStringList>("orders");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString udo = QStringLiteral("Udo");
+    const QString vera = QStringLiteral("Vera");
+    const QStringList justUdo{udo};
+
+    QTest::newRow("touching orders") << justUdo
+                                     << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A",
+                                                    "Udo|04.03.2024 10:00|04.03.2024 12:00|B"}
+                                     << QStringList{};
+    QTest::newRow("overlap, earlier created first")
+        << justUdo << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+        << QStringList{block(udo, "A", "04.03.2024 08:00:00", "B", "04.03.2024 09:00:00")};
+    QTest::newRow("overlap, later created starts earlier")
+        << justUdo << QStringList{"Udo|04.03.2024 09:00|04.03.2024 11:00|A", "Udo|04.03.2024 08:00|04.03.2024 10:00|B"}
+        << QStringList{block(udo, "A", "04.03.2024 09:00:00", "B", "04.03.2024 08:00:00")};
+    QTest::newRow("two shared workers, section order")
+        << QStringList{vera, QStringLiteral("Karl"), udo}
+        << QStringList{"Udo, Vera|04.03.2024 08:00|04.03.2024 10:00|A", "Vera, Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+        << QStringList{block(vera, "A", "04.03.2024 08:00:00", "B", "04.03.2024 09:00:00"),
+                       block(udo, "A", "04.03.2024 08:00:00", "B", "04.03.2024 09:00:00")};
+    QTest::newRow("three mutually overlapping")
+        << justUdo
+        << QStringList{"Udo|04.03.2024 08:00|04.03.2024 12:00|A", "Udo|04.03.2024 09:00|04.03.2024 13:00|B",
+                       "Udo|04.03.2024 07:00|04.03.2024 11:00|C"}
+        << QStringList{block(udo, "A", "04.03.2024 08:00:00", "B", "04.03.2024 09:00:00"),
+                       block(udo, "A", "04.03.2024 08:00:00", "C", "04.03.2024 07:00:00"),
+                       block(udo, "B", "04.03.2024 09:00:00", "C", "04.03.2024 07:00:00")};
+    QTest::newRow("grouped by first order, then worker")
+        << QStringList{udo, vera}
+        << QStringList{"Vera|04.03.2024 08:00|04.03.2024 12:00|A", "Udo|04.03.2024 08:00|04.03.2024 12:00|B",
+                       "Udo, Vera|04.03.2024 09:00|04.03.2024 10:00|C"}
+        << QStringList{block(vera, "A", "04.03.2024 08:00:00", "C", "04.03.2024 09:00:00"),
+                       block(udo, "B", "04.03.2024 08:00:00", "C", "04.03.2024 09:00:00")};
+    QTest::newRow("deleted order left out")
+        << justUdo
+        << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A|deleted", "Udo|04.03.2024 09:00|04.03.2024 11:00|B",
+                       "Udo|04.03.2024 09:30|04.03.2024 11:00|C"}
+        << QStringList{block(udo, "B", "04.03.2024 09:00:00", "C", "04.03.2024 09:30:00")};
+    QTest::newRow("worker-hidden order left out")
+        << justUdo
+        << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B|hidden"}
+        << QStringList{};
+    QTest::newRow("worker missing from section")
+        << justUdo
+        << QStringList{"Vera|04.03.2024 08:00|04.03.2024 10:00|A", "Vera|04.03.2024 09:00|04.03.2024 11:00|B"}
+        << QStringList{};
+    QTest::newRow("Hans-Udo counts as Udo")
+        << QStringList{udo, vera}
+        << QStringList{"Hans-Udo, Vera|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+        << QStringList{block(udo, "A", "04.03.2024 08:00:00", "B", "04.03.2024 09:00:00")};
+    QTest::newRow("names compared with letter case")
+        << justUdo << QStringList{"udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+        << QStringList{};
+    QTest::newRow("start at midnight shows only the date")
+        << justUdo << QStringList{"Udo|04.03.2024 00:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+        << QStringList{block(udo, "A", "04.03.2024", "B", "04.03.2024 09:00:00")};
+    QTest::newRow("zero length at the end of the earlier order")
+        << justUdo << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 10:00|04.03.2024 10:00|B"}
+        << QStringList{block(udo, "B", "04.03.2024 10:00:00", "A", "04.03.2024 08:00:00")};
+    QTest::newRow("zero length within the later order")
+        << justUdo << QStringList{"Udo|04.03.2024 09:00|04.03.2024 09:00|A", "Udo|04.03.2024 08:00|04.03.2024 10:00|B"}
+        << QStringList{block(udo, "A", "04.03.2024 09:00:00", "B", "04.03.2024 08:00:00")};
+    QTest::newRow("two zero-length orders at the same time")
+        << justUdo << QStringList{"Udo|04.03.2024 09:00|04.03.2024 09:00|A", "Udo|04.03.2024 09:00|04.03.2024 09:00|B"}
+        << QStringList{block(udo, "A", "04.03.2024 09:00:00", "B", "04.03.2024 09:00:00")};
+    QTest::newRow("reversed order, only the swapped test holds")
+        << justUdo << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 11:00|04.03.2024 09:00|B"}
+        << QStringList{block(udo, "B", "04.03.2024 11:00:00", "A", "04.03.2024 08:00:00")};
+    QTest::newRow("reversed order sorted into the first-order groups")
+        << justUdo
+        << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 11:00|04.03.2024 09:00|B",
+                       "Udo|04.03.2024 09:30|04.03.2024 12:00|C"}
+        << QStringList{block(udo, "A", "04.03.2024 08:00:00", "C", "04.03.2024 09:30:00"),
+                       block(udo, "B", "04.03.2024 11:00:00", "A", "04.03.2024 08:00:00"),
+                       block(udo, "B", "04.03.2024 11:00:00", "C", "04.03.2024 09:30:00")};
+    QTest::newRow("stop not set overlaps what starts before")
+        << justUdo << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|05.03.2024 08:00||B"}
+        << QStringList{block(udo, "B", "05.03.2024 08:00:00", "A", "04.03.2024 08:00:00")};
+    QTest::newRow("one order") << justUdo << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A"} << QStringList{};
+    QTest::newRow("no workers") << QStringList{}
+                                << QStringList{"Udo|04.03.2024 08:00|04.03.2024 10:00|A",
+                                               "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+                                << QStringList{};
+}
+
+void TestConsistence::search()
+{
+    QFETCH(QStringList, workers);
+    QFETCH(QStringList, orders);
+    QFETCH(QStringList, expected);
+
+    OrderList list;
+    fillOrders(list, orders);
+    const std::vector<AWorkerRect> records = conflictRecords(list);
+    QCOMPARE(findConflictBlocks(records, workers), expected);
+    // The table itself is checked against the literal search.
+    QCOMPARE(literalConflictBlocks(records, workers), expected);
+
+    // The whole check, through the box and the message.
+    writeWorkers(m_workersFile, workers);
+    QPlainTextEdit box;
+    box.setPlainText(QStringLiteral("vom Benutzer getippt"));
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(box.toPlainText(), boxText(expected));
+    QCOMPARE(box.document()->blockCount(), expected.isEmpty() ? 1 : 6 * expected.size());
+    QCOMPARE(m_calls.size(), expected.isEmpty() ? 0u : 1u);
+    if (!expected.isEmpty()) {
+        QCOMPARE(m_calls.front().text, Message);
+        QVERIFY(m_calls.front().showAgainOnEntry);
+    }
+}
+
+void TestConsistence::matchesLiteralSearch()
+{
+    constexpr quint32 Seed = 20240304;
+    BoardMaker maker(Seed);
+    int conflicts = 0;
+    for (int board = 0; board < 400; ++board) {
+        const QStringList workers = maker.workers();
+        const std::vector<AWorkerRect> records = maker.records();
+        const QStringList expected = literalConflictBlocks(records, workers);
+        const QStringList actual = findConflictBlocks(records, workers);
+        if (actual != expected) {
+            qsizetype n = 0;
+            while (n < actual.size() && n < expected.size() && actual[n] == expected[n])
+                ++n;
+            QFAIL(qPrintable(QStringLiteral("board %1 (seed %2): %3 blocks instead of %4, first difference at %5:\n%6\n"
+                                            "expected:\n%7")
+                                 .arg(board)
+                                 .arg(Seed)
+                                 .arg(actual.size())
+                                 .arg(expected.size())
+                                 .arg(n)
+                                 .arg(actual.value(n), expected.value(n))));
+        }
+        conflicts += static_cast<int>(expected.size());
+    }
+    // The boards must produce conflicts at all for the comparison to mean something.
+    QVERIFY(conflicts > 1000);
+}
+
+void TestConsistence::boxAndMessage()
+{
+    writeWorkers(m_workersFile, {QStringLiteral("Udo")});
+    OrderList list;
+    fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B",
+                      "Udo|04.03.2024 09:30|04.03.2024 09:45|C"});
+    QPlainTextEdit box;
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(box.toPlainText(), QStringLiteral("Mitarbeiter: Udo\nAufträge: A,\nStart: 04.03.2024 08:00:00\n"
+                                               "und B,\nStart: 04.03.2024 09:00:00\n-----\n"
+                                               "Mitarbeiter: Udo\nAufträge: A,\nStart: 04.03.2024 08:00:00\n"
+                                               "und C,\nStart: 04.03.2024 09:30:00\n-----\n"
+                                               "Mitarbeiter: Udo\nAufträge: B,\nStart: 04.03.2024 09:00:00\n"
+                                               "und C,\nStart: 04.03.2024 09:30:00\n-----"));
+    QCOMPARE(m_calls.size(), 1u);
+
+    // A second run rebuilds the list instead of adding to it.
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(box.document()->blockCount(), 18);
+    QCOMPARE(m_calls.size(), 2u);
+}
+
+void TestConsistence::boxEmptiedWithoutConflicts()
+{
+    writeWorkers(m_workersFile, {QStringLiteral("Udo")});
+    OrderList list;
+    fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
+    QPlainTextEdit box;
+    DoConsistence(list, m_workersFile, &box);
+    QVERIFY(!box.toPlainText().isEmpty());
+
+    // Moving the second order away clears the list, and no message comes.
+    list.at(1).setStart(DateTime::encode(2024, 3, 4, 10));
+    list.at(1).setStop(DateTime::encode(2024, 3, 4, 12));
+    DoConsistence(list, m_workersFile, &box);
+    QVERIFY(box.toPlainText().isEmpty());
+    QCOMPARE(m_calls.size(), 1u);
+
+    // Names are read afresh on every run.
+    list.at(1).setStart(DateTime::encode(2024, 3, 4, 9));
+    writeWorkers(m_workersFile, {QStringLiteral("Vera")});
+    DoConsistence(list, m_workersFile, &box);
+    QVERIFY(box.toPlainText().isEmpty());
+    writeWorkers(m_workersFile, {QStringLiteral("Vera"), QStringLiteral("Udo")});
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(box.document()->blockCount(), 6);
+    QCOMPARE(m_calls.size(), 2u);
+}
+
+void TestConsistence::missingWorkersFile()
+{
+    OrderList list;
+    fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
+    QPlainTextEdit box;
+    box.setPlainText(QStringLiteral("alt"));
+    DoConsistence(list, m_workersFile, &box);
+    QVERIFY(box.toPlainText().isEmpty());
+
+    writeAll(m_workersFile, "[Andere]\r\nUdo=0\r\n");
+    DoConsistence(list, m_workersFile, &box);
+    QVERIFY(box.toPlainText().isEmpty());
+    QVERIFY(m_calls.empty());
+}
+
+void TestConsistence::messageNotShownAfterUntick()
+{
+    writeWorkers(m_workersFile, {QStringLiteral("Udo")});
+    OrderList list;
+    fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
+    QPlainTextEdit box;
+    m_untick = true;
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(m_calls.size(), 1u);
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(m_calls.size(), 1u);
+    // The box still lists the conflict.
+    QCOMPARE(box.document()->blockCount(), 6);
+}
+
+void TestConsistence::profilerSection()
+{
+    Profiler::reset();
+    writeWorkers(m_workersFile, {QStringLiteral("Udo")});
+    OrderList list;
+    fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
+    QPlainTextEdit box;
+    DoConsistence(list, m_workersFile, &box);
+    DoConsistence(list, m_workersFile, &box);
+    bool found = false;
+    for (int i = 0; i < Profiler::EntryCount; ++i) {
+        const Profiler::Entry &e = Profiler::entry(i);
+        if (QByteArray(e.SectionName, e.NameLength) == "DoConsistence") {
+            found = true;
+            QCOMPARE(e.StartCount, 2);
+        } else {
+            // A stop without its start would leave an error entry behind.
+            QCOMPARE(e.NameLength, 0);
+        }
+    }
+    QVERIFY(found);
+}
+
+void TestConsistence::failurePassesOn()
+{
+    // A folder where the workers file should be cannot be read; the profiler section is closed all the
+    // same and the failure reaches the caller.
+    QVERIFY(QDir().mkpath(m_workersFile));
+
+    OrderList list;
+    fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
+    QPlainTextEdit box;
+    box.setPlainText(QStringLiteral("alt"));
+    // Emptying the box happens inside the section: one hour passes there.
+    Profiler::reset();
+    const TDateTime t0 = DateTime::encode(2024, 3, 4, 8);
+    Clock::setFixed(t0);
+    connect(&box, &QPlainTextEdit::textChanged, this, [t0] { Clock::setFixed(t0 + DateTime::OneHour); });
+    QVERIFY_THROWS_EXCEPTION(FileError, DoConsistence(list, m_workersFile, &box));
+    Clock::reset();
+
+    QVERIFY(box.toPlainText().isEmpty());
+    QVERIFY(m_calls.empty());
+    const Profiler::Entry &e = Profiler::entry(0);
+    QCOMPARE(QByteArray(e.SectionName, e.NameLength), QByteArray("DoConsistence"));
+    QCOMPARE(e.StartCount, 1);
+    // Date-times near 2024 carry about 1e-11 days of precision.
+    QVERIFY(std::abs(e.Elapsed - DateTime::OneHour) < 1e-9);
+    QCOMPARE(Profiler::entry(1).NameLength, 0);
+}
+
+QTEST_MAIN(TestConsistence)
+#include "tst_consistence.moc"

@@ -1,0 +1,63 @@
+#include "ConflictOracle.h"
+
+#include "ActionPanel.h"
+#include "DateTime.h"
+
+namespace {
+
+bool literalOverlap(const AWorkerRect &first, const AWorkerRect &second)
+{
+    const TDateTime s1 = first.Start;
+    const TDateTime e1 = first.Stop;
+    const TDateTime s2 = second.Start;
+    const TDateTime e2 = second.Stop;
+    return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
+}
+
+QString literalBlock(const QString &worker, const AWorkerRect &first, const AWorkerRect &second)
+{
+    QString block;
+    block += QStringLiteral("Mitarbeiter: ") + worker + QStringLiteral("\r\n");
+    block += QStringLiteral("Aufträge: ") + first.WorkToDo + QStringLiteral(",\r\n");
+    block += QStringLiteral("Start: ") + DateTime::dateTimeText(first.Start) + QStringLiteral("\r\n");
+    block += QStringLiteral("und ") + second.WorkToDo + QStringLiteral(",\r\n");
+    block += QStringLiteral("Start: ") + DateTime::dateTimeText(second.Start) + QStringLiteral("\r\n");
+    block += QStringLiteral("-----");
+    return block;
+}
+
+QString tripleText(int worker, int first, int second)
+{
+    return QString::number(worker) + QLatin1Char(';') + QString::number(first) + QLatin1Char(';') +
+           QString::number(second) + QLatin1Char(';');
+}
+
+} // namespace
+
+QStringList literalConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers)
+{
+    QStringList blocks;
+    QStringList reported;
+    const int count = static_cast<int>(records.size());
+    for (int i = 0; i < count; ++i) {
+        const AWorkerRect &first = records[static_cast<std::size_t>(i)];
+        for (int j = 0; j < workers.size(); ++j) {
+            if (!isWorkerOf(workers[j], first.Worker))
+                continue;
+            for (int k = 0; k < count; ++k) {
+                if (k == i)
+                    continue;
+                const AWorkerRect &second = records[static_cast<std::size_t>(k)];
+                if (!isWorkerOf(workers[j], second.Worker))
+                    continue;
+                if (reported.contains(tripleText(j, i, k)) || reported.contains(tripleText(j, k, i)))
+                    continue;
+                if (!literalOverlap(first, second))
+                    continue;
+                blocks.append(literalBlock(workers[j], first, second));
+                reported.append(tripleText(j, i, k));
+            }
+        }
+    }
+    return blocks;
+}

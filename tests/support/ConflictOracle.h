@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+#include <QStringList>
+
+#include "WorkerRect.h"
+
+// The conflict search written out literally: three nested loops over first order, worker and second
+// order, with a text list of reported triples searched linearly. Slow on purpose; tests and benchmarks
+// hold the fast search against it.
+QStringList literalConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers);

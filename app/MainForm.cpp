@@ -52,8 +52,8 @@ const QString WelcomeText = QStringLiteral(
     "bearbeiten, duplizieren oder löschen.\r\n\r\n"
     "Es ist ebenso möglich, die Aufträge mit der Maus zu verschieben oder deren Länge anzupassen.");
 
-const QString DemoQuestion = QStringLiteral(
-    "Es wurden keine Aufträge gefunden. Soll das Programm einige Aufträge zur Demonstration anlegen?");
+const QString DemoQuestion =
+    QStringLiteral("Es wurden keine Aufträge gefunden. Soll das Programm einige Aufträge zur Demonstration anlegen?");
 
 const QString BackupText = QStringLiteral(
     "Es wurden Aufträge einer älteren Version gefunden. Das Programm öffnet nun einen Dialog, in dem Sie wählen "
@@ -78,7 +78,8 @@ QIcon navigationIcon(NavigationGlyph glyph)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const auto arrow = [&](qreal tipX, qreal direction, qreal size) {
-        const QPointF points[] = {{tipX, 12}, {tipX - direction * size, 12 - size}, {tipX - direction * size, 12 + size}};
+        const QPointF points[] = {
+            {tipX, 12}, {tipX - direction * size, 12 - size}, {tipX - direction * size, 12 + size}};
         painter.drawPolygon(points, 3);
     };
     painter.setBrush(QColor(40, 90, 160));
@@ -285,7 +286,8 @@ QWidget *TfrmMainForm::buildCentreColumn()
            QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"),
            &TfrmMainForm::btnCalendarClientBottomClientRight1Click);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
-           QStringLiteral("Verschiebt die Ansicht nach rechts"), &TfrmMainForm::btnCalendarClientBottomClientRightClick);
+           QStringLiteral("Verschiebt die Ansicht nach rechts"),
+           &TfrmMainForm::btnCalendarClientBottomClientRightClick);
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);
@@ -430,8 +432,8 @@ void TfrmMainForm::timFirstStartTimer()
 void TfrmMainForm::selectViewIndex(int index)
 {
     if (index < -1 || index >= ViewKindCount)
-        throw FileError(QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.")
-                            .arg(index));
+        throw FileError(
+            QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.").arg(index));
     if (index == -1)
         return;
     m_timeSpan->button(index)->setChecked(true);
@@ -489,8 +491,8 @@ bool TfrmMainForm::LoadOrders(int filter)
 void TfrmMainForm::offerBackup()
 {
     MyShowMessage(BackupText);
-    const QString folder = selectDirectoryOverride ? selectDirectoryOverride()
-                                                   : QFileDialog::getExistingDirectory(this);
+    const QString folder =
+        selectDirectoryOverride ? selectDirectoryOverride() : QFileDialog::getExistingDirectory(this);
     if (folder.isEmpty())
         return;
     QFile source(m_folders.ordersFile());

@@ -55,8 +55,9 @@ void writeBoard(const Folders &folders, int orderCount, bool farOrder)
             names << QStringLiteral("Mitarbeiter%1").arg(worker(random));
         const QByteArray num = QByteArray::number(n);
         orders += "Worker_" + num + '=' + names.join(QStringLiteral(", ")).toUtf8() + "\r\nWorkToDo_" + num +
-                  "=Kunde " + num + "\r\nAColor_" + num + "=65280\r\nTop_" + num + '=' + QByteArray::number(65 + 80 * (n % 12)) +
-                  "\r\nStart_" + num + '=' + DateTime::dateTimeText(start).toUtf8() + "\r\nStop_" + num + '=' +
+                  "=Kunde " + num + "\r\nAColor_" + num + "=65280\r\nTop_" + num + '=' +
+                  QByteArray::number(65 + 80 * (n % 12)) + "\r\nStart_" + num + '=' +
+                  DateTime::dateTimeText(start).toUtf8() + "\r\nStop_" + num + '=' +
                   DateTime::dateTimeText(stop).toUtf8() + "\r\n";
     }
     if (farOrder) {

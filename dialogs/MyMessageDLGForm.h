@@ -80,8 +80,8 @@ private:
     void FormActivate();
     struct TextExtent
     {
-        int lines = 0;       // lines the text area displays, wrapped lines counted
-        qreal height = 0.0;  // their laid-out height
+        int lines = 0;      // lines the text area displays, wrapped lines counted
+        qreal height = 0.0; // their laid-out height
     };
     TextExtent displayedTextExtent() const;
 

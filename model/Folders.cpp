@@ -24,7 +24,8 @@ QString readFirstLine(const QString &path)
 
 bool SysfsRemovableProbe::isOnRemovableMedium(const QString &filePath) const
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(filePath).constData(), &info) != 0)
         return false;
     const unsigned maj = major(info.st_dev);

@@ -33,7 +33,8 @@ IniFile::IniFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2").arg(m_path, file.errorString()));
+        throw FileError(
+            QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2").arg(m_path, file.errorString()));
     parse(file.readAll());
 }
 

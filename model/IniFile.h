@@ -60,18 +60,18 @@ private:
 
     struct Line
     {
-        QByteArray raw;   // the line as read or written, without its line end
-        QString key;      // empty for comments, blank lines and lines without "="
+        QByteArray raw; // the line as read or written, without its line end
+        QString key;    // empty for comments, blank lines and lines without "="
         QString value;
         bool removed = false;
     };
     struct Section
     {
-        QString name;               // empty for the lines before the first section
+        QString name; // empty for the lines before the first section
         bool hasHeader = false;
-        QByteArray header;          // the section line as read, so an untouched section stays byte for byte
+        QByteArray header; // the section line as read, so an untouched section stays byte for byte
         std::vector<Line> lines;
-        QHash<QString, int> index;  // lower-case key -> position in lines
+        QHash<QString, int> index; // lower-case key -> position in lines
     };
 
     void parse(const QByteArray &bytes);

@@ -97,8 +97,8 @@ void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders
         const TActionPanel &order = orders.at(i);
         const int n = order.labelNumber();
         if (order.tag() == TagDeleted) {
-            for (const char *stem : {"Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_",
-                                     "Archived_", "LabelNumber_"})
+            for (const char *stem :
+                 {"Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_", "Archived_", "LabelNumber_"})
                 ini.deleteKey(Orders, key(stem, n));
             continue;
         }

@@ -13,8 +13,8 @@ namespace OrderFile {
 
 struct LoadResult
 {
-    bool created = false;   // at least one order was taken
-    int maxLabelNumber = 0; // highest label number of the entries present, whatever the filter
+    bool created = false;     // at least one order was taken
+    int maxLabelNumber = 0;   // highest label number of the entries present, whatever the filter
     bool offerBackup = false; // a file of an older version (no "MaxLabelNumber") yielded orders
 };
 

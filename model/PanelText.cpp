@@ -49,8 +49,8 @@ QString text(TDateTime start, TDateTime stop, const QString &worker, const QStri
     if (hours != 0.0)
         work += QLatin1String(": ") + QString::number(hours, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
                 QLatin1String(" Stunden");
-    return timeLine(QStringLiteral("Start: "), start) + QLatin1String("\r\n") + timeLine(QStringLiteral("Stop: "), stop) +
-           QLatin1String("\r\n") + worker + QLatin1String("\r\n") + work;
+    return timeLine(QStringLiteral("Start: "), start) + QLatin1String("\r\n") +
+           timeLine(QStringLiteral("Stop: "), stop) + QLatin1String("\r\n") + worker + QLatin1String("\r\n") + work;
 }
 
 } // namespace PanelText

@@ -31,8 +31,7 @@ bool nameEquals(const Profiler::Entry &e, const char *name, std::size_t length)
     return static_cast<std::size_t>(e.NameLength) == length && std::memcmp(e.SectionName, name, length) == 0;
 }
 
-void storeName(Profiler::Entry &e, const char *prefix, std::size_t prefixLength, const char *name,
-               std::size_t length)
+void storeName(Profiler::Entry &e, const char *prefix, std::size_t prefixLength, const char *name, std::size_t length)
 {
     std::size_t n = 0;
     for (std::size_t i = 0; i < prefixLength && n < Profiler::NameBytes; ++i)

@@ -29,10 +29,8 @@ struct Shown
 struct Session
 {
     explicit Session(DialogResult answer = drYes)
-        : folders(Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk())),
-          questionAnswer(answer),
-          answerer([this](const QString &caption, const QString &text, DialogKind, DialogButtons buttons,
-                                      bool &) {
+        : folders(Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk())), questionAnswer(answer),
+          answerer([this](const QString &caption, const QString &text, DialogKind, DialogButtons buttons, bool &) {
               shown.append({caption, text});
               return (buttons & dbYes) ? questionAnswer : drOK;
           })
@@ -67,4 +65,3 @@ struct Session
     TfrmOrderForm orderForm{&names};
     std::unique_ptr<TfrmMainForm> window;
 };
-

@@ -10,7 +10,6 @@
 #include "AppSession.h"
 #include "IniFile.h"
 
-
 class TestMainForm : public QObject
 {
     Q_OBJECT
@@ -81,8 +80,9 @@ private Q_SLOTS:
             s.start();
             s.window->close();
         }
-        writeAll(s.folders.defaultsFile(),
-                 readAll(s.folders.defaultsFile()).replace("Start=07:00:00", "Start=06:30:00").replace("ViewKind=4", "ViewKind=6"));
+        writeAll(s.folders.defaultsFile(), readAll(s.folders.defaultsFile())
+                                               .replace("Start=07:00:00", "Start=06:30:00")
+                                               .replace("ViewKind=4", "ViewKind=6"));
         s.window.reset();
         s.start();
         QCOMPARE(s.texts(), QStringList{QStringLiteral("Es wurden keine Aufträge gefun")});
@@ -94,10 +94,11 @@ private Q_SLOTS:
     void archiveFilterSavesThenLoads()
     {
         Session s;
-        writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=2\r\n"
-                                         "Worker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
-                                         "Worker_2=Klaus\r\nStart_2=17.12.2026 07:00:00\r\nStop_2=17.12.2026 17:00:00\r\n"
-                                         "Archived_2=1\r\n");
+        writeAll(s.folders.ordersFile(),
+                 "[Orders]\r\nMaxLabelNumber=2\r\n"
+                 "Worker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
+                 "Worker_2=Klaus\r\nStart_2=17.12.2026 07:00:00\r\nStop_2=17.12.2026 17:00:00\r\n"
+                 "Archived_2=1\r\n");
         s.start();
         QCOMPARE(s.orders.size(), 1);
         QCOMPARE(s.orders.at(0).worker(), QStringLiteral("Egon"));
@@ -118,9 +119,10 @@ private Q_SLOTS:
     {
         Session s;
         writeAll(s.folders.workersFile(), "[Workers]\r\nKlaus=0\r\nEgon=1\r\n");
-        writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=2\r\n"
-                                         "Worker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
-                                         "Worker_2=Klaus\r\nStart_2=17.12.2026 07:00:00\r\nStop_2=17.12.2026 17:00:00\r\n");
+        writeAll(s.folders.ordersFile(),
+                 "[Orders]\r\nMaxLabelNumber=2\r\n"
+                 "Worker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
+                 "Worker_2=Klaus\r\nStart_2=17.12.2026 07:00:00\r\nStop_2=17.12.2026 17:00:00\r\n");
         s.start();
         auto *list = s.window->findChild<QListWidget *>(QStringLiteral("clbCalendarClientLeftClient"));
         QCOMPARE(list->count(), 2);

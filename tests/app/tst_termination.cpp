@@ -27,8 +27,7 @@ private Q_SLOTS:
         TestHome home;
         const QString data = home.filePath(QStringLiteral("dorvelin"));
         const QString welcomeKey = TfrmMyMessageDLGForm::MessageAgainKey(TfrmMainForm::welcomeText());
-        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"),
-                 "[MessageAgain]\r\n" + welcomeKey.toUtf8() + "=0\r\n");
+        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"), "[MessageAgain]\r\n" + welcomeKey.toUtf8() + "=0\r\n");
         // an order without its Top and Height keys: the save adds them (a missing Top reads as 0, snapped to -15)
         writeAll(data + QStringLiteral("/ORDERS.INI"),
                  "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\n"

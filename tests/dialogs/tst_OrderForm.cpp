@@ -473,12 +473,12 @@ void TestOrderForm::unwritableWorkersFileKeepsEdit()
     writeAll(m_home->filePath(QStringLiteral("blocker")), "a file where the settings folder should be");
     m_settings = m_home->filePath(QStringLiteral("blocker/"));
     QStringList errors;
-    MessageDialogSeam::ScopedAnswerer answerer([&](const QString &, const QString &text, DialogKind kind,
-                                                   DialogButtons, bool &) {
-        if (kind == dkError)
-            errors << text;
-        return drOK;
-    });
+    MessageDialogSeam::ScopedAnswerer answerer(
+        [&](const QString &, const QString &text, DialogKind kind, DialogButtons, bool &) {
+            if (kind == dkError)
+                errors << text;
+            return drOK;
+        });
     m_form->setNameAsker([](QString &name) {
         name = QStringLiteral("Vera");
         return 1;

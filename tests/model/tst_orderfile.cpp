@@ -20,9 +20,8 @@ struct Loaded
 void loadInto(Loaded &loaded, const QString &path, int filter, TDateTime axisStart = 50000.0)
 {
     loaded.axisStart = axisStart;
-    loaded.result = OrderFile::load(path, filter, loaded.axisStart, [&](const TActionPanel::Values &v) {
-        loaded.orders.create(nullptr, v, {});
-    });
+    loaded.result = OrderFile::load(path, filter, loaded.axisStart,
+                                    [&](const TActionPanel::Values &v) { loaded.orders.create(nullptr, v, {}); });
 }
 
 QStringList workers(const OrderList &orders)

@@ -113,13 +113,6 @@ QTime timeOf(TDateTime t)
     return QTime(p.hour, p.minute, p.second);
 }
 
-struct ProfilerSection
-{
-    explicit ProfilerSection(const char *name) : m_name(name) { ProfilerStart(name); }
-    ~ProfilerSection() { ProfilerStop(m_name); }
-    const char *m_name;
-};
-
 } // namespace
 
 TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *parent)
@@ -681,7 +674,7 @@ void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
     m_board.BoardWidth = std::max(m_board.BoardWidth, m_board.VisibleWidth);
 
     {
-        const ProfilerSection graph("DoGraph");
+        const ProfilerScope graph("DoGraph");
         const int height = pictureHeight();
         m_board.TodayScrollPos =
             m_canvas->picture().rebuild(m_board, workStart(), workStop(), height, selectedViewIndex());

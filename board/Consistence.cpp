@@ -19,19 +19,6 @@ namespace {
 
 constexpr char SectionName[] = "DoConsistence";
 
-// Starts the profiler section and stops it however the check ends.
-class ProfilerSection
-{
-public:
-    explicit ProfilerSection(const char *name) : m_name(name) { ProfilerStart(m_name); }
-    ~ProfilerSection() { ProfilerStop(m_name); }
-    ProfilerSection(const ProfilerSection &) = delete;
-    ProfilerSection &operator=(const ProfilerSection &) = delete;
-
-private:
-    const char *m_name;
-};
-
 QString reportBlock(const QString &worker, const QString &firstWork, const QString &firstStart,
                     const QString &secondWork, const QString &secondStart)
 {
@@ -271,7 +258,7 @@ void DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTe
 {
     std::exception_ptr failure;
     {
-        const ProfilerSection section(SectionName);
+        const ProfilerScope section(SectionName);
         try {
             if (box)
                 box->clear();

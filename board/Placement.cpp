@@ -13,27 +13,6 @@
 
 namespace {
 
-// Keeps a profiler section open for its lifetime, so a hook that throws does not leave it running.
-class ProfilerScope
-{
-public:
-    explicit ProfilerScope(const char *name) : m_name(name) { ProfilerStart(name); }
-    ~ProfilerScope() { stop(); }
-    ProfilerScope(const ProfilerScope &) = delete;
-    ProfilerScope &operator=(const ProfilerScope &) = delete;
-
-    void stop()
-    {
-        if (m_running)
-            ProfilerStop(m_name);
-        m_running = false;
-    }
-
-private:
-    const char *m_name;
-    bool m_running = true;
-};
-
 // Far outside any scan, yet safe to convert and to add a few columns to.
 constexpr double ColumnRange = 4.0 * PlacementColumnLimit * PlacementColumnLimit;
 

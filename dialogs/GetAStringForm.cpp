@@ -9,21 +9,12 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "LoweredPanel.h"
+
 namespace {
 
 constexpr int ResultOK = 1;
 constexpr int ResultCancel = 2;
-
-QFrame *loweredPanel(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setGeometry(geometry);
-    return panel;
-}
 
 // Length of the character at i: surrogate pairs count as one character.
 int charLength(const QString &text, qsizetype i)

@@ -24,6 +24,7 @@
 
 #include "Folders.h"
 #include "IniFile.h"
+#include "LoweredPanel.h"
 
 namespace {
 
@@ -143,16 +144,6 @@ int iconIndex(DialogKind kind)
         break;
     }
     return -1;
-}
-
-QFrame *loweredPanel(QWidget *parent, const char *name)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setLineWidth(1);
-    return panel;
 }
 
 DialogResult runDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,

@@ -20,6 +20,7 @@
 #include "ActionPanel.h"
 #include "FileError.h"
 #include "GetAStringForm.h"
+#include "LoweredPanel.h"
 #include "MyMessageDLGForm.h"
 #include "SettingsFiles.h"
 #include "WorkerList.h"
@@ -35,17 +36,6 @@ OrderFormSeam::Editor currentEditor;
 const QString WorkerNameChars = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                                "ÄÖÜäöüß -,") +
                                 QChar(8);
-
-QFrame *loweredPanel(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setLineWidth(1);
-    panel->setGeometry(geometry);
-    return panel;
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y)
 {

@@ -7,6 +7,28 @@
 void ProfilerStart(const char *name);
 void ProfilerStop(const char *name);
 
+// Keeps a profiler section open for its lifetime (or until stop()), so a section is closed also when
+// the code inside it throws.
+class ProfilerScope
+{
+public:
+    explicit ProfilerScope(const char *name) : m_name(name) { ProfilerStart(name); }
+    ~ProfilerScope() { stop(); }
+    ProfilerScope(const ProfilerScope &) = delete;
+    ProfilerScope &operator=(const ProfilerScope &) = delete;
+
+    void stop()
+    {
+        if (m_running)
+            ProfilerStop(m_name);
+        m_running = false;
+    }
+
+private:
+    const char *m_name;
+    bool m_running = true;
+};
+
 namespace Profiler {
 
 constexpr int EntryCount = 128;

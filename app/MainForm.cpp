@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -27,6 +28,7 @@
 
 #include "BoardCanvas.h"
 #include "Consistence.h"
+#include "DorvelinApplication.h"
 #include "FileError.h"
 #include "Filters.h"
 #include "MyMessageDLGForm.h"
@@ -425,8 +427,11 @@ void TfrmMainForm::timFirstStartTimer()
 void TfrmMainForm::selectViewIndex(int index)
 {
     if (index < -1 || index >= ViewKindCount)
-        throw FileError(
-            QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.").arg(index));
+        throw std::out_of_range(
+            QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.")
+                .arg(index)
+                .toLocal8Bit()
+                .toStdString());
     if (index == -1)
         return;
     m_timeSpan->button(index)->setChecked(true);
@@ -446,24 +451,36 @@ bool TfrmMainForm::savesAllowed() const
 
 bool TfrmMainForm::SaveOrders()
 {
+    const bool saved = saveOrderFile();
+    writeSettings();
+    return saved;
+}
+
+bool TfrmMainForm::saveOrderFile()
+{
     if (!savesAllowed())
         return true;
-    bool saved = true;
     try {
         OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
     } catch (const FileError &error) {
-        saved = false;
         MyMessageDlg(QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
                                     "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
                          .arg(error.text()),
                      dkError, dbOK);
+        return false;
     }
+    return true;
+}
+
+void TfrmMainForm::writeSettings()
+{
+    if (!savesAllowed())
+        return;
     BoardSettings settings;
     settings.workStart = workStart();
     settings.workStop = workStop();
     settings.viewIndex = selectedViewIndex();
     SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
-    return saved;
 }
 
 bool TfrmMainForm::LoadOrders(int filter)
@@ -779,7 +796,14 @@ void TfrmMainForm::pnlCalendarDblClick(QObject *sender)
 
 void TfrmMainForm::closeEvent(QCloseEvent *event)
 {
-    if (!SaveOrders() &&
+    const bool saved = saveOrderFile();
+    try {
+        writeSettings();
+    } catch (const FileError &error) {
+        // Settings that cannot be written must not keep the program from closing.
+        DorvelinApplication::reportError(error.text());
+    }
+    if (!saved &&
         MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
                      dkWarning, dbYes | dbNo) != drYes) {
         event->ignore();

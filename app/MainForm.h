@@ -97,6 +97,8 @@ private:
     int pictureHeight() const;
     void offerBackup();
     bool savesAllowed() const;
+    bool saveOrderFile();
+    void writeSettings();
     int editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
                   TDateTime startTime, TDateTime stopTime, bool useGivenTimes);
 

@@ -166,6 +166,32 @@ private Q_SLOTS:
         QVERIFY(s.window->board().TodayScrollPos > 0);
     }
 
+    // A failed write of the order file is reported; the orders stay and the next save tries again.
+    void failedSaveReportedAndRetried()
+    {
+        Session s(drNo);
+        writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
+                                         "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n");
+        s.start();
+        s.orders.at(0).setWorkToDo(QStringLiteral("nicht verlieren"));
+        // a folder in the file's place cannot be replaced by the save
+        QFile::remove(s.folders.ordersFile());
+        QVERIFY(QDir().mkpath(s.folders.ordersFile()));
+        s.shown.clear();
+        QVERIFY(!s.window->close()); // "trotzdem beenden?" answered no
+        QCOMPARE(s.shown.size(), 2);
+        QCOMPARE(s.shown[0].caption, QStringLiteral("Fehler!"));
+        QVERIFY(s.shown[0].text.startsWith(QStringLiteral("Die Aufträge konnten nicht gespeichert werden.")));
+        QVERIFY(s.shown[0].text.contains(s.folders.ordersFile()));
+        QVERIFY(s.shown[1].text.contains(QStringLiteral("trotzdem beendet")));
+        QCOMPARE(s.orders.size(), 1);
+
+        QVERIFY(QDir(s.folders.ordersFile()).removeRecursively());
+        QVERIFY(s.window->close());
+        QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("WorkToDo_1")),
+                 QStringLiteral("nicht verlieren"));
+    }
+
     void olderFileOffersBackupOnce()
     {
         Session s;

@@ -19,6 +19,7 @@
 #include "MainForm.h"
 #include "MyMessageDLGForm.h"
 #include "OrderList.h"
+#include "Profiler.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
-void writeBoard(const Folders &folders, int orderCount, bool farOrder)
+void writeBoard(const Folders &folders, int orderCount, bool farOrder, int spanDays)
 {
     std::mt19937 random(42);
     QByteArray workers = "[Workers]\r\n";
@@ -46,7 +47,8 @@ void writeBoard(const Folders &folders, int orderCount, bool farOrder)
 
     const TDateTime today = DateTime::wholeDays(Clock::now());
     QByteArray orders = "[Orders]\r\nMaxLabelNumber=" + QByteArray::number(orderCount + 1) + "\r\n";
-    std::uniform_int_distribution<int> day(0, 180), length(0, 4), hour(6, 12), worker(0, 49), count(1, 3);
+    std::uniform_int_distribution<int> day(0, spanDays), length(0, spanDays < 4 ? 0 : 4), hour(6, 12), worker(0, 49),
+        count(1, 3);
     for (int n = 1; n <= orderCount; ++n) {
         const TDateTime start = today + day(random) + hour(random) / 24.0;
         const TDateTime stop = DateTime::wholeDays(start) + length(random) + 17.0 / 24.0;
@@ -83,12 +85,12 @@ long peakKilobytes()
 
 struct Board
 {
-    Board(int orderCount, int viewIndex, bool farOrder)
+    Board(int orderCount, int viewIndex, bool farOrder, int spanDays = 180)
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
         folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
         Folders::setCurrent(folders);
-        writeBoard(folders, orderCount, farOrder);
+        writeBoard(folders, orderCount, farOrder, spanDays);
         writeFile(folders.defaultsFile(), "[Schema]\r\nViewKind=" + QByteArray::number(viewIndex) + "\r\n");
         window = std::make_unique<TfrmMainForm>(orders, folders);
         window->show();
@@ -121,6 +123,14 @@ void timeRedraw(int orderCount)
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
+    if (QCoreApplication::arguments().contains(QStringLiteral("--sections"))) {
+        for (int i = 0; i < Profiler::EntryCount && Profiler::entry(i).NameLength > 0; ++i) {
+            const Profiler::Entry &e = Profiler::entry(i);
+            std::printf("  %-16.*s %10d starts %10.1f ms\n", e.NameLength, e.SectionName, e.StartCount,
+                        e.Elapsed * 86400000.0);
+        }
+        Profiler::reset();
+    }
     std::printf("redraw %6d orders, 50 workers, board %d px: median %8.2f ms (min %.2f, max %.2f)\n", orderCount,
                 board.window->board().VisibleWidth, ms[ms.size() / 2], ms.front(), ms.back());
 }
@@ -136,7 +146,7 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--memory-child"))) {
         const bool far = args.contains(QStringLiteral("--far"));
-        Board board(10, 7, far);
+        Board board(10, 7, far, 1);
         board.window->update();
         QApplication::processEvents();
         std::printf("%s: board width %d px, peak %ld kB\n", far ? "with the order two years ahead" : "without it",
@@ -153,6 +163,11 @@ int main(int argc, char *argv[])
             child.start(QCoreApplication::applicationFilePath(), childArgs);
             child.waitForFinished(-1);
         }
+        return 0;
+    }
+    const qsizetype orders = args.indexOf(QStringLiteral("--orders"));
+    if (orders >= 0 && orders + 1 < args.size()) {
+        timeRedraw(args[orders + 1].toInt());
         return 0;
     }
     timeRedraw(1000);

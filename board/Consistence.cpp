@@ -254,21 +254,45 @@ QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QS
     return blocks;
 }
 
+namespace {
+
+// Empties the box and puts the blocks in, in one insertion: appending them one by one lays the box out
+// again each time. When the box still shows exactly this text, untouched by the user, laying out the
+// same lines again is skipped: it is what makes a redraw of a busy board slow.
+void fillBox(QPlainTextEdit &box, const QString &text)
+{
+    static const char *const FilledWith = "dorvelinFilledWith";
+    static const char *const FilledSize = "dorvelinFilledSize";
+    const QTextDocument &document = *box.document();
+    const QVariant filledWith = box.property(FilledWith);
+    if (!document.isModified() && box.property(FilledSize).toInt() == document.characterCount() &&
+        filledWith.isValid() && filledWith.toString() == text)
+        return;
+    if (text.isEmpty())
+        box.clear();
+    else
+        box.setPlainText(text);
+    box.document()->setModified(false);
+    box.setProperty(FilledWith, text);
+    box.setProperty(FilledSize, document.characterCount());
+}
+
+} // namespace
+
 void DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
 {
     std::exception_ptr failure;
     {
         const ProfilerScope section(SectionName);
         try {
-            if (box)
-                box->clear();
             const QStringList workers = SettingsFiles::readWorkerNames(workersFile);
             const QStringList blocks = findConflictBlocks(conflictRecords(orders), workers);
-            // One insertion for all blocks: appending them one by one lays the box out again each time.
-            if (box && !blocks.isEmpty())
-                box->setPlainText(blocks.join(QLatin1Char('\n')));
+            if (box)
+                fillBox(*box, blocks.join(QLatin1Char('\n')));
         } catch (...) {
             failure = std::current_exception();
+            if (box)
+                fillBox(*box, QString()); // the box is emptied before anything can fail
         }
     }
     if (box && !box->document()->isEmpty())

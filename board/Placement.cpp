@@ -43,27 +43,103 @@ void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint
     }
 }
 
-void placeOrder(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void scanForward(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
 {
+    bool startFound = false;
+    bool stopFound = false;
+    for (qint64 c = first; c < last && !startFound && !stopFound; ++c) {
+        DoPanelSize(board, c, order, ScanDirection::Forward, startFound, stopFound);
+        if (order.tag() == TagOutOfView)
+            order.setVisible(false);
+    }
+}
+
+void scanBackward(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+{
+    bool startFound = false;
+    bool stopFound = false;
+    for (qint64 c = last; c > first && !startFound && !stopFound; --c) {
+        DoPanelSize(board, c, order, ScanDirection::Backward, startFound, stopFound);
+        if (order.tag() == TagOutOfView)
+            order.setVisible(false);
+    }
+}
+
+// The moment of column c, computed exactly as the column scan computes it.
+TDateTime columnTime(const BoardState &board, qint64 c)
+{
+    return board.AxisStart + static_cast<double>(c) / board.pixelsPerDay();
+}
+
+// The first column in [from, to) for which isPast holds, or to; isPast must hold for a tail of the range.
+template <typename Predicate> qint64 firstColumnWhere(qint64 from, qint64 to, Predicate isPast)
+{
+    while (from < to) {
+        const qint64 mid = from + (to - from) / 2;
+        if (isPast(mid))
+            to = mid;
+        else
+            from = mid + 1;
+    }
+    return from;
+}
+
+// The forward scan of an order with a start, in closed form. The moments of the columns never decrease,
+// so the columns at or before the start form the head of the range: the scan sets Left at each of them,
+// which leaves it at the last one, then shows the panel at each later one. Repeating a setter with the
+// same value changes nothing, so one call stands for a run of equal calls.
+void placeStart(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+{
+    const TDateTime s = order.start();
+    const qint64 firstAfter = firstColumnWhere(first, last, [&](qint64 c) { return columnTime(board, c) > s; });
+    if (firstAfter > first && order.tag() == TagNormal) {
+        if (s > board.AxisStart) {
+            order.setLeft(clampToInt(firstAfter - 1 + board.AxisMargin));
+        } else {
+            order.setVisible(false);
+            order.setTag(TagOutOfView);
+            order.setVisible(false);
+            return;
+        }
+    }
+    if (firstAfter < last)
+        order.setVisible(order.tag() == TagNormal);
+}
+
+// The backward scan of an order with a stop, in closed form: it stops at the last column at or before
+// the stop.
+void placeStop(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+{
+    const TDateTime e = order.stop();
+    const qint64 stopColumn =
+        firstColumnWhere(first + 1, last + 1, [&](qint64 c) { return !(columnTime(board, c) <= e); }) - 1;
+    if (stopColumn > first && order.tag() == TagNormal) {
+        order.setWidth(clampToInt(stopColumn + board.AxisMargin - order.left()));
+        if (board.BoardWidth < order.left() + order.width())
+            board.BoardWidth = order.left() + order.width();
+    }
+    if (last > first && order.tag() == TagOutOfView)
+        order.setVisible(false);
+}
+
+void placeOrder(BoardState &board, TActionPanel &order, qint64 first, qint64 last, bool literal)
+{
+    // An order with both times is placed in closed form; one whose time is to be derived from its panel
+    // is scanned column by column.
+    const bool closedForm = !literal && order.start() != 0.0 && order.stop() != 0.0;
     {
         ProfilerScope section("I < J");
-        bool startFound = false;
-        bool stopFound = false;
-        for (qint64 c = first; c < last && !startFound && !stopFound; ++c) {
-            DoPanelSize(board, c, order, ScanDirection::Forward, startFound, stopFound);
-            if (order.tag() == TagOutOfView)
-                order.setVisible(false);
-        }
+        if (closedForm)
+            placeStart(board, order, first, last);
+        else
+            scanForward(board, order, first, last);
     }
     {
         ProfilerScope section("I > J");
-        bool startFound = false;
-        bool stopFound = false;
-        for (qint64 c = last; c > first && !startFound && !stopFound; --c) {
-            DoPanelSize(board, c, order, ScanDirection::Backward, startFound, stopFound);
-            if (order.tag() == TagOutOfView)
-                order.setVisible(false);
-        }
+        if (closedForm)
+            placeStop(board, order, first, last);
+        else
+            scanBackward(board, order, first, last);
     }
 }
 
@@ -102,7 +178,7 @@ bool DoPanels(PlacementContext &context, int depth, QObject *sender)
             qint64 first = 0;
             qint64 last = 0;
             scanOrder(board, *order, first, last);
-            placeOrder(board, *order, first, last);
+            placeOrder(board, *order, first, last, context.literalScans);
             if (depth == 0 && timeMissing) {
                 DoPanels(context, 1, sender);
                 if (i >= context.orders.size())

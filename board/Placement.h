@@ -26,6 +26,8 @@ struct PlacementContext
     // True for the two working-hours pickers. Compares the pointer only: the sender may be gone by the
     // time a nested pass asks.
     std::function<bool(const QObject *sender)> isWorkTimePicker;
+    // Scan every order column by column, as the reference that the closed form must match.
+    bool literalScans = false;
 };
 
 enum class ScanDirection { Forward, Backward };

@@ -33,12 +33,18 @@ void SnapToRows(int &top, int &height)
 
 bool isWorkerOf(const QString &name, const QString &workerText)
 {
-    if (workerText.isEmpty() || name.isEmpty())
+    // The same test as "the text holds name + \", \" or its first occurrence of name ends the text", but
+    // without building strings: it runs for every order and worker in every redraw.
+    const qsizetype n = name.size();
+    const qsizetype length = workerText.size();
+    if (n == 0 || n > length)
         return false;
-    if (workerText.contains(name + QLatin1String(", ")))
-        return true;
-    const qsizetype first = workerText.indexOf(name);
-    return first >= 0 && first == workerText.size() - name.size();
+    const QStringView text(workerText);
+    for (qsizetype p = n; p + 1 < length; ++p) {
+        if (text[p] == u',' && text[p + 1] == u' ' && text.sliced(p - n, n) == name)
+            return true;
+    }
+    return text.endsWith(name) && text.indexOf(name) == length - n;
 }
 
 TActionPanel::TActionPanel(Hooks hooks) : m_hooks(std::move(hooks)) {}

@@ -458,6 +458,16 @@ void TestConsistence::boxEmptiedWithoutConflicts()
     DoConsistence(list, m_workersFile, &box);
     QCOMPARE(box.document()->blockCount(), 6);
     QCOMPARE(m_calls.size(), 2u);
+
+    // What the user typed into the box goes with the next run, also when the conflicts stay the same.
+    const QString blocks = box.toPlainText();
+    box.moveCursor(QTextCursor::End);
+    box.insertPlainText(QStringLiteral("\nNotiz"));
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(box.toPlainText(), blocks);
+    box.clear();
+    DoConsistence(list, m_workersFile, &box);
+    QCOMPARE(box.toPlainText(), blocks);
 }
 
 void TestConsistence::missingWorkersFile()

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <random>
 #include <stdexcept>
 
 #include <QtTest>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void profilerSections();
     void profilerStoppedWhenHookThrows();
     void archivedOrderStaysHidden();
+    void closedFormMatchesColumnScan();
 };
 
 void TestPlacement::init()
@@ -338,6 +340,7 @@ void TestPlacement::profilerSections()
     TActionPanel &cleared = h.addOrder(0.0, 0.0);
     cleared.setLeft(326);
     cleared.setWidth(16);
+    h.context.literalScans = true;
 
     DoPanels(h.context, 0, nullptr);
 
@@ -392,6 +395,69 @@ void TestPlacement::archivedOrderStaysHidden()
     DoPanels(h.context, 0, nullptr);
     QVERIFY(order.visible());
     QVERIFY(order.view()->isViewShown());
+}
+
+// Orders with both times are placed in closed form; on random boards the result must be exactly that of
+// the column-by-column scan.
+void TestPlacement::closedFormMatchesColumnScan()
+{
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> viewIndex(0, ViewKindCount - 1), width(300, 1900), count(1, 8);
+    std::uniform_int_distribution<int> day(-10, 60), minute(0, 24 * 60 - 1), kind(0, 9);
+    const auto randomTime = [&](const BoardHarness &h) {
+        switch (kind(random)) {
+        case 0:
+            return h.board.AxisStart; // exactly at the origin
+        case 1:
+            return h.board.AxisStart + day(random); // midnight
+        case 2:
+            return 0.0; // to be derived from the panel
+        default:
+            return h.board.AxisStart + day(random) + minute(random) / 1440.0 +
+                   std::uniform_real_distribution<double>(0.0, 1.0 / 1440.0)(random);
+        }
+    };
+    for (int trial = 0; trial < 100; ++trial) {
+        const int index = viewIndex(random);
+        const int boxWidth = width(random);
+        BoardHarness closed(boxWidth);
+        BoardHarness literal(boxWidth);
+        literal.context.literalScans = true;
+        const int orders = count(random);
+        for (BoardHarness *h : {&closed, &literal}) {
+            h->board.applyViewKind(index);
+            h->board.AxisStart = axisStart() + trial % 7 * 0.37;
+        }
+        for (int i = 0; i < orders; ++i) {
+            const TDateTime start = randomTime(closed);
+            // mostly after the start; sometimes equal, reversed within or beyond the scans' slack, or unset
+            const int stopKind = kind(random);
+            const TDateTime stop = stopKind == 0   ? start
+                                   : stopKind == 1 ? randomTime(closed)
+                                   : start == 0.0  ? 0.0
+                                                   : start + std::uniform_real_distribution<double>(-0.3, 5.0)(random);
+            const int left = std::uniform_int_distribution<int>(-50, 3000)(random);
+            for (BoardHarness *h : {&closed, &literal}) {
+                TActionPanel &order = h->addOrder(start, stop, 65 + 80 * i);
+                order.setLeft(left);
+            }
+        }
+        for (BoardHarness *h : {&closed, &literal})
+            h->redraw(&h->fromPicker);
+
+        const QByteArray where = "trial " + QByteArray::number(trial);
+        QVERIFY2(closed.board.BoardWidth == literal.board.BoardWidth, where);
+        for (int i = 0; i < orders; ++i) {
+            const TActionPanel &a = closed.orders.at(i);
+            const TActionPanel &b = literal.orders.at(i);
+            const QByteArray which = where + " order " + QByteArray::number(i);
+            QVERIFY2(a.left() == b.left() && a.width() == b.width(), which);
+            QVERIFY2(a.top() == b.top() && a.height() == b.height(), which);
+            QVERIFY2(a.start() == b.start() && a.stop() == b.stop(), which);
+            QVERIFY2(a.tag() == b.tag() && a.visible() == b.visible(), which);
+            QVERIFY2(a.view()->isViewShown() == b.view()->isViewShown(), which);
+        }
+    }
 }
 
 QTEST_MAIN(TestPlacement)

@@ -17,8 +17,8 @@ std::optional<TDateTime> fixedNow;
 // Local UTC offset in seconds, cached for a minute so the clock stays cheap in hot loops.
 long localOffsetSeconds(std::time_t seconds)
 {
-    static std::time_t cachedAt = 0;
-    static long cachedOffset = 0;
+    thread_local std::time_t cachedAt = 0;
+    thread_local long cachedOffset = 0;
     if (cachedAt == 0 || seconds - cachedAt >= 60 || seconds < cachedAt) {
         std::tm local{};
         localtime_r(&seconds, &local);

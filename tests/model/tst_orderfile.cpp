@@ -24,6 +24,14 @@ void loadInto(Loaded &loaded, const QString &path, int filter, TDateTime axisSta
                                     [&](const TActionPanel::Values &v) { loaded.orders.create(nullptr, v, {}); });
 }
 
+// A copy of a fixture in the temporary home, to be loaded and saved.
+QString copyFixture(const TestHome &home, const char *name)
+{
+    const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+    QFile::copy(DataDir + QLatin1String(name), path);
+    return path;
+}
+
 QStringList workers(const OrderList &orders)
 {
     QStringList names;
@@ -126,8 +134,7 @@ private Q_SLOTS:
     void saveKeepsWhatIsNotInMemory()
     {
         TestHome home;
-        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
-        QVERIFY(QFile::copy(DataDir + QStringLiteral("mixed.ini"), path));
+        const QString path = copyFixture(home, "mixed.ini");
         Loaded loaded;
         loadInto(loaded, path, 0);
         QCOMPARE(loaded.orders.size(), 1);
@@ -143,8 +150,7 @@ private Q_SLOTS:
     void saveAppendsNewAndRemovesDeleted()
     {
         TestHome home;
-        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
-        QVERIFY(QFile::copy(DataDir + QStringLiteral("mixed.ini"), path));
+        const QString path = copyFixture(home, "mixed.ini");
         Loaded loaded;
         loadInto(loaded, path, 2);
         loaded.orders.at(1).setTag(TagDeleted);
@@ -198,8 +204,7 @@ private Q_SLOTS:
     void renumberedEntrySavedUnderItsLabel()
     {
         TestHome home;
-        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
-        QVERIFY(QFile::copy(DataDir + QStringLiteral("older.ini"), path));
+        const QString path = copyFixture(home, "older.ini");
         Loaded loaded;
         loadInto(loaded, path, 0);
         OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
@@ -216,8 +221,7 @@ private Q_SLOTS:
     void failedSaveReportedAndFileKept()
     {
         TestHome home;
-        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
-        QVERIFY(QFile::copy(DataDir + QStringLiteral("mixed.ini"), path));
+        const QString path = copyFixture(home, "mixed.ini");
         Loaded loaded;
         loadInto(loaded, path, 2);
         loaded.orders.at(0).setWorker(QStringLiteral("Vera"));

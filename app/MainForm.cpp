@@ -675,12 +675,14 @@ void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
         m_orders,
         [this] { return horizontalExtent(); },
         [this] {
+            m_canvas->holdPanels(true);
             m_canvas->hide();
             m_scrollBox->hide();
         },
         [this] {
             m_scrollBox->show();
             m_canvas->show();
+            m_canvas->holdPanels(false);
         },
         [this](const QObject *o) { return o == m_from || o == m_to; },
     };

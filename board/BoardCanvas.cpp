@@ -1,9 +1,13 @@
 #include "BoardCanvas.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include "PanelView.h"
 
 BoardCanvas::BoardCanvas(QWidget *parent) : QWidget(parent)
 {
@@ -17,6 +21,31 @@ int BoardCanvas::rebuild(const BoardState &state, TDateTime workStart, TDateTime
     const int todayScrollPos = m_picture.rebuild(state, workStart, workStop, height(), selectedViewIndex);
     update();
     return todayScrollPos;
+}
+
+void BoardCanvas::setVisibleArea(const QRect &area)
+{
+    if (area == m_visibleArea)
+        return;
+    m_visibleArea = area;
+    syncPanels();
+}
+
+void BoardCanvas::holdPanels(bool hold)
+{
+    m_panelsHeld = hold;
+    if (!hold)
+        syncPanels();
+}
+
+void BoardCanvas::syncPanels()
+{
+    if (m_panelsHeld)
+        return;
+    for (QObject *child : children()) {
+        if (auto *panel = qobject_cast<PanelView *>(child))
+            panel->applyShown();
+    }
 }
 
 void BoardCanvas::paintEvent(QPaintEvent *event)
@@ -37,13 +66,24 @@ BoardScrollArea::BoardScrollArea(QWidget *parent) : QScrollArea(parent), m_canva
     setWidgetResizable(false);
     setWidget(m_canvas);
     applySteps();
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &BoardScrollArea::updateVisibleArea);
+}
+
+void BoardScrollArea::updateVisibleArea()
+{
+    // A margin of a screen's width, so a short scroll finds the panels already there.
+    const int margin = std::max(viewport()->width(), 400);
+    m_canvas->setVisibleArea(QRect(-m_canvas->pos(), viewport()->size()).adjusted(-margin, -margin, margin, margin));
 }
 
 bool BoardScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
     const bool result = QScrollArea::eventFilter(watched, event);
-    if (watched == widget() && event->type() == QEvent::Resize)
+    if (watched == widget() && event->type() == QEvent::Resize) {
         applySteps();
+        updateVisibleArea();
+    }
     return result;
 }
 
@@ -59,6 +99,7 @@ void BoardScrollArea::resizeEvent(QResizeEvent *event)
 {
     QScrollArea::resizeEvent(event);
     applySteps();
+    updateVisibleArea();
 }
 
 void BoardScrollArea::applySteps()

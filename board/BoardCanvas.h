@@ -20,6 +20,15 @@ public:
     // Rebuilds the picture for the canvas's current height and repaints; returns TodayScrollPos.
     int rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int selectedViewIndex);
 
+    // Panels stand as widgets only where they can be seen (the scroll area's visible part with a margin);
+    // elsewhere they are shown to the program but not to Qt, which would otherwise walk every panel at
+    // every repaint. A null area means everywhere.
+    void setVisibleArea(const QRect &area);
+    bool inVisibleArea(const QRect &rect) const { return m_visibleArea.isNull() || m_visibleArea.intersects(rect); }
+    // While held (during the placement), panels keep their widget state; releasing brings it up to date.
+    void holdPanels(bool hold);
+    bool panelsHeld() const { return m_panelsHeld; }
+
 Q_SIGNALS:
     // Right click (or the menu key) on the board itself; the owner shows the board's menu at globalPos.
     void contextMenuRequested(const QPoint &pos, const QPoint &globalPos);
@@ -29,7 +38,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void syncPanels();
+
     BoardPicture m_picture;
+    QRect m_visibleArea;
+    bool m_panelsHeld = false;
 };
 
 // The scroll box around the board: steps of 9 pixels and pages of 90, kept although the scroll area
@@ -48,6 +61,8 @@ public:
     BoardCanvas *canvas() const { return m_canvas; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tells the canvas which part of it the box shows.
+    void updateVisibleArea();
 
 protected:
     bool event(QEvent *event) override;

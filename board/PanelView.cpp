@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTextDocument>
 
+#include "BoardCanvas.h"
 #include "MyMessageDLGForm.h"
 
 namespace {
@@ -104,6 +105,7 @@ void PanelView::setViewGeometry(int left, int top, int width, int height)
 {
     // A stop before the start gives a width of zero or less: no width at all.
     setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+    applyShown();
 }
 
 void PanelView::setViewColor(int color)
@@ -124,12 +126,23 @@ void PanelView::setViewText(const QString &text)
 
 void PanelView::setViewShown(bool shown)
 {
-    setVisible(shown);
+    m_shown = shown;
+    applyShown();
 }
 
 bool PanelView::isViewShown() const
 {
-    return !isHidden();
+    return m_shown;
+}
+
+void PanelView::applyShown()
+{
+    const auto *canvas = qobject_cast<const BoardCanvas *>(parentWidget());
+    if (canvas && canvas->panelsHeld())
+        return;
+    const bool onScreen = m_shown && (!canvas || canvas->inVisibleArea(geometry()));
+    if (isHidden() == onScreen)
+        setVisible(onScreen);
 }
 
 void PanelView::archivedChanged(bool archived)
@@ -286,7 +299,7 @@ void PanelView::mnuDeleteClick()
         return;
     m_order.setTag(TagDeleted);
     // Hidden directly: Visible keeps its value and the filter is not asked.
-    hide();
+    setViewShown(false);
     QAction *const item = m_mnuDelete;
     m_order.raise(m_order.hooks().OnSave, item);
     if (!self)
@@ -334,7 +347,7 @@ void PanelView::resizeEvent(QResizeEvent *event)
 OrderView *createPanelView(TActionPanel &order, QWidget *boardPicture)
 {
     auto *view = new PanelView(order, boardPicture);
-    view->show();
+    view->applyShown();
     return view;
 }
 

@@ -30,6 +30,8 @@ public:
     void setViewShown(bool shown) override;
     bool isViewShown() const override;
     void archivedChanged(bool archived) override;
+    // Brings the widget's own visibility in line with the order's, where the board shows it.
+    void applyShown();
 
     TActionPanel &order() const { return m_order; }
     QString caption() const { return m_caption; }
@@ -75,6 +77,7 @@ private:
     DragMode m_dragMode = DragMode::None;
     QPoint m_grabPoint;
     bool m_cursorSaved = false;
+    bool m_shown = true; // the order's view is shown, whether or not the widget stands on the screen
 };
 
 // Creates and shows the panel of an order on the board picture.

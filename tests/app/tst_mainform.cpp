@@ -4,11 +4,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeEdit>
 
 #include "AppSession.h"
 #include "IniFile.h"
+#include "PanelView.h"
 
 class TestMainForm : public QObject
 {
@@ -190,6 +192,30 @@ private Q_SLOTS:
         QVERIFY(s.window->close());
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("WorkToDo_1")),
                  QStringLiteral("nicht verlieren"));
+    }
+
+    // A panel far outside the scrolled-to part is shown to the program but is a widget on the screen only
+    // once the board is scrolled there.
+    void panelsStandWhereTheBoardIsScrolled()
+    {
+        Session s(drNo);
+        writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
+        writeAll(s.folders.ordersFile(),
+                 "[Orders]\r\nMaxLabelNumber=2\r\n"
+                 "Worker_1=Egon\r\nStart_1=15.12.2026 07:00:00\r\nStop_1=15.12.2026 17:00:00\r\n"
+                 "Worker_2=Egon\r\nStart_2=20.01.2027 07:00:00\r\nStop_2=20.01.2027 17:00:00\r\n");
+        s.start();
+        auto *near = dynamic_cast<QWidget *>(s.orders.at(0).view());
+        auto *far = dynamic_cast<QWidget *>(s.orders.at(1).view());
+        QVERIFY(s.orders.at(1).visible() && s.orders.at(1).view()->isViewShown());
+        QVERIFY(!near->isHidden());
+        QVERIFY(far->isHidden());
+
+        auto *box = s.window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"));
+        box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+        QVERIFY(!far->isHidden());
+        QVERIFY(near->isHidden());
+        QVERIFY(s.orders.at(0).view()->isViewShown());
     }
 
     void olderFileOffersBackupOnce()

@@ -16,13 +16,6 @@ BoardCanvas::BoardCanvas(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-int BoardCanvas::rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int selectedViewIndex)
-{
-    const int todayScrollPos = m_picture.rebuild(state, workStart, workStop, height(), selectedViewIndex);
-    update();
-    return todayScrollPos;
-}
-
 void BoardCanvas::setVisibleArea(const QRect &area)
 {
     if (area == m_visibleArea)

@@ -17,9 +17,6 @@ public:
     BoardPicture &picture() { return m_picture; }
     const BoardPicture &picture() const { return m_picture; }
 
-    // Rebuilds the picture for the canvas's current height and repaints; returns TodayScrollPos.
-    int rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int selectedViewIndex);
-
     // Panels stand as widgets only where they can be seen (the scroll area's visible part with a margin);
     // elsewhere they are shown to the program but not to Qt, which would otherwise walk every panel at
     // every repaint. A null area means everywhere.

@@ -211,9 +211,7 @@ void TfrmOrderForm::reject()
 
 void TfrmOrderForm::addWorkerEntry(const QString &name, bool ticked)
 {
-    const QStringList names = workerNames();
-    const auto row =
-        static_cast<int>(std::upper_bound(names.begin(), names.end(), name, workerNameLess) - names.begin());
+    const int row = sortedInsertPosition(workerNames(), name);
     auto *item = new QListWidgetItem(name);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);

@@ -672,7 +672,7 @@ void TestBoardPicture::canvasPaintsPicture()
     QCOMPARE(area.objectName(), QStringLiteral("sbxCalendarClientClient"));
     canvas->resize(200000, 380);
     const BoardState s = boardState(6, 800, 0.0, Day, 200000);
-    canvas->rebuild(s, DateTime::encodeTime(7, 0), DateTime::encodeTime(17, 0), 5);
+    canvas->picture().rebuild(s, DateTime::encodeTime(7, 0), DateTime::encodeTime(17, 0), canvas->height(), 5);
     QCOMPARE(canvas->picture().height(), 380);
     QCOMPARE(canvas->picture().width(), 200000);
 

@@ -22,17 +22,24 @@ namespace {
 
 constexpr int ResultOK = 1;
 constexpr int ResultCancel = 2;
+constexpr int ClientWidth = 747;
+constexpr int LeftWidth = 260;
 
 const QString PageFullText = QStringLiteral("Druckseite voll! Bitte wählen Sie einen anderen Zeitraum.");
 
-// A panel with a centred caption, as the captions above the window's two halves.
-QLabel *captionPanel(QWidget *parent, const char *name, const QString &text)
+// A panel with a centred caption, as the captions above the window's two halves. A caption longer than the
+// panel is wide gets a smaller font rather than losing its ends.
+QLabel *captionPanel(QWidget *parent, const char *name, const QString &text, int width)
 {
     auto *caption = new QLabel(text, parent);
     caption->setObjectName(QLatin1String(name));
     caption->setFixedHeight(24);
     caption->setAlignment(Qt::AlignCenter);
     caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFont font = caption->font();
+    while (QFontMetrics(font).horizontalAdvance(text) > width - 8 && font.pointSizeF() > 6.0)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    caption->setFont(font);
     return caption;
 }
 
@@ -62,7 +69,7 @@ TfrmPrintWorkSheetForm::TfrmPrintWorkSheetForm(QWidget *parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("frmPrintWorkSheetForm"));
     setWindowTitle(QStringLiteral("Arbeitsblätter drucken"));
-    resize(747, 380);
+    resize(ClientWidth, 380);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -93,12 +100,12 @@ TfrmPrintWorkSheetForm::TfrmPrintWorkSheetForm(QWidget *parent) : QDialog(parent
 QWidget *TfrmPrintWorkSheetForm::buildWorkerChoice()
 {
     auto *panel = loweredPanel(this, "pnlCalendarClientLeft");
-    panel->setFixedWidth(260);
+    panel->setFixedWidth(LeftWidth);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     layout->addWidget(captionPanel(panel, "pnlCalendarClientLeftTop",
-                                   QStringLiteral("Für wen soll ein Arbeitsblatt erstellt werden?")));
+                                   QStringLiteral("Für wen soll ein Arbeitsblatt erstellt werden?"), LeftWidth));
 
     m_workerList = new QListWidget(panel);
     m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
@@ -127,7 +134,8 @@ QWidget *TfrmPrintWorkSheetForm::buildWorkerChoice()
 QWidget *TfrmPrintWorkSheetForm::buildPeriodChoice()
 {
     auto *panel = loweredPanel(this, "pnlPrintWorkSheetFormClientClient");
-    auto *caption = captionPanel(panel, "pnlPrintWorkSheetFormClientClientTop", QStringLiteral("Allgemeine Angaben"));
+    auto *caption = captionPanel(panel, "pnlPrintWorkSheetFormClientClientTop", QStringLiteral("Allgemeine Angaben"),
+                                 ClientWidth - LeftWidth);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(caption);

@@ -1,5 +1,7 @@
 #include "WorkSheetPainter.h"
 
+#include <vector>
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,21 +15,34 @@ constexpr int TextLeft = 48;
 constexpr int TitleTop = 42;
 constexpr int FullMarkLeft = SheetWidth / 2;
 
-// Point sizes count at the screen-independent 96 pixels per inch of the sheet, rounded to whole pixels as a
-// screen font would be.
+// A point is one pixel of the sheet. The sheet's lines follow one another in steps of their point size (a
+// 32-point line, 32 pixels further the next one), so a point must not be larger: at 96 pixels per inch every
+// line would run into the next.
 QFont sheetFont(int points)
 {
     QFont font = QGuiApplication::font();
-    font.setPixelSize((points * 96 + 36) / 72);
+    font.setPixelSize(points);
     return font;
 }
 
-// A line of text whose top stands at y, on a white box as wide as the text and as high as the font's cell.
-void drawLine(QPainter &painter, qreal x, qreal y, const QString &text)
+struct Line
 {
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    painter.fillRect(QRectF(x, y, metrics.horizontalAdvance(text), metrics.height()), Qt::white);
-    painter.drawText(QPointF(x, y + metrics.ascent()), text);
+    const QFont *font;
+    QPointF topLeft;
+    QString text;
+};
+
+// The white box of a line: as wide as its text and as high as the font's cell.
+QRectF boxOf(const Line &line, const QPaintDevice *device)
+{
+    const QFontMetricsF metrics(*line.font, device);
+    return QRectF(line.topLeft, QSizeF(metrics.horizontalAdvance(line.text), metrics.height()));
+}
+
+void drawText(QPainter &painter, const Line &line)
+{
+    painter.setFont(*line.font);
+    painter.drawText(line.topLeft + QPointF(0, QFontMetricsF(*line.font, painter.device()).ascent()), line.text);
 }
 
 } // namespace
@@ -46,25 +61,35 @@ void paintWorkSheet(QPainter &painter, const WorkSheetPage &page, const QImage &
     title.setBold(true);
     title.setItalic(true);
     title.setUnderline(true);
-    painter.setFont(title);
-    drawLine(painter, TextLeft, TitleTop, page.worker);
-
     const QFont work = sheetFont(32);
     const QFont times = sheetFont(22);
+    const QFont mark = sheetFont(42);
+
+    std::vector<Line> lines;
+    lines.reserve(1 + 3 * page.records.size());
+    lines.push_back({&title, QPointF(TextLeft, TitleTop), page.worker});
     int y = 76;
     for (const AWorkerRect &record : page.records) {
         y += 44;
-        painter.setFont(work);
-        drawLine(painter, TextLeft, y, record.WorkToDo);
+        lines.push_back({&work, QPointF(TextLeft, y), record.WorkToDo});
         y += 32;
-        painter.setFont(times);
-        drawLine(painter, TextLeft, y, QStringLiteral("Beginn: ") + DateTime::dateTimeText(record.Start));
+        lines.push_back(
+            {&times, QPointF(TextLeft, y), QStringLiteral("Beginn: ") + DateTime::dateTimeText(record.Start)});
         y += 22;
-        drawLine(painter, TextLeft, y, QStringLiteral("Ende:   ") + DateTime::dateTimeText(record.Stop));
+        lines.push_back(
+            {&times, QPointF(TextLeft, y), QStringLiteral("Ende:   ") + DateTime::dateTimeText(record.Stop)});
     }
+    // All boxes first, then all texts: a box must not cut off the descenders of the line above it.
+    for (const Line &line : lines)
+        painter.fillRect(boxOf(line, painter.device()), Qt::white);
+    for (const Line &line : lines)
+        drawText(painter, line);
+
     if (page.full) {
-        painter.setFont(sheetFont(42));
-        drawLine(painter, FullMarkLeft, TitleTop, QStringLiteral("Seite voll!"));
+        // Over the title line, hiding what a long name puts there.
+        const Line full{&mark, QPointF(FullMarkLeft, TitleTop), QStringLiteral("Seite voll!")};
+        painter.fillRect(boxOf(full, painter.device()), Qt::white);
+        drawText(painter, full);
     }
     painter.restore();
 }

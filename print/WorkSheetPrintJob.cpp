@@ -1,9 +1,13 @@
 #include "WorkSheetPrintJob.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
 
 #include "BusyCursor.h"
 #include "WorkSheetComposition.h"
@@ -20,6 +24,14 @@ bool choosePrinter(QPrinter &printer, QWidget *parent)
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     return dialog.exec() == QDialog::Accepted;
+}
+
+QString defaultPdfPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return folder + QStringLiteral("/Arbeitsblätter.pdf");
 }
 
 // An aborted job leaves nothing behind; a file target may not know how to abort and is removed instead.
@@ -86,6 +98,10 @@ void PrintWorkSheets(const std::vector<WorkSheetPage> &pages, const QImage &back
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(jobTitle());
+    // Without a printer the dialog can only write a file; offer a plain name for it rather than one made from
+    // the job title. A printer, where there is one, stays the first choice.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        printer.setOutputFileName(defaultPdfPath());
     if (!choosePrinter(printer, parent))
         return;
     const BusyCursor busy;

@@ -1,11 +1,14 @@
 // Worksheets: time of the page painter per page, and composing and printing 40 workers with 16 orders each
 // to a PDF file, with time per page and the peak memory above what the program held before.
 //
-// bench_worksheets [--pdf FILE] [--background FILE]   FILE receives the 40-page PDF (else a temporary file).
+// bench_worksheets [--pdf FILE] [--background FILE] [--workers N]
+//   --pdf receives the PDF (else a temporary file); --workers sets the number of pages (40), to show that the
+//   peak does not grow with it.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,7 +28,7 @@
 
 namespace {
 
-constexpr int Workers = 40;
+int Workers = 40;
 constexpr int OrdersPerWorker = 16;
 constexpr int PainterRepeats = 15;
 constexpr int JobRepeats = 5;
@@ -92,6 +95,8 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::string(argv[i]) == "--pdf")
             pdf = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::string(argv[i]) == "--workers")
+            Workers = std::max(1, std::atoi(argv[i + 1]));
         else if (std::string(argv[i]) == "--background")
             backgroundFile = QString::fromLocal8Bit(argv[i + 1]);
     }

@@ -142,19 +142,18 @@ private Q_SLOTS:
         RenderedPage page{QImage(renders.filePath("page-1.png")), printable};
         QVERIFY(!page.image.isNull());
 
-        // The background fills the printable area and nothing beyond it.
-        QCOMPARE(page.backgroundPixels({1100, 1600, 120, 120}).first,
-                 page.backgroundPixels({1100, 1600, 120, 120}).second);
-        QCOMPARE(page.backgroundPixels({0, 0, 40, 40}).first, page.backgroundPixels({0, 0, 40, 40}).second);
+        const auto all = [&](const QRectF &r) {
+            const auto [matching, total] = page.backgroundPixels(r);
+            return matching == total && total > 0;
+        };
+        // The background fills the printable area, corner to corner, and nothing beyond it.
+        QVERIFY(all({0, 0, 40, 40}));
+        QVERIFY(all({1100, 1600, 140, 148}));
         if (margin > 0) {
             const QRect corner = page.toPixels({0, 0, 40, 40});
             QCOMPARE(page.image.pixel(corner.left() - 6, corner.top() - 6), qRgb(255, 255, 255));
         }
         // Left of the text boxes, between records and below the last one: the background shows.
-        const auto all = [&](const QRectF &r) {
-            const auto [matching, total] = page.backgroundPixels(r);
-            return matching == total && total > 0;
-        };
         QVERIFY(all({30, 42, 16, 50}));
         QVERIFY(all({48, 209, 200, 8}));
         QVERIFY(all({48, 22 + 98 * 4 + 10, 400, 60}));

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -212,6 +213,15 @@ private Q_SLOTS:
         const QString full = QStringLiteral("Druckseite voll! Bitte wählen Sie einen anderen Zeitraum.");
         QCOMPARE(m_messages, (QStringList{full, full}));
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void backgroundBesideTheProgramThenInstalled()
+    {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QStringList places = WorkSheetBackground::candidates();
+        QVERIFY(places.size() >= 2);
+        QCOMPARE(places[0], programFolder + "/background.png");
+        QCOMPARE(places[1], QDir::cleanPath(programFolder + "/../share/dorvelin/background.png"));
     }
 
     void missingOrBrokenBackground_data()

@@ -37,8 +37,10 @@
 #include "OrderList.h"
 #include "PanelView.h"
 #include "Placement.h"
+#include "PrintWorkSheetForm.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
+#include "WorkSheetPrintJob.h"
 
 std::function<QString()> TfrmMainForm::selectDirectoryOverride;
 
@@ -159,6 +161,11 @@ void TfrmMainForm::setOrderForm(TfrmOrderForm *orderForm)
     m_orderForm = orderForm;
 }
 
+void TfrmMainForm::setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm)
+{
+    m_printForm = printForm;
+}
+
 void TfrmMainForm::buildLayout()
 {
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
@@ -236,6 +243,7 @@ QWidget *TfrmMainForm::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
+    connect(print, &QPushButton::clicked, this, &TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick);
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
@@ -614,6 +622,25 @@ void TfrmMainForm::rgrCalendarClientRightArchivedClick()
     SaveOrders();
     LoadOrders(archiveFilter());
     pnlCalendarClientClientResize(m_archived);
+}
+
+void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
+{
+    if (!m_printForm)
+        return;
+    WorkSheets sheets;
+    try {
+        if (m_printForm->ComposeWorkSheets(m_workers, m_orders, sheets) != 1)
+            return;
+    } catch (const FileError &error) {
+        DorvelinApplication::reportError(error.text());
+        return;
+    }
+    if (sheets.pages.empty()) {
+        MyShowMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
+        return;
+    }
+    WorkSheetPrintJob::PrintWorkSheets(sheets.pages, sheets.background, this);
 }
 
 void TfrmMainForm::btnCalendarClientBottomClientLeftClick()

@@ -21,6 +21,7 @@ class QScrollArea;
 class QTimeEdit;
 class QTimer;
 class TfrmOrderForm;
+class TfrmPrintWorkSheetForm;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
 // conflict box. It owns the board state and binds the hooks of every order it creates.
@@ -33,6 +34,7 @@ public:
     ~TfrmMainForm() override;
 
     void setOrderForm(TfrmOrderForm *orderForm);
+    void setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm);
 
     // The welcome text of the first paint.
     static QString welcomeText();
@@ -70,6 +72,7 @@ public:
     void btnCalendarClientBottomClientRightClick();
     void rgrCalendarClientRightTimeSpanClick();
     void rgrCalendarClientRightArchivedClick();
+    void btnCalendarClientLeftDownBottomPrintWorkSheetClick();
 
 protected:
     bool event(QEvent *event) override;
@@ -113,6 +116,7 @@ private:
     bool m_fillingWorkerList = false;
     std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
     QPointer<TfrmOrderForm> m_orderForm;
+    QPointer<TfrmPrintWorkSheetForm> m_printForm;
 
     QListWidget *m_workerList = nullptr;
     QWidget *m_centrePanel = nullptr;

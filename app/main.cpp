@@ -8,6 +8,7 @@
 #include "MainForm.h"
 #include "OrderForm.h"
 #include "OrderList.h"
+#include "PrintWorkSheetForm.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char *argv[])
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
     TfrmGetAStringForm nameForm;
     TfrmOrderForm orderForm(&nameForm);
     mainForm.setOrderForm(&orderForm);
+    TfrmPrintWorkSheetForm printForm(&mainForm);
+    mainForm.setPrintWorkSheetForm(&printForm);
 
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &mainForm, [&mainForm] {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+
+#include "DateTime.h"
+#include "WorkSheetComposition.h"
+
+class OrderList;
+class QButtonGroup;
+class QDateEdit;
+class QFrame;
+class QListWidget;
+class QPushButton;
+class WorkerList;
+
+// The window in which the user picks the workers and the period of the worksheets. Created once at program
+// start and reused: the period choice and the dates stay from one use to the next.
+class TfrmPrintWorkSheetForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPrintWorkSheetForm(QWidget *parent = nullptr);
+
+    // Offers the workers ticked in the main window, shows the window modally and on OK loads the background
+    // picture and works out the pages, showing the page-full hint for every full page in order. Returns 1 for
+    // OK and 2 for Cancel. Throws FileError when the background picture cannot be loaded.
+    int ComposeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets);
+
+    // The period bounds as the pickers hold them: their dates at the fixed time of day.
+    TDateTime firstBound() const;
+    TDateTime secondBound() const;
+    // The time of day every bound carries, 13:08:48.742.
+    static constexpr TDateTime BoundTimeOfDay = 0.547786365743377;
+
+    void rgrPrintWorkSheetFormClientClientTimeClick();
+    void btnCalendarClientLeftBottomShowAllClick();
+    void btnCalendarClientLeftBottonHideAllClick();
+    void btnCalendarClientLeftBottonInvertAllClick();
+
+    QListWidget *workerList() const { return m_workerList; }
+    QButtonGroup *period() const { return m_period; }
+    QDateEdit *dtpStart() const { return m_dtpStart; }
+    QDateEdit *dtpStop() const { return m_dtpStop; }
+    QPushButton *btnBottomOK() const { return m_btnBottomOK; }
+    QPushButton *btnBottomCancel() const { return m_btnBottomCancel; }
+
+protected:
+    void reject() override;
+
+private:
+    QWidget *buildWorkerChoice();
+    QWidget *buildPeriodChoice();
+    void fillWorkerList(const WorkerList &workers);
+    QStringList tickedWorkers() const;
+    void setAllTicks(const std::function<bool(bool)> &tick);
+
+    QListWidget *m_workerList = nullptr;
+    QButtonGroup *m_period = nullptr;
+    QDateEdit *m_dtpStart = nullptr;
+    QDateEdit *m_dtpStop = nullptr;
+    QPushButton *m_btnBottomOK = nullptr;
+    QPushButton *m_btnBottomCancel = nullptr;
+};

@@ -1,0 +1,258 @@
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "../dialogs/DialogDriver.h"
+#include "FileError.h"
+#include "Filters.h"
+#include "Folders.h"
+#include "MyMessageDLGForm.h"
+#include "PrintWorkSheetForm.h"
+#include "TestHome.h"
+#include "WorkSheetFixtures.h"
+#include "WorkerList.h"
+
+namespace {
+
+QStringList listed(const QListWidget *list)
+{
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? "+" : "-");
+    return entries;
+}
+
+WorkerList workers(const QStringList &ticked, const QStringList &hidden = {})
+{
+    WorkerList list;
+    for (const QString &name : ticked)
+        list.add(name, true);
+    for (const QString &name : hidden)
+        list.add(name, false);
+    return list;
+}
+
+// Runs the window once; the action gets the window while it is shown and closes it.
+int runForm(TfrmPrintWorkSheetForm &form, const WorkerList &list, const OrderList &orders, WorkSheets &sheets,
+            const std::function<void(TfrmPrintWorkSheetForm *)> &action)
+{
+    const auto driver = ModalDriver::when<TfrmPrintWorkSheetForm>(action);
+    const int result = form.ComposeWorkSheets(list, orders, sheets);
+    if (!driver->handled())
+        qWarning("the worksheet window was not answered");
+    return result;
+}
+
+void pressOK(TfrmPrintWorkSheetForm *form)
+{
+    QTest::mouseClick(form->btnBottomOK(), Qt::LeftButton);
+}
+
+void pressCancel(TfrmPrintWorkSheetForm *form)
+{
+    QTest::mouseClick(form->btnBottomCancel(), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestPrintWorkSheetForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    QStringList m_messages;
+    std::unique_ptr<MessageDialogSeam::ScopedAnswerer> m_answerer;
+
+private Q_SLOTS:
+    void init()
+    {
+        // Tuesday 16 December 2025
+        Clock::setFixed(DateTime::encode(2025, 12, 16, 10, 30));
+        m_home = std::make_unique<TestHome>();
+        Folders::setCurrent(Folders{m_home->path(), m_home->path() + QStringLiteral("/SysData/")});
+        m_messages.clear();
+        m_answerer = std::make_unique<MessageDialogSeam::ScopedAnswerer>(
+            [this](const QString &, const QString &text, DialogKind, DialogButtons, bool &) {
+                m_messages << text;
+                return drOK;
+            });
+    }
+
+    void cleanup()
+    {
+        m_answerer.reset();
+        m_home.reset();
+        Clock::reset();
+    }
+
+    void windowAsBuilt()
+    {
+        TfrmPrintWorkSheetForm form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Arbeitsblätter drucken"));
+        QCOMPARE(form.size(), QSize(747, 380));
+        QCOMPARE(form.period()->checkedId(), -1);
+        QCOMPARE(form.dtpStart()->date(), QDate(2025, 3, 15));
+        QCOMPARE(form.firstBound(), DateTime::encode(2025, 3, 15, 13, 8, 48, 742));
+        const QStringList periods{"Aktuelle Woche",       "Nächste Woche",   "Aktuelle zwei Wochen",
+                                  "Nächsten zwei Wochen", "Aktueller Monat", "Nächsten Monat"};
+        for (int i = 0; i < periods.size(); ++i)
+            QCOMPARE(form.period()->button(i)->text(), periods[i]);
+        for (const char *name : {"btnCalendarClientLeftBottomShowAll", "btnCalendarClientLeftBottonHideAll",
+                                 "btnCalendarClientLeftBottonInvertAll", "rgrPrintWorkSheetFormClientClientTime",
+                                 "dtpPrintWorkSheetFormClientClientStart", "dtpPrintWorkSheetFormClientClientStop",
+                                 "pnlPrintWorkSheetFormBottom", "clbCalendarClientLeftClient"})
+            QVERIFY2(form.findChild<QWidget *>(QLatin1String(name)), name);
+    }
+
+    void firstUseSelectsNextWeekAndLaterUsesKeepTheChoice()
+    {
+        TfrmPrintWorkSheetForm form;
+        OrderList orders;
+        WorkSheets sheets;
+        QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets, pressCancel), 2);
+        QCOMPARE(form.period()->checkedId(), 1);
+        QCOMPARE(form.dtpStart()->date(), QDate(2025, 12, 21));
+        QCOMPARE(form.dtpStop()->date(), QDate(2025, 12, 28));
+        QCOMPARE(form.secondBound(), DateTime::encode(2025, 12, 28, 13, 8, 48, 742));
+
+        // The user picks "Aktueller Monat" and moves the end by hand; the next use keeps both.
+        QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets,
+                         [](TfrmPrintWorkSheetForm *f) {
+                             f->period()->button(4)->click();
+                             QCOMPARE(f->dtpStart()->date(), QDate(2025, 12, 1));
+                             f->dtpStop()->setDate(QDate(2025, 12, 24));
+                             pressCancel(f);
+                         }),
+                 2);
+        Clock::setFixed(DateTime::encode(2026, 2, 3, 9, 0));
+        QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets, pressCancel), 2);
+        QCOMPARE(form.period()->checkedId(), 4);
+        QCOMPARE(form.dtpStart()->date(), QDate(2025, 12, 1));
+        QCOMPARE(form.secondBound(), DateTime::encode(2025, 12, 24, 13, 8, 48, 742));
+        QVERIFY(sheets.pages.empty());
+    }
+
+    void tickButtons()
+    {
+        TfrmPrintWorkSheetForm form;
+        OrderList orders;
+        WorkSheets sheets;
+        QStringList seen;
+        runForm(form, workers({"Egon", "Klaus", "Kurt"}), orders, sheets, [&](TfrmPrintWorkSheetForm *f) {
+            const auto click = [f](const char *name) {
+                QTest::mouseClick(f->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
+            };
+            seen << listed(f->workerList()).join(' ');
+            f->workerList()->item(1)->setCheckState(Qt::Unchecked);
+            click("btnCalendarClientLeftBottonInvertAll");
+            seen << listed(f->workerList()).join(' ');
+            click("btnCalendarClientLeftBottonHideAll");
+            seen << listed(f->workerList()).join(' ');
+            click("btnCalendarClientLeftBottomShowAll");
+            seen << listed(f->workerList()).join(' ');
+            pressCancel(f);
+        });
+        QCOMPARE(seen,
+                 (QStringList{"Egon+ Klaus+ Kurt+", "Egon- Klaus+ Kurt-", "Egon- Klaus- Kurt-", "Egon+ Klaus+ Kurt+"}));
+    }
+
+    void hiddenWorkersAreNotOffered()
+    {
+        TestBackground background;
+        TfrmPrintWorkSheetForm form;
+        WorkSheetOrders o;
+        o.add("Klaus, Kurt", DateTime::encode(2025, 12, 22, 8), DateTime::encode(2025, 12, 22, 12), "Dach Meyer");
+        o.add("Kurt", DateTime::encode(2025, 12, 23, 8), DateTime::encode(2025, 12, 23, 12), "Kurt allein");
+        const WorkerList list = workers({"Klaus"}, {"Kurt"});
+        applyWorkerFilter(o.orders, list);
+        WorkSheets sheets;
+        QStringList offered;
+        QCOMPARE(runForm(form, list, o.orders, sheets,
+                         [&](TfrmPrintWorkSheetForm *f) {
+                             offered = listed(f->workerList());
+                             pressOK(f);
+                         }),
+                 1);
+        QCOMPARE(offered, QStringList{"Klaus+"});
+        QCOMPARE(sheets.pages.size(), std::size_t(1));
+        QCOMPARE(sheets.pages[0].worker, QStringLiteral("Klaus"));
+        QCOMPARE(sheets.pages[0].records.size(), std::size_t(1));
+        QCOMPARE(sheets.pages[0].records[0].WorkToDo, QStringLiteral("Dach Meyer"));
+        QCOMPARE(sheets.background.pixel(0, 0), TestBackground::Color);
+    }
+
+    void pagesInListOrderWithPageFullHints()
+    {
+        TestBackground background;
+        TfrmPrintWorkSheetForm form;
+        WorkSheetOrders o;
+        // daily orders from 1 December after the bounds' time of day; "Aktueller Monat" holds them all
+        const TDateTime first = DateTime::encode(2025, 12, 1, 14);
+        o.addSeries("Kurt", first, 20);
+        o.addSeries("Egon", first, 3);
+        o.addSeries("Anna", first, 16);
+        WorkSheets sheets;
+        QCOMPARE(runForm(form, workers({"Anna", "Egon", "Kurt", "Otto"}), o.orders, sheets,
+                         [](TfrmPrintWorkSheetForm *f) {
+                             f->period()->button(4)->click();
+                             pressOK(f);
+                         }),
+                 1);
+        QCOMPARE(sheets.pages.size(), std::size_t(3));
+        QCOMPARE(sheets.pages[0].worker, QStringLiteral("Anna"));
+        QCOMPARE(sheets.pages[1].worker, QStringLiteral("Egon"));
+        QCOMPARE(sheets.pages[2].worker, QStringLiteral("Kurt"));
+        QCOMPARE(sheets.pages[0].full, true);
+        QCOMPARE(sheets.pages[1].full, false);
+        QCOMPARE(sheets.pages[2].records.size(), std::size_t(16));
+        const QString full = QStringLiteral("Druckseite voll! Bitte wählen Sie einen anderen Zeitraum.");
+        QCOMPARE(m_messages, (QStringList{full, full}));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void backgroundBesideTheProgramThenInstalled()
+    {
+        const QString programFolder = QCoreApplication::applicationDirPath();
+        const QStringList places = WorkSheetBackground::candidates();
+        QVERIFY(places.size() >= 2);
+        QCOMPARE(places[0], programFolder + "/background.png");
+        QCOMPARE(places[1], QDir::cleanPath(programFolder + "/../share/dorvelin/background.png"));
+    }
+
+    void missingOrBrokenBackground_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("missing") << false;
+        QTest::newRow("not a picture") << true;
+    }
+
+    void missingOrBrokenBackground()
+    {
+        QFETCH(bool, fileThere);
+        TestBackground background(false);
+        if (fileThere)
+            writeAll(background.path(), "kein Bild");
+        TfrmPrintWorkSheetForm form;
+        WorkSheetOrders o;
+        o.addSeries("Egon", DateTime::encode(2025, 12, 22, 7), 2);
+        WorkSheets sheets;
+        QString error;
+        try {
+            runForm(form, workers({"Egon"}), o.orders, sheets, pressOK);
+        } catch (const FileError &e) {
+            error = e.text();
+        }
+        QVERIFY2(error.contains(background.path()), qPrintable(error));
+        QVERIFY(error.startsWith(QStringLiteral("Das Hintergrundbild der Arbeitsblätter")));
+        QVERIFY(sheets.pages.empty());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+QTEST_MAIN(TestPrintWorkSheetForm)
+#include "tst_printworksheetform.moc"

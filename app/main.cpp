@@ -13,8 +13,8 @@
 int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
+    // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("dorvelin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Dorvelin"));
 
     const Folders folders = Folders::compute(QCoreApplication::applicationFilePath(), SysfsRemovableProbe());
     Folders::setCurrent(folders);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include "DorvelinApplication.h"
@@ -9,6 +10,7 @@
 #include "OrderForm.h"
 #include "OrderList.h"
 #include "TerminationSignals.h"
+#include "X11Desktop.h"
 
 int main(int argc, char *argv[])
 {
@@ -36,9 +38,14 @@ int main(int argc, char *argv[])
         mainForm.close();
     });
 
-    // Without a window manager a maximize request is ignored; start at the screen's size all the same.
-    if (const QScreen *screen = mainForm.screen())
-        mainForm.setGeometry(screen->availableGeometry());
+    // Restoring gives the design size, centred. Without a window manager nothing would maximize the window,
+    // so it then takes the screen's size itself.
+    if (const QScreen *screen = mainForm.screen()) {
+        const QRect area = screen->availableGeometry();
+        mainForm.setGeometry(X11Desktop::windowManagerRunning()
+                                 ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, mainForm.size(), area)
+                                 : area);
+    }
     mainForm.showMaximized();
     return app.exec();
 }

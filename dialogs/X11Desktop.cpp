@@ -27,9 +27,35 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+// The window named by a WINDOW property of another, or none.
+xcb_window_t windowProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
+{
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr),
+        &std::free);
+    if (!reply || reply->type != XCB_ATOM_WINDOW || xcb_get_property_value_length(reply.get()) != 4)
+        return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
+}
+
 } // namespace
 
 namespace X11Desktop {
+
+bool windowManagerRunning()
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return true;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return false;
+    // The manager names a window of its own on the root window, and that window names itself; a
+    // manager that has ended leaves the first without the second.
+    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t wm = windowProperty(c, screen->root, check);
+    return wm != XCB_WINDOW_NONE && windowProperty(c, wm, check) == wm;
+}
 
 void clearWindowName(const QWidget *window)
 {

@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include "ActionPanel.h"
+#include "DateTimePicker.h"
 #include "FileError.h"
 #include "GetAStringForm.h"
 #include "LoweredPanel.h"
@@ -47,7 +48,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
     return l;
 }
 
-// Date-times in the pickers are kept in UTC so that no local clock change can shift or reject a time.
+// The pickers keep their values in UTC.
 QDateTime toPicker(TDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(t);
@@ -70,14 +71,9 @@ TDateTime fromPicker(const QDateTime &dt)
 
 QDateTimeEdit *picker(QWidget *parent, const char *name, int x, int y)
 {
-    auto *edit = new QDateTimeEdit(parent);
+    auto *edit = new DateTimePicker(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(x, y, 160, 23);
-    edit->setTimeSpec(Qt::UTC);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    edit->setCalendarPopup(true);
-    edit->setDateTimeRange(QDateTime(QDate(1752, 10, 1), QTime(0, 0), Qt::UTC),
-                           QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
     return edit;
 }
 
@@ -276,6 +272,9 @@ int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QStr
     if (exec() != ResultOK)
         return ResultCancel;
 
+    // Text still being typed counts as if the field had been left (OK pressed without leaving it).
+    m_dtpFrom->interpretText();
+    m_dtpTo->interpretText();
     TDateTime newStart = fromPicker(m_dtpFrom->dateTime());
     TDateTime newStop = fromPicker(m_dtpTo->dateTime());
     const int newColor = m_cbxColor->currentData().toInt();

@@ -70,6 +70,8 @@ private Q_SLOTS:
     void colourConversion_data();
     void colourConversion();
     void givenTimes();
+    void typedYears_data();
+    void typedYears();
     void duplicateNameIgnoringCase();
     void addWorkerThroughNameDialog();
     void emptyNameNeverWritten();
@@ -316,6 +318,69 @@ void TestOrderForm::givenTimes()
     QCOMPARE(from, QDateTime(QDate(2024, 3, 5), QTime(7, 0), Qt::UTC));
     QCOMPARE(to, QDateTime(QDate(2024, 3, 7), QTime(17, 0), Qt::UTC));
     QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 7, 0));
+}
+
+enum class Commit { Enter, NextSection, OkButton };
+Q_DECLARE_METATYPE(Commit)
+
+void TestOrderForm::typedYears_data()
+{
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Commit>("commit");
+    QTest::addColumn<QDate>("read");
+
+    const QDate march5(2024, 3, 5);
+    const int year = QDateTimeEdit::YearSection;
+    QTest::newRow("30 is 2030") << march5 << year << "30" << Commit::Enter << QDate(2030, 3, 5);
+    QTest::newRow("45 is 1945") << march5 << year << "45" << Commit::NextSection << QDate(1945, 3, 5);
+    QTest::newRow("40 is 2040") << march5 << year << "40" << Commit::OkButton << QDate(2040, 3, 5);
+    QTest::newRow("41 is 1941") << march5 << year << "41" << Commit::Enter << QDate(1941, 3, 5);
+    QTest::newRow("00 is 2000") << march5 << year << "00" << Commit::OkButton << QDate(2000, 3, 5);
+    QTest::newRow("10 is 2010") << march5 << year << "10" << Commit::NextSection << QDate(2010, 3, 5);
+    QTest::newRow("one digit") << march5 << year << "7" << Commit::Enter << QDate(2007, 3, 5);
+    QTest::newRow("four digits as typed") << march5 << year << "2031" << Commit::Enter << QDate(2031, 3, 5);
+    // Text that cannot be read keeps the last valid value.
+    QTest::newRow("29 February of 2030") << QDate(2024, 2, 29) << year << "30" << Commit::Enter << QDate(2024, 2, 29);
+    QTest::newRow("three digits") << march5 << year << "203" << Commit::Enter << march5;
+    QTest::newRow("day deleted") << march5 << int(QDateTimeEdit::DaySection) << "\b" << Commit::Enter << march5;
+    QTest::newRow("day deleted, OK") << march5 << int(QDateTimeEdit::DaySection) << "\b" << Commit::OkButton << march5;
+}
+
+void TestOrderForm::typedYears()
+{
+    QFETCH(QDate, shown);
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(Commit, commit);
+    QFETCH(QDate, read);
+
+    Order order;
+    order.start = DateTime::encode(shown.year(), shown.month(), shown.day(), 14, 37);
+    order.stop = DateTime::encode(9000, 1, 1);
+    QCOMPARE(edit(order,
+                  [&](TfrmOrderForm *dlg) {
+                      QDateTimeEdit *picker = dlg->dtpFrom();
+                      picker->setFocus();
+                      picker->setSelectedSection(QDateTimeEdit::Section(section));
+                      QTest::keyClicks(picker, typed);
+                      switch (commit) {
+                      case Commit::Enter:
+                          QTest::keyClick(picker, Qt::Key_Return);
+                          break;
+                      case Commit::NextSection:
+                          QTest::keyClick(picker, Qt::Key_Tab);
+                          QCOMPARE(picker->date(), read);
+                          dlg->btnBottomOK()->click();
+                          break;
+                      case Commit::OkButton:
+                          dlg->btnBottomOK()->click();
+                          break;
+                      }
+                  }),
+             1);
+    QCOMPARE(order.start, DateTime::encode(read.year(), read.month(), read.day(), 14, 37));
 }
 
 void TestOrderForm::duplicateNameIgnoringCase()

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "ActionPanel.h"
 #include "DateTimePicker.h"
@@ -144,7 +145,13 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     // Wider than the original 638 pixels: our font needs the room to show the seconds and the full prompt.
     resize(720, 232);
 
-    m_pnlClient = loweredPanel(this, "pnlClient", QRect(0, 0, 720, 186));
+    // The input panel takes whatever the button bar at the bottom edge leaves, however the window is sized.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_pnlClient = loweredPanel(this, "pnlClient");
+    layout->addWidget(m_pnlClient, 1);
     label(m_pnlClient, "lblCalendarClientRightFrom", QStringLiteral("Auftragsbeginn:"), 16, 16);
     m_dtpFrom = picker(m_pnlClient, "dtpCalendarClientRightFrom", 24, 34);
     label(m_pnlClient, "lblCalendarClientRightTo", QStringLiteral("Auftragsende:"), 16, 72);
@@ -183,7 +190,9 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     m_edtWorkToDo->setGeometry(24, 152, 684, 23);
     m_edtWorkToDo->setMaxLength(std::numeric_limits<int>::max());
 
-    m_pnlBottom = loweredPanel(this, "pnlBottom", QRect(0, 186, 720, 46));
+    m_pnlBottom = loweredPanel(this, "pnlBottom");
+    m_pnlBottom->setFixedHeight(46);
+    layout->addWidget(m_pnlBottom);
     m_btnBottomOK =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), m_pnlBottom);
     m_btnBottomOK->setObjectName(QStringLiteral("btnBottomOK"));
@@ -267,8 +276,11 @@ int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QStr
     m_edtWorkToDo->setCursorPosition(0);
     m_dtpFrom->setFocus();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Centred at the first showing only: after that the window stays where and as large as the user left it.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
     if (exec() != ResultOK)
         return ResultCancel;
 

@@ -1,9 +1,11 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include "DialogDriver.h"
@@ -72,6 +74,7 @@ private Q_SLOTS:
     void givenTimes();
     void typedYears_data();
     void typedYears();
+    void layoutFollowsResizeAndPlaceIsKept();
     void duplicateNameIgnoringCase();
     void addWorkerThroughNameDialog();
     void emptyNameNeverWritten();
@@ -381,6 +384,44 @@ void TestOrderForm::typedYears()
                   }),
              1);
     QCOMPARE(order.start, DateTime::encode(read.year(), read.month(), read.day(), 14, 37));
+}
+
+void TestOrderForm::layoutFollowsResizeAndPlaceIsKept()
+{
+    Order order;
+    QRect larger, largerBottom, smaller, smallerBottom, okButton;
+    QPoint firstPlace;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        firstPlace = dlg->pos();
+        const auto *client = dlg->findChild<QFrame *>(QStringLiteral("pnlClient"));
+        const auto *bottom = dlg->findChild<QFrame *>(QStringLiteral("pnlBottom"));
+        dlg->resize(900, 400);
+        larger = client->geometry();
+        largerBottom = bottom->geometry();
+        dlg->resize(700, 150);
+        smaller = client->geometry();
+        smallerBottom = bottom->geometry();
+        okButton = QRect(dlg->btnBottomOK()->mapTo(dlg, QPoint(0, 0)), dlg->btnBottomOK()->size());
+        dlg->move(firstPlace + QPoint(20, 30));
+        dlg->resize(740, 260);
+        dlg->close();
+    });
+    QCOMPARE(larger, QRect(0, 0, 900, 354));
+    QCOMPARE(largerBottom, QRect(0, 354, 900, 46));
+    QCOMPARE(smaller, QRect(0, 0, 700, 104));
+    QCOMPARE(smallerBottom, QRect(0, 104, 700, 46));
+    QCOMPARE(okButton, QRect(8, 112, 100, 30));
+
+    // The next call shows the window where and as large as it was left.
+    QPoint place;
+    QSize size;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        place = dlg->pos();
+        size = dlg->size();
+        dlg->close();
+    });
+    QCOMPARE(place, firstPlace + QPoint(20, 30));
+    QCOMPARE(size, QSize(740, 260));
 }
 
 void TestOrderForm::duplicateNameIgnoringCase()

@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "ActionPanel.h"
@@ -78,6 +80,21 @@ QDateTimeEdit *picker(QWidget *parent, const char *name, int x, int y)
     return edit;
 }
 
+// Entries of a fixed height, and as wide as their text needs.
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
+
 QIcon swatch(const QColor &color)
 {
     QPixmap pm(16, 14);
@@ -119,9 +136,18 @@ const QList<QPair<int, QString>> &TfrmOrderForm::colorEntries()
             {0xC0DCC0, QStringLiteral("Money Green")}, {0xF0CAA6, QStringLiteral("Sky Blue")},
             {0xF0FBFF, QStringLiteral("Cream")},       {0xA4A0A0, QStringLiteral("Medium Gray")},
         };
+        // Then the names Qt knows, each colour once: a name for a colour already in the list (such as "cyan"
+        // for Aqua, or "transparent", which holds black) would be an entry that EditOrder can never select.
+        QSet<int> listed;
+        for (const auto &entry : list)
+            listed.insert(entry.first);
         for (const QString &name : QColor::colorNames()) {
             const QColor c = QColor::fromString(name);
-            list.append({c.red() | (c.green() << 8) | (c.blue() << 16), name});
+            const int value = c.red() | (c.green() << 8) | (c.blue() << 16);
+            if (c.alpha() == 255 && !listed.contains(value)) {
+                listed.insert(value);
+                list.append({value, name});
+            }
         }
         return list;
     }();
@@ -161,6 +187,7 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     m_cbxColor->setObjectName(QStringLiteral("cbxColor"));
     m_cbxColor->setGeometry(200, 34, 140, 22);
     m_cbxColor->setIconSize(QSize(16, 14));
+    m_cbxColor->setItemDelegate(new FixedHeightDelegate(16, m_cbxColor));
     for (const auto &[value, name] : colorEntries())
         m_cbxColor->addItem(swatch(toQColor(value)), name, value);
 

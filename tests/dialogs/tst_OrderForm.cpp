@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFrame>
@@ -6,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include "DialogDriver.h"
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void unknownColourBecomesLime();
     void colourConversion_data();
     void colourConversion();
+    void colourList();
     void givenTimes();
     void typedYears_data();
     void typedYears();
@@ -304,6 +307,30 @@ void TestOrderForm::colourConversion()
         dlg->close();
     });
     QCOMPARE(m_form->cbxColor()->itemData(m_form->cbxColor()->findText(shown)).toInt(), value);
+}
+
+void TestOrderForm::colourList()
+{
+    const QComboBox *box = m_form->cbxColor();
+    QStringList names;
+    QSet<int> values;
+    for (int i = 0; i < box->count(); ++i) {
+        names << box->itemText(i);
+        values.insert(box->itemData(i).toInt());
+    }
+    QCOMPARE(names.mid(0, 20),
+             (QStringList{"Black", "Maroon", "Green",       "Olive",    "Navy",   "Purple",     "Teal",
+                          "Gray",  "Silver", "Red",         "Lime",     "Yellow", "Blue",       "Fuchsia",
+                          "Aqua",  "White",  "Money Green", "Sky Blue", "Cream",  "Medium Gray"}));
+    QCOMPARE(values.size(), box->count()); // every colour once
+    QVERIFY(!names.contains(QStringLiteral("transparent")));
+    QVERIFY(!names.contains(QStringLiteral("cyan"))); // Aqua
+    QVERIFY(!names.contains(QStringLiteral("black")));
+    QVERIFY(names.contains(QStringLiteral("aliceblue")));
+    QVERIFY(names.contains(QStringLiteral("orange")));
+    QVERIFY(box->count() > 20 + 100);
+    QCOMPARE(box->view()->sizeHintForRow(0), 16);
+    QCOMPARE(box->view()->sizeHintForRow(box->count() - 1), 16);
 }
 
 void TestOrderForm::givenTimes()

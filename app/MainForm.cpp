@@ -665,14 +665,18 @@ void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
     pnlCalendarClientClientResize(sender());
 }
 
-// The picture fills the scroll box's client area, less the horizontal scroll bar that a board wider
-// than the box brings.
-int TfrmMainForm::pictureHeight() const
+// The picture widget: as wide as its content and as high as the rows reach, and at least what the scroll box
+// shows, less the scroll bars that a wider or taller content brings. So an empty board shows no scroll bar.
+QSize TfrmMainForm::pictureSize(int contentWidth, int contentBottom) const
 {
     const QSize client = m_scrollBox->maximumViewportSize();
-    if (m_board.BoardWidth <= client.width())
-        return client.height();
-    return client.height() - m_scrollBox->horizontalScrollBar()->sizeHint().height();
+    const int barHeight = m_scrollBox->horizontalScrollBar()->sizeHint().height();
+    const int barWidth = m_scrollBox->verticalScrollBar()->sizeHint().width();
+    bool wide = contentWidth > client.width();
+    const bool tall = contentBottom > client.height() - (wide ? barHeight : 0);
+    if (tall)
+        wide = contentWidth > client.width() - barWidth;
+    return {std::max(contentWidth, client.width() - (tall ? barWidth : 0)), client.height() - (wide ? barHeight : 0)};
 }
 
 int TfrmMainForm::horizontalExtent() const
@@ -716,17 +720,20 @@ void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
         pnlCalendarClientClientResize(nullptr);
         return;
     }
+    // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
+    // must not, or it would always be a little wider than what can be seen.
+    const int panelsRight = m_board.BoardWidth;
     m_board.BoardWidth = std::max(m_board.BoardWidth, m_board.VisibleWidth);
 
     {
         const ProfilerScope graph("DoGraph");
-        const int height = pictureHeight();
-        m_board.TodayScrollPos =
-            m_canvas->picture().rebuild(m_board, workStart(), workStop(), height, selectedViewIndex());
-        int lowest = height;
+        int lowest = 0;
         for (const auto &order : m_orders)
             lowest = std::max(lowest, order->top() + order->height() + 1);
-        m_canvas->resize(m_board.BoardWidth, lowest);
+        const QSize picture = pictureSize(panelsRight, lowest);
+        m_board.TodayScrollPos =
+            m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
+        m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
         m_canvas->update();
         DoConsistence(m_orders, m_folders.workersFile(), m_conflicts);
     }

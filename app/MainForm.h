@@ -97,7 +97,7 @@ private:
     void refreshWorkerListWidget();
     void clbCalendarClientLeftClientClickCheck();
     int horizontalExtent() const;
-    int pictureHeight() const;
+    QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
     bool savesAllowed() const;
     bool saveOrderFile();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include "DorvelinApplication.h"
@@ -10,12 +11,13 @@
 #include "OrderList.h"
 #include "PrintWorkSheetForm.h"
 #include "TerminationSignals.h"
+#include "X11Desktop.h"
 
 int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
+    // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("dorvelin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Dorvelin"));
 
     const Folders folders = Folders::compute(QCoreApplication::applicationFilePath(), SysfsRemovableProbe());
     Folders::setCurrent(folders);
@@ -39,9 +41,14 @@ int main(int argc, char *argv[])
         mainForm.close();
     });
 
-    // Without a window manager a maximize request is ignored; start at the screen's size all the same.
-    if (const QScreen *screen = mainForm.screen())
-        mainForm.setGeometry(screen->availableGeometry());
+    // Restoring gives the design size, centred. Without a window manager nothing would maximize the window,
+    // so it then takes the screen's size itself.
+    if (const QScreen *screen = mainForm.screen()) {
+        const QRect area = screen->availableGeometry();
+        mainForm.setGeometry(X11Desktop::windowManagerRunning()
+                                 ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, mainForm.size(), area)
+                                 : area);
+    }
     mainForm.showMaximized();
     return app.exec();
 }

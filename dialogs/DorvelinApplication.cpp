@@ -2,12 +2,18 @@
 
 #include <exception>
 
+#include <QWidget>
+
 #include "FileError.h"
 #include "MyMessageDLGForm.h"
+#include "X11Desktop.h"
 
 bool DorvelinApplication::s_reporting = false;
 
-DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installEventFilter(this);
+}
 
 bool DorvelinApplication::notify(QObject *receiver, QEvent *event)
 {
@@ -21,6 +27,18 @@ bool DorvelinApplication::notify(QObject *receiver, QEvent *event)
         reportError(QStringLiteral("Unbekannter Fehler."));
     }
     return false;
+}
+
+bool DorvelinApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt hands the window system the program's name for a window without a title; such a window stays
+    // without a name.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange) && watched->isWidgetType()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        if (widget->isWindow() && widget->windowTitle().isEmpty())
+            X11Desktop::clearWindowName(widget);
+    }
+    return QApplication::eventFilter(watched, event);
 }
 
 void DorvelinApplication::reportError(const QString &text)

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 // The program's application object. An exception that escapes an event handler ends that handler only: its
-// text is shown in the error dialog and the program goes on.
+// text is shown in the error dialog and the program goes on. Every window shows exactly its own title.
 class DorvelinApplication : public QApplication
 {
     Q_OBJECT
@@ -12,6 +12,7 @@ public:
     DorvelinApplication(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Shows an error text as the general error report does; used by notify and by code that catches itself.
     static void reportError(const QString &text);

@@ -15,9 +15,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
 
 #include "ActionPanel.h"
+#include "DateTimePicker.h"
 #include "FileError.h"
 #include "GetAStringForm.h"
 #include "LoweredPanel.h"
@@ -47,7 +51,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
     return l;
 }
 
-// Date-times in the pickers are kept in UTC so that no local clock change can shift or reject a time.
+// The pickers keep their values in UTC.
 QDateTime toPicker(TDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(t);
@@ -70,16 +74,26 @@ TDateTime fromPicker(const QDateTime &dt)
 
 QDateTimeEdit *picker(QWidget *parent, const char *name, int x, int y)
 {
-    auto *edit = new QDateTimeEdit(parent);
+    auto *edit = new DateTimePicker(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setGeometry(x, y, 160, 23);
-    edit->setTimeSpec(Qt::UTC);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    edit->setCalendarPopup(true);
-    edit->setDateTimeRange(QDateTime(QDate(1752, 10, 1), QTime(0, 0), Qt::UTC),
-                           QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
     return edit;
 }
+
+// Entries of a fixed height, and as wide as their text needs.
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
 
 QIcon swatch(const QColor &color)
 {
@@ -122,9 +136,18 @@ const QList<QPair<int, QString>> &TfrmOrderForm::colorEntries()
             {0xC0DCC0, QStringLiteral("Money Green")}, {0xF0CAA6, QStringLiteral("Sky Blue")},
             {0xF0FBFF, QStringLiteral("Cream")},       {0xA4A0A0, QStringLiteral("Medium Gray")},
         };
+        // Then the names Qt knows, each colour once: a name for a colour already in the list (such as "cyan"
+        // for Aqua, or "transparent", which holds black) would be an entry that EditOrder can never select.
+        QSet<int> listed;
+        for (const auto &entry : list)
+            listed.insert(entry.first);
         for (const QString &name : QColor::colorNames()) {
             const QColor c = QColor::fromString(name);
-            list.append({c.red() | (c.green() << 8) | (c.blue() << 16), name});
+            const int value = c.red() | (c.green() << 8) | (c.blue() << 16);
+            if (c.alpha() == 255 && !listed.contains(value)) {
+                listed.insert(value);
+                list.append({value, name});
+            }
         }
         return list;
     }();
@@ -148,7 +171,13 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     // Wider than the original 638 pixels: our font needs the room to show the seconds and the full prompt.
     resize(720, 232);
 
-    m_pnlClient = loweredPanel(this, "pnlClient", QRect(0, 0, 720, 186));
+    // The input panel takes whatever the button bar at the bottom edge leaves, however the window is sized.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    m_pnlClient = loweredPanel(this, "pnlClient");
+    layout->addWidget(m_pnlClient, 1);
     label(m_pnlClient, "lblCalendarClientRightFrom", QStringLiteral("Auftragsbeginn:"), 16, 16);
     m_dtpFrom = picker(m_pnlClient, "dtpCalendarClientRightFrom", 24, 34);
     label(m_pnlClient, "lblCalendarClientRightTo", QStringLiteral("Auftragsende:"), 16, 72);
@@ -158,6 +187,7 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     m_cbxColor->setObjectName(QStringLiteral("cbxColor"));
     m_cbxColor->setGeometry(200, 34, 140, 22);
     m_cbxColor->setIconSize(QSize(16, 14));
+    m_cbxColor->setItemDelegate(new FixedHeightDelegate(16, m_cbxColor));
     for (const auto &[value, name] : colorEntries())
         m_cbxColor->addItem(swatch(toQColor(value)), name, value);
 
@@ -187,7 +217,9 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     m_edtWorkToDo->setGeometry(24, 152, 684, 23);
     m_edtWorkToDo->setMaxLength(std::numeric_limits<int>::max());
 
-    m_pnlBottom = loweredPanel(this, "pnlBottom", QRect(0, 186, 720, 46));
+    m_pnlBottom = loweredPanel(this, "pnlBottom");
+    m_pnlBottom->setFixedHeight(46);
+    layout->addWidget(m_pnlBottom);
     m_btnBottomOK =
         new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), m_pnlBottom);
     m_btnBottomOK->setObjectName(QStringLiteral("btnBottomOK"));
@@ -271,11 +303,17 @@ int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QStr
     m_edtWorkToDo->setCursorPosition(0);
     m_dtpFrom->setFocus();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    // Centred at the first showing only: after that the window stays where and as large as the user left it.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
     if (exec() != ResultOK)
         return ResultCancel;
 
+    // Text still being typed counts as if the field had been left (OK pressed without leaving it).
+    m_dtpFrom->interpretText();
+    m_dtpTo->interpretText();
     TDateTime newStart = fromPicker(m_dtpFrom->dateTime());
     TDateTime newStop = fromPicker(m_dtpTo->dateTime());
     const int newColor = m_cbxColor->currentData().toInt();

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages needed to build, run and test Dorvelin, if any is missing.
 set -eu
-packages="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev \
+packages="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev \
 fonts-dejavu-core xvfb xauth poppler-utils"
 missing=""
 for p in $packages; do

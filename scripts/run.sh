@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds Dorvelin and starts it.
+# Builds the program alone (not the tests and benchmarks) and starts it.
 set -eu
 cd "$(dirname "$0")/.."
-sh scripts/build.sh
+sh scripts/build.sh dorvelin
 exec build/app/dorvelin "$@"

@@ -218,6 +218,50 @@ private Q_SLOTS:
         QVERIFY(s.orders.at(0).view()->isViewShown());
     }
 
+    // The board's scroll bars come only with a board wider or taller than the box shows; without them the
+    // picture fills the box exactly.
+    void scrollBarsOnlyForALargerBoard_data()
+    {
+        QTest::addColumn<QByteArray>("orders");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("tall");
+        const QByteArray header = "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n";
+        QTest::newRow("empty board") << QByteArray() << false << false;
+        QTest::newRow("order in view") << header + "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
+                                       << false << false;
+        QTest::newRow("order far right") << header + "Start_1=20.01.2027 07:00:00\r\nStop_1=20.01.2027 17:00:00\r\n"
+                                         << true << false;
+        QTest::newRow("order far down")
+            << header + "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\nTop_1=1425\r\n"
+            << false << true;
+        QTest::newRow("order far right and down")
+            << header + "Start_1=20.01.2027 07:00:00\r\nStop_1=20.01.2027 17:00:00\r\nTop_1=1425\r\n"
+            << true << true;
+    }
+    void scrollBarsOnlyForALargerBoard()
+    {
+        QFETCH(QByteArray, orders);
+        QFETCH(bool, wide);
+        QFETCH(bool, tall);
+        Session s(drNo);
+        writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
+        if (!orders.isEmpty())
+            writeAll(s.folders.ordersFile(), orders);
+        s.start();
+        auto *box = s.window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"));
+        const QWidget *picture = box->widget();
+        QCOMPARE(box->horizontalScrollBar()->isVisible(), wide);
+        QCOMPARE(box->verticalScrollBar()->isVisible(), tall);
+        QCOMPARE(box->horizontalScrollBar()->maximum() > 0, wide);
+        QCOMPARE(box->verticalScrollBar()->maximum() > 0, tall);
+        if (!wide)
+            QCOMPARE(picture->width(), box->viewport()->width());
+        if (!tall)
+            QCOMPARE(picture->height(), box->viewport()->height());
+        // the scale still spans the box's whole width
+        QCOMPARE(s.window->board().VisibleWidth, box->width());
+    }
+
     void olderFileOffersBackupOnce()
     {
         Session s;

@@ -1,9 +1,13 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QSet>
 #include <QTest>
 
 #include "DialogDriver.h"
@@ -69,7 +73,11 @@ private Q_SLOTS:
     void unknownColourBecomesLime();
     void colourConversion_data();
     void colourConversion();
+    void colourList();
     void givenTimes();
+    void typedYears_data();
+    void typedYears();
+    void layoutFollowsResizeAndPlaceIsKept();
     void duplicateNameIgnoringCase();
     void addWorkerThroughNameDialog();
     void emptyNameNeverWritten();
@@ -301,6 +309,30 @@ void TestOrderForm::colourConversion()
     QCOMPARE(m_form->cbxColor()->itemData(m_form->cbxColor()->findText(shown)).toInt(), value);
 }
 
+void TestOrderForm::colourList()
+{
+    const QComboBox *box = m_form->cbxColor();
+    QStringList names;
+    QSet<int> values;
+    for (int i = 0; i < box->count(); ++i) {
+        names << box->itemText(i);
+        values.insert(box->itemData(i).toInt());
+    }
+    QCOMPARE(names.mid(0, 20),
+             (QStringList{"Black", "Maroon", "Green",       "Olive",    "Navy",   "Purple",     "Teal",
+                          "Gray",  "Silver", "Red",         "Lime",     "Yellow", "Blue",       "Fuchsia",
+                          "Aqua",  "White",  "Money Green", "Sky Blue", "Cream",  "Medium Gray"}));
+    QCOMPARE(values.size(), box->count()); // every colour once
+    QVERIFY(!names.contains(QStringLiteral("transparent")));
+    QVERIFY(!names.contains(QStringLiteral("cyan"))); // Aqua
+    QVERIFY(!names.contains(QStringLiteral("black")));
+    QVERIFY(names.contains(QStringLiteral("aliceblue")));
+    QVERIFY(names.contains(QStringLiteral("orange")));
+    QVERIFY(box->count() > 20 + 100);
+    QCOMPARE(box->view()->sizeHintForRow(0), 16);
+    QCOMPARE(box->view()->sizeHintForRow(box->count() - 1), 16);
+}
+
 void TestOrderForm::givenTimes()
 {
     Order order;
@@ -316,6 +348,107 @@ void TestOrderForm::givenTimes()
     QCOMPARE(from, QDateTime(QDate(2024, 3, 5), QTime(7, 0), Qt::UTC));
     QCOMPARE(to, QDateTime(QDate(2024, 3, 7), QTime(17, 0), Qt::UTC));
     QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 7, 0));
+}
+
+enum class Commit { Enter, NextSection, OkButton };
+Q_DECLARE_METATYPE(Commit)
+
+void TestOrderForm::typedYears_data()
+{
+    QTest::addColumn<QDate>("shown");
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<Commit>("commit");
+    QTest::addColumn<QDate>("read");
+
+    const QDate march5(2024, 3, 5);
+    const int year = QDateTimeEdit::YearSection;
+    QTest::newRow("30 is 2030") << march5 << year << "30" << Commit::Enter << QDate(2030, 3, 5);
+    QTest::newRow("45 is 1945") << march5 << year << "45" << Commit::NextSection << QDate(1945, 3, 5);
+    QTest::newRow("40 is 2040") << march5 << year << "40" << Commit::OkButton << QDate(2040, 3, 5);
+    QTest::newRow("41 is 1941") << march5 << year << "41" << Commit::Enter << QDate(1941, 3, 5);
+    QTest::newRow("00 is 2000") << march5 << year << "00" << Commit::OkButton << QDate(2000, 3, 5);
+    QTest::newRow("10 is 2010") << march5 << year << "10" << Commit::NextSection << QDate(2010, 3, 5);
+    QTest::newRow("one digit") << march5 << year << "7" << Commit::Enter << QDate(2007, 3, 5);
+    QTest::newRow("four digits as typed") << march5 << year << "2031" << Commit::Enter << QDate(2031, 3, 5);
+    // Text that cannot be read keeps the last valid value.
+    QTest::newRow("29 February of 2030") << QDate(2024, 2, 29) << year << "30" << Commit::Enter << QDate(2024, 2, 29);
+    QTest::newRow("three digits") << march5 << year << "203" << Commit::Enter << march5;
+    QTest::newRow("day deleted") << march5 << int(QDateTimeEdit::DaySection) << "\b" << Commit::Enter << march5;
+    QTest::newRow("day deleted, OK") << march5 << int(QDateTimeEdit::DaySection) << "\b" << Commit::OkButton << march5;
+}
+
+void TestOrderForm::typedYears()
+{
+    QFETCH(QDate, shown);
+    QFETCH(int, section);
+    QFETCH(QString, typed);
+    QFETCH(Commit, commit);
+    QFETCH(QDate, read);
+
+    Order order;
+    order.start = DateTime::encode(shown.year(), shown.month(), shown.day(), 14, 37);
+    order.stop = DateTime::encode(9000, 1, 1);
+    QCOMPARE(edit(order,
+                  [&](TfrmOrderForm *dlg) {
+                      QDateTimeEdit *picker = dlg->dtpFrom();
+                      picker->setFocus();
+                      picker->setSelectedSection(QDateTimeEdit::Section(section));
+                      QTest::keyClicks(picker, typed);
+                      switch (commit) {
+                      case Commit::Enter:
+                          QTest::keyClick(picker, Qt::Key_Return);
+                          break;
+                      case Commit::NextSection:
+                          QTest::keyClick(picker, Qt::Key_Tab);
+                          QCOMPARE(picker->date(), read);
+                          dlg->btnBottomOK()->click();
+                          break;
+                      case Commit::OkButton:
+                          dlg->btnBottomOK()->click();
+                          break;
+                      }
+                  }),
+             1);
+    QCOMPARE(order.start, DateTime::encode(read.year(), read.month(), read.day(), 14, 37));
+}
+
+void TestOrderForm::layoutFollowsResizeAndPlaceIsKept()
+{
+    Order order;
+    QRect larger, largerBottom, smaller, smallerBottom, okButton;
+    QPoint firstPlace;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        firstPlace = dlg->pos();
+        const auto *client = dlg->findChild<QFrame *>(QStringLiteral("pnlClient"));
+        const auto *bottom = dlg->findChild<QFrame *>(QStringLiteral("pnlBottom"));
+        dlg->resize(900, 400);
+        larger = client->geometry();
+        largerBottom = bottom->geometry();
+        dlg->resize(700, 150);
+        smaller = client->geometry();
+        smallerBottom = bottom->geometry();
+        okButton = QRect(dlg->btnBottomOK()->mapTo(dlg, QPoint(0, 0)), dlg->btnBottomOK()->size());
+        dlg->move(firstPlace + QPoint(20, 30));
+        dlg->resize(740, 260);
+        dlg->close();
+    });
+    QCOMPARE(larger, QRect(0, 0, 900, 354));
+    QCOMPARE(largerBottom, QRect(0, 354, 900, 46));
+    QCOMPARE(smaller, QRect(0, 0, 700, 104));
+    QCOMPARE(smallerBottom, QRect(0, 104, 700, 46));
+    QCOMPARE(okButton, QRect(8, 112, 100, 30));
+
+    // The next call shows the window where and as large as it was left.
+    QPoint place;
+    QSize size;
+    edit(order, [&](TfrmOrderForm *dlg) {
+        place = dlg->pos();
+        size = dlg->size();
+        dlg->close();
+    });
+    QCOMPARE(place, firstPlace + QPoint(20, 30));
+    QCOMPARE(size, QSize(740, 260));
 }
 
 void TestOrderForm::duplicateNameIgnoringCase()

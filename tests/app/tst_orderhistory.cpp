@@ -20,7 +20,7 @@ const QByteArray TwoOrders = "[Orders]\r\nMaxLabelNumber=7\r\n"
                              "Worker_7=Egon, Klaus\r\nWorkToDo_7=Schulz, Gaube\r\nTop_7=145\r\nHeight_7=79\r\n"
                              "Start_7=16.12.2026 20:30:00\r\nStop_7=17.12.2026 20:00:00\r\n";
 
-enum class Change { Move, Resize, Edit, NewOrder, Duplicate, Archive, Unarchive };
+enum class Change { Move, Resize, Edit, EditTimes, NewOrder, Duplicate, Archive, Unarchive };
 
 PanelView *panelOf(const TActionPanel &order)
 {
@@ -170,6 +170,7 @@ private Q_SLOTS:
         QTest::newRow("move drag") << Change::Move << QStringLiteral("Auftrag verschieben");
         QTest::newRow("right edge drag") << Change::Resize << QStringLiteral("Auftragsdauer ändern");
         QTest::newRow("order dialog") << Change::Edit << QStringLiteral("Auftrag bearbeiten");
+        QTest::newRow("order dialog, times only") << Change::EditTimes << QStringLiteral("Auftrag bearbeiten");
         QTest::newRow("new order") << Change::NewOrder << QStringLiteral("Neuer Auftrag");
         QTest::newRow("duplicate") << Change::Duplicate << QStringLiteral("Neuer Auftrag");
         QTest::newRow("archive") << Change::Archive << QStringLiteral("Auftrag archivieren");
@@ -209,6 +210,13 @@ private Q_SLOTS:
             break;
         }
         case Change::Edit:
+            panelOf(order)->mnuEdit()->trigger();
+            break;
+        case Change::EditTimes:
+            OrderFormSeam::setEditor([](OrderDialogValues &v) {
+                v.start += DateTime::OneHour;
+                return 1;
+            });
             panelOf(order)->mnuEdit()->trigger();
             break;
         case Change::NewOrder:
@@ -279,12 +287,29 @@ private Q_SLOTS:
         QCOMPARE(order.start(), start);
         QCOMPARE(order.stop(), stop);
         QVERIFY(!stack(s).canUndo());
+    }
 
-        // a press without a move is no drag and no step
+    void nothingChangedIsNoStep()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        TActionPanel &order = orderNumbered(s, 3);
         PanelView *panel = panelOf(order);
         QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
-        QCOMPARE(stack(s).index(), 0);
-        QCOMPARE(stack(s).count(), 2);
+        // a vertical move of less than half a row snaps back
+        dragBy(order, {0, 20});
+        OrderFormSeam::setEditor([](OrderDialogValues &) { return 1; });
+        panel->mnuEdit()->trigger();
+        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+            v.workToDo = QStringLiteral("verworfen");
+            return 2;
+        });
+        panel->mnuEdit()->trigger();
+        panel->mnuDuplicate()->trigger();
+        s.window->findChild<QAction *>(QStringLiteral("mnuNewOrder"))->trigger();
+        QCOMPARE(order.workToDo(), QStringLiteral("Meier, Dach"));
+        QCOMPARE(s.orders.size(), 2);
+        QCOMPARE(stack(s).count(), 0);
     }
 
     void deletedOrderTakesItsStepsAlong()

@@ -1,6 +1,7 @@
 #include "OrderHistory.h"
 
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <QAction>
@@ -31,7 +32,7 @@ void OrderHistory::addKeysTo(QWidget *window)
     window->addAction(redo);
 }
 
-void OrderHistory::userChange(TActionPanel &order, UserChange change)
+void OrderHistory::userChange(const TActionPanel &order, UserChange change)
 {
     switch (change) {
     case UserChange::MoveStarting:

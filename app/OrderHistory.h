@@ -31,7 +31,7 @@ public:
     void addKeysTo(QWidget *window);
 
     // What the user did on a panel (the orders' OnUserChange hook).
-    void userChange(TActionPanel &order, UserChange change);
+    void userChange(const TActionPanel &order, UserChange change);
     // The order dialog's OK set the order's values; before is what it held until then.
     void orderEdited(const OrderSnapshot &before, const TActionPanel &order);
     // A new or duplicated order was created, taking MaxLabelNumber + 1.

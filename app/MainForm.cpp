@@ -34,6 +34,7 @@
 #include "NewOrders.h"
 #include "OrderFile.h"
 #include "OrderForm.h"
+#include "OrderHistory.h"
 #include "OrderList.h"
 #include "PanelView.h"
 #include "Placement.h"
@@ -132,6 +133,10 @@ TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *p
     m_board.SpanQuarterHours = 4032.0;
 
     buildLayout();
+
+    m_history = new OrderHistory(
+        m_orders, m_maxLabelNumber, [this](QObject *sender) { pnlCalendarClientClientResize(sender); }, this);
+    m_history->addKeysTo(this);
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
@@ -500,6 +505,7 @@ bool TfrmMainForm::LoadOrders(int filter)
                         [this](const TActionPanel::Values &values) { createOrder(values); });
     m_maxLabelNumber = result.maxLabelNumber;
     m_ordersLoaded = true;
+    m_history->dropStepsOfUnloadedOrders();
     if (result.offerBackup)
         offerBackup();
     return result.created;
@@ -531,6 +537,7 @@ TActionPanel::Hooks TfrmMainForm::orderHooks()
     hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
     hooks.OnSave = [this](QObject *) { SaveOrders(); };
     hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
+    hooks.OnUserChange = [this](TActionPanel &order, UserChange change) { m_history->userChange(order, change); };
     return hooks;
 }
 
@@ -790,7 +797,9 @@ void TfrmMainForm::btnCalendarClientBottomLeftNewOrderClick(QObject *sender)
     ++m_maxLabelNumber;
     values.labelNumber = m_maxLabelNumber;
     values.archived = false;
-    createOrder(values);
+    const TActionPanel &created = createOrder(values);
+    if (sender)
+        m_history->orderCreated(created);
     pnlCalendarClientClientResize(sender);
 }
 
@@ -820,12 +829,15 @@ void TfrmMainForm::pnlCalendarDblClick(QObject *sender)
     int color = order->aColor();
     QString worker = order->worker();
     QString workToDo = order->workToDo();
-    editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
+    const OrderSnapshot before = OrderSnapshot::of(*order);
+    const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
     order->setStart(start);
     order->setStop(stop);
     order->setAColor(color);
     order->setWorker(worker);
     order->setWorkToDo(workToDo);
+    if (result == 1)
+        m_history->orderEdited(before, *order);
     pnlCalendarClientClientResize(order);
 }
 

@@ -12,6 +12,7 @@
 #include "WorkerList.h"
 
 class BoardCanvas;
+class OrderHistory;
 class OrderList;
 class QButtonGroup;
 class QListWidget;
@@ -48,6 +49,7 @@ public:
     const WorkerList &workers() const { return m_workers; }
     int maxLabelNumber() const { return m_maxLabelNumber; }
     const Folders &folders() const { return m_folders; }
+    OrderHistory &history() { return *m_history; }
 
     // The board redraw that every change of the board ends in; sender nullptr means none.
     void pnlCalendarClientClientResize(QObject *sender);
@@ -117,6 +119,7 @@ private:
     std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
     QPointer<TfrmOrderForm> m_orderForm;
     QPointer<TfrmPrintWorkSheetForm> m_printForm;
+    OrderHistory *m_history = nullptr;
 
     QListWidget *m_workerList = nullptr;
     QWidget *m_centrePanel = nullptr;

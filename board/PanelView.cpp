@@ -212,6 +212,7 @@ void PanelView::PanelMouseMove(Qt::MouseButtons buttons, QPoint pos)
             m_dragMode = DragMode::Move;
             m_grabPoint = pos;
         }
+        m_order.reportChange(m_dragMode == DragMode::Move ? UserChange::MoveStarting : UserChange::ResizeStarting);
     } else if (QWidget *picture = parentWidget()) {
         picture->repaint();
     }
@@ -265,7 +266,10 @@ void PanelView::PanelMouseUp(Qt::MouseButtons buttons, QPoint pos)
         return;
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
+        const QPointer<TActionPanel> order(&m_order);
         m_order.raise(m_order.hooks().OnRedraw, this);
+        if (order)
+            order->reportChange(UserChange::DragEnded);
         // The redraw lets events run; the order may be gone, and took the cursor with it.
         if (!self)
             return;
@@ -300,6 +304,7 @@ void PanelView::mnuDeleteClick()
     m_order.setTag(TagDeleted);
     // Hidden directly: Visible keeps its value and the filter is not asked.
     setViewShown(false);
+    m_order.reportChange(UserChange::Deleted);
     QAction *const item = m_mnuDelete;
     m_order.raise(m_order.hooks().OnSave, item);
     if (!self)
@@ -312,6 +317,7 @@ void PanelView::mnuArchiveClick()
     const QPointer<PanelView> self(this);
     m_order.setArchived(!m_order.archived());
     archivedChanged(m_order.archived());
+    m_order.reportChange(UserChange::ArchiveToggled);
     m_order.raise(m_order.hooks().OnFilter, &m_order);
     if (!self)
         return;

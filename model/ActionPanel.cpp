@@ -86,6 +86,12 @@ void TActionPanel::raise(const Hook &hook, QObject *sender)
         hook(sender);
 }
 
+void TActionPanel::reportChange(UserChange change)
+{
+    if (m_hooks.OnUserChange)
+        m_hooks.OnUserChange(*this, change);
+}
+
 void TActionPanel::setStart(TDateTime value)
 {
     m_start = value;

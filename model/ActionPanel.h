@@ -17,6 +17,15 @@ constexpr int TagWorkerHidden = 2;
 constexpr int TagDuplicate = 99;
 constexpr int TagDeleted = -99;
 
+// What the user did to an order on its panel, reported for the undo history.
+enum class UserChange {
+    MoveStarting,   // the first mouse move of a move drag, before the order changes
+    ResizeStarting, // the same for a drag of one of the panel's edges
+    DragEnded,      // after the redraw that ended the drag has derived the new times
+    ArchiveToggled, // after the archive command flipped Archived
+    Deleted,        // after the delete command marked the order deleted
+};
+
 // Rounds Top to the first pixel of the nearest 80-pixel row below the 64-pixel header and Height to
 // whole rows less one pixel.
 void SnapToRows(int &top, int &height);
@@ -39,6 +48,8 @@ public:
         Hook OnGetWorkTime;
         Hook OnSave;
         Hook OnFilter;
+        // Not one of the board's own hooks: tells the undo history what the user did; may be unset.
+        std::function<void(TActionPanel &order, UserChange change)> OnUserChange;
     };
     // Creates the panel view of a new order; may return nullptr where no view is wanted.
     using ViewFactory = std::function<OrderView *(TActionPanel &order)>;
@@ -98,6 +109,8 @@ public:
 
     // Raise a hook with the given sender; an unset hook is skipped.
     void raise(const Hook &hook, QObject *sender);
+    // Raise OnUserChange, if set.
+    void reportChange(UserChange change);
 
     // Called by a view that is destroyed before its order (its parent went first).
     void detachView(const OrderView *view);

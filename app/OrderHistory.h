@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QUndoStack>
+
+#include "ActionPanel.h"
+#include "OrderCommands.h"
+#include "OrderSnapshot.h"
+
+class OrderList;
+class QWidget;
+
+// The undo history of the user's changes to the orders: drags, the order dialog's OK, new and duplicated
+// orders, archiving. Deleting stays final and takes the order's steps with it; loading is no step.
+// Undo and redo change the orders in memory only and end in the board redraw; the next save writes them.
+class OrderHistory : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int Limit = 200;
+    using Redraw = std::function<void(QObject *sender)>;
+
+    OrderHistory(OrderList &orders, int &maxLabelNumber, Redraw redraw, QObject *parent = nullptr);
+
+    // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, anywhere in the window.
+    void addKeysTo(QWidget *window);
+
+    // What the user did on a panel (the orders' OnUserChange hook).
+    void userChange(const TActionPanel &order, UserChange change);
+    // The order dialog's OK set the order's values; before is what it held until then.
+    void orderEdited(const OrderSnapshot &before, const TActionPanel &order);
+    // A new or duplicated order was created, taking MaxLabelNumber + 1.
+    void orderCreated(const TActionPanel &order);
+    // The order list was loaded anew: the steps of orders that are not loaded go.
+    void dropStepsOfUnloadedOrders();
+
+    void undo();
+    void redo();
+
+    const QUndoStack &stack() const { return m_stack; }
+
+private:
+    void push(std::unique_ptr<OrderCommand> command);
+    void dropSteps(const std::function<bool(const OrderCommand &)> &drop);
+    void step(void (QUndoStack::*action)());
+    bool dragInProgress() const;
+
+    StepTarget m_target;
+    Redraw m_redraw;
+    QUndoStack m_stack;
+    std::optional<OrderSnapshot> m_dragBefore;
+    bool m_dragIsMove = false;
+    bool m_stepping = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include "DateTime.h"
+
+class TActionPanel;
+
+// The values of one order that an undo step puts back. Left and Width are not among them: the placement
+// derives them from the times at the redraw that follows every step.
+struct OrderSnapshot
+{
+    int labelNumber = 0;
+    TDateTime start = 0.0;
+    TDateTime stop = 0.0;
+    int color = 0;
+    QString worker;
+    QString workToDo;
+    int top = 0;
+    int height = 0;
+    bool archived = false;
+
+    static OrderSnapshot of(const TActionPanel &order);
+    // Sets the order's values through its setters, the archive menu item included.
+    void applyTo(TActionPanel &order) const;
+
+    bool operator==(const OrderSnapshot &other) const = default;
+};

@@ -1,0 +1,394 @@
+#include <algorithm>
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "AppSession.h"
+#include "Filters.h"
+#include "IniFile.h"
+#include "OrderHistory.h"
+#include "PanelView.h"
+
+namespace {
+
+// Two overlapping orders of Egon, a day long each, on the 7-day view.
+const QByteArray TwoOrders = "[Orders]\r\nMaxLabelNumber=7\r\n"
+                             "Worker_3=Egon\r\nWorkToDo_3=Meier, Dach\r\nAColor_3=255\r\nTop_3=65\r\nHeight_3=79\r\n"
+                             "Start_3=16.12.2026 08:00:00\r\nStop_3=17.12.2026 08:00:00\r\n"
+                             "Worker_7=Egon, Klaus\r\nWorkToDo_7=Schulz, Gaube\r\nTop_7=145\r\nHeight_7=79\r\n"
+                             "Start_7=16.12.2026 20:30:00\r\nStop_7=17.12.2026 20:00:00\r\n";
+
+enum class Change { Move, Resize, Edit, EditTimes, NewOrder, Duplicate, Archive, Unarchive };
+
+PanelView *panelOf(const TActionPanel &order)
+{
+    return dynamic_cast<PanelView *>(order.view());
+}
+
+TActionPanel &orderNumbered(Session &s, int labelNumber)
+{
+    for (const auto &order : s.orders) {
+        if (order->labelNumber() == labelNumber && order->tag() != TagDeleted)
+            return *order;
+    }
+    qFatal("no order %d", labelNumber);
+}
+
+QString conflicts(const Session &s)
+{
+    return s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
+}
+
+// Everything a step may change: the orders as the board shows them, the counter, the saved file and the
+// conflict box.
+struct Stage
+{
+    QStringList orders;
+    int maxLabelNumber = 0;
+    QByteArray file;
+    QString conflicts;
+
+    bool operator==(const Stage &other) const = default;
+};
+
+// Shown when a comparison fails.
+char *toString(const Stage &stage)
+{
+    return QTest::toString(QStringLiteral("%1\nMaxLabelNumber %2\n%3\n%4")
+                               .arg(stage.orders.join(QLatin1Char('\n')))
+                               .arg(stage.maxLabelNumber)
+                               .arg(QString::fromUtf8(stage.file), stage.conflicts));
+}
+
+Stage capture(Session &s)
+{
+    Stage stage;
+    for (const auto &order : s.orders) {
+        if (order->tag() == TagDeleted)
+            continue;
+        const PanelView *panel = panelOf(*order);
+        stage.orders << QStringLiteral("%1 %2-%3 c%4 [%5] [%6] row %7+%8 a%9 shown %10 %11")
+                            .arg(order->labelNumber())
+                            .arg(order->start(), 0, 'g', 17)
+                            .arg(order->stop(), 0, 'g', 17)
+                            .arg(order->aColor())
+                            .arg(order->worker(), order->workToDo())
+                            .arg(order->top())
+                            .arg(order->height())
+                            .arg(order->archived())
+                            .arg(panel && panel->isViewShown())
+                            .arg(panel ? panel->caption() + QLatin1Char('/') + panel->mnuArchive()->text() : QString());
+    }
+    stage.maxLabelNumber = s.window->maxLabelNumber();
+    s.window->SaveOrders();
+    stage.file = readAll(s.folders.ordersFile());
+    stage.conflicts = conflicts(s);
+    return stage;
+}
+
+// Presses the left button at a board point on the panel, moves in steps of at most 5 pixels to another
+// board point and releases there, each event mapped into the panel as it stands at that moment.
+int drag(PanelView *view, QPoint from, QPoint to)
+{
+    QTest::mousePress(view, Qt::LeftButton, {}, view->mapFromParent(from));
+    int moves = 0;
+    QPoint p = from;
+    while (p != to) {
+        p.rx() += std::clamp(to.x() - p.x(), -5, 5);
+        p.ry() += std::clamp(to.y() - p.y(), -5, 5);
+        QTest::mouseMove(view, view->mapFromParent(p));
+        ++moves;
+    }
+    QTest::mouseRelease(view, Qt::LeftButton, {}, view->mapFromParent(to));
+    return moves;
+}
+
+// A move drag that grabs the panel in its middle.
+int dragBy(TActionPanel &order, QPoint offset)
+{
+    PanelView *panel = panelOf(order);
+    const QPoint from = panel->geometry().center();
+    return drag(panel, from, from + offset);
+}
+
+void press(Session &s, QKeyCombination keys)
+{
+    QTest::keyClick(s.window.get(), keys.key(), keys.keyboardModifiers());
+}
+
+void switchArchiveFilter(Session &s, int entry)
+{
+    s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightArchived_%1").arg(entry))->click();
+}
+
+void startWithTwoOrders(Session &s)
+{
+    writeAll(s.folders.workersFile(), "[Workers]\r\nEgon=0\r\nKlaus=1\r\n");
+    writeAll(s.folders.ordersFile(), TwoOrders);
+    writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
+    s.start();
+    QCOMPARE(s.orders.size(), 2);
+    s.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+}
+
+const QUndoStack &stack(Session &s)
+{
+    return s.window->history().stack();
+}
+
+// Sets the edited text of an order through the order dialog.
+void editWorkToDo(TActionPanel &order, const QString &text)
+{
+    OrderFormSeam::setEditor([text](OrderDialogValues &v) {
+        v.workToDo = text;
+        return 1;
+    });
+    panelOf(order)->mnuEdit()->trigger();
+}
+
+} // namespace
+
+class TestOrderHistory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30)); }
+    void cleanup()
+    {
+        Clock::reset();
+        OrderFormSeam::setEditor(nullptr);
+    }
+
+    void changeUndoneRedoneUndone_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("stepText");
+        QTest::newRow("move drag") << Change::Move << QStringLiteral("Auftrag verschieben");
+        QTest::newRow("right edge drag") << Change::Resize << QStringLiteral("Auftragsdauer ändern");
+        QTest::newRow("order dialog") << Change::Edit << QStringLiteral("Auftrag bearbeiten");
+        QTest::newRow("order dialog, times only") << Change::EditTimes << QStringLiteral("Auftrag bearbeiten");
+        QTest::newRow("new order") << Change::NewOrder << QStringLiteral("Neuer Auftrag");
+        QTest::newRow("duplicate") << Change::Duplicate << QStringLiteral("Neuer Auftrag");
+        QTest::newRow("archive") << Change::Archive << QStringLiteral("Auftrag archivieren");
+        QTest::newRow("unarchive") << Change::Unarchive << QStringLiteral("Archivierung wiederrufen");
+    }
+
+    void changeUndoneRedoneUndone()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, stepText);
+        Session s;
+        startWithTwoOrders(s);
+        TActionPanel &first = orderNumbered(s, 3);
+        if (change == Change::Unarchive) {
+            panelOf(first)->mnuArchive()->trigger();
+            switchArchiveFilter(s, ArchiveFilterAll);
+        }
+        const int stepsBefore = stack(s).count();
+        const Stage before = capture(s);
+
+        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+            v.start = DateTime::encode(2026, 12, 18, 9);
+            v.stop = DateTime::encode(2026, 12, 18, 15, 30);
+            v.color = 0x00FF00;
+            v.workerText = QStringLiteral("Klaus");
+            v.workToDo = QStringLiteral("Neu, Carport");
+            return 1;
+        });
+        TActionPanel &order = orderNumbered(s, 3);
+        switch (change) {
+        case Change::Move:
+            dragBy(order, {40, 80});
+            break;
+        case Change::Resize: {
+            const QRect r = panelOf(order)->geometry();
+            drag(panelOf(order), {r.right() - 2, r.center().y()}, {r.right() + 60, r.center().y()});
+            break;
+        }
+        case Change::Edit:
+            panelOf(order)->mnuEdit()->trigger();
+            break;
+        case Change::EditTimes:
+            OrderFormSeam::setEditor([](OrderDialogValues &v) {
+                v.start += DateTime::OneHour;
+                return 1;
+            });
+            panelOf(order)->mnuEdit()->trigger();
+            break;
+        case Change::NewOrder:
+            s.window->findChild<QAction *>(QStringLiteral("mnuNewOrder"))->trigger();
+            break;
+        case Change::Duplicate:
+            panelOf(order)->mnuDuplicate()->trigger();
+            break;
+        case Change::Archive:
+        case Change::Unarchive:
+            panelOf(order)->mnuArchive()->trigger();
+            break;
+        }
+        QCOMPARE(stack(s).count(), stepsBefore + 1);
+        QCOMPARE(stack(s).undoText(), stepText);
+        const Stage changed = capture(s);
+        QVERIFY(changed != before);
+
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(capture(s), before);
+        QCOMPARE(stack(s).redoText(), stepText);
+        press(s, Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(capture(s), changed);
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(capture(s), before);
+        press(s, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QCOMPARE(capture(s), changed);
+    }
+
+    void archivedOrderBackOnTheBoard()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        TActionPanel &order = orderNumbered(s, 7);
+        panelOf(order)->mnuArchive()->trigger();
+        QVERIFY(!panelOf(order)->isViewShown());
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QVERIFY(panelOf(order)->isViewShown());
+        QVERIFY(!panelOf(order)->isHidden());
+        QCOMPARE(panelOf(order)->mnuArchive()->text(), QStringLiteral("Auftrag archivieren"));
+        // undo changes memory only; the close writes it
+        QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
+                 QStringLiteral("1"));
+        s.window->close();
+        QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
+                 QStringLiteral("0"));
+    }
+
+    void dragOfManyMovesIsOneStep()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        TActionPanel &order = orderNumbered(s, 7);
+        const TDateTime start = order.start();
+        const TDateTime stop = order.stop();
+        const int top = order.top();
+        QVERIFY(dragBy(order, {-60, 0}) > 10);
+        QVERIFY(order.start() != start);
+        QVERIFY(dragBy(order, {0, 85}) > 10);
+        QVERIFY(order.top() != top);
+        QCOMPARE(stack(s).count(), 2);
+
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(order.top(), top);
+        QVERIFY(order.start() != start);
+        press(s, Qt::CTRL | Qt::Key_Z);
+        // the half hour that the drag rounded away comes back
+        QCOMPARE(order.start(), start);
+        QCOMPARE(order.stop(), stop);
+        QVERIFY(!stack(s).canUndo());
+    }
+
+    void nothingChangedIsNoStep()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        TActionPanel &order = orderNumbered(s, 3);
+        PanelView *panel = panelOf(order);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
+        // a vertical move of less than half a row snaps back
+        dragBy(order, {0, 20});
+        OrderFormSeam::setEditor([](OrderDialogValues &) { return 1; });
+        panel->mnuEdit()->trigger();
+        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+            v.workToDo = QStringLiteral("verworfen");
+            return 2;
+        });
+        panel->mnuEdit()->trigger();
+        panel->mnuDuplicate()->trigger();
+        s.window->findChild<QAction *>(QStringLiteral("mnuNewOrder"))->trigger();
+        QCOMPARE(order.workToDo(), QStringLiteral("Meier, Dach"));
+        QCOMPARE(s.orders.size(), 2);
+        QCOMPARE(stack(s).count(), 0);
+    }
+
+    void deletedOrderTakesItsStepsAlong()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        editWorkToDo(orderNumbered(s, 3), QStringLiteral("erst"));
+        editWorkToDo(orderNumbered(s, 7), QStringLiteral("dann"));
+        editWorkToDo(orderNumbered(s, 3), QStringLiteral("zuletzt"));
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(stack(s).index(), 2);
+
+        TActionPanel &deleted = orderNumbered(s, 3);
+        panelOf(deleted)->mnuDelete()->trigger();
+        QCOMPARE(deleted.tag(), TagDeleted);
+        QCOMPARE(stack(s).count(), 1);
+        QCOMPARE(stack(s).index(), 1);
+
+        press(s, Qt::CTRL | Qt::Key_Y);
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(orderNumbered(s, 7).workToDo(), QStringLiteral("Schulz, Gaube"));
+        QCOMPARE(deleted.tag(), TagDeleted);
+        QVERIFY(!panelOf(deleted)->isViewShown());
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(deleted.workToDo(), QStringLiteral("erst"));
+        QVERIFY(!readAll(s.folders.ordersFile()).contains("_3="));
+    }
+
+    void undoAfterArchiveFilterReload()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        editWorkToDo(orderNumbered(s, 3), QStringLiteral("Meier, Dach neu"));
+        editWorkToDo(orderNumbered(s, 7), QStringLiteral("Schulz, Gaube neu"));
+        panelOf(orderNumbered(s, 7))->mnuArchive()->trigger();
+        QCOMPARE(stack(s).count(), 3);
+
+        // all orders loaded anew: every step stays and acts on the new order objects
+        switchArchiveFilter(s, ArchiveFilterAll);
+        QCOMPARE(stack(s).count(), 3);
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QVERIFY(!orderNumbered(s, 7).archived());
+        press(s, Qt::CTRL | Qt::Key_Y);
+        QVERIFY(orderNumbered(s, 7).archived());
+
+        // only the archived order loaded: the step of the other one goes
+        switchArchiveFilter(s, ArchiveFilterArchived);
+        QCOMPARE(s.orders.size(), 1);
+        QCOMPARE(stack(s).count(), 2);
+        press(s, Qt::CTRL | Qt::Key_Z);
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(orderNumbered(s, 7).workToDo(), QStringLiteral("Schulz, Gaube"));
+        QVERIFY(!orderNumbered(s, 7).archived());
+        QVERIFY(!stack(s).canUndo());
+        press(s, Qt::CTRL | Qt::Key_Z);
+        s.window->close();
+        const IniFile saved(s.folders.ordersFile());
+        QCOMPARE(saved.readString(QStringLiteral("Orders"), QStringLiteral("WorkToDo_3")),
+                 QStringLiteral("Meier, Dach neu"));
+        QCOMPARE(saved.readString(QStringLiteral("Orders"), QStringLiteral("WorkToDo_7")),
+                 QStringLiteral("Schulz, Gaube"));
+    }
+
+    void historyKeepsTheLastSteps()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        const int steps = OrderHistory::Limit + 5;
+        for (int i = 1; i <= steps; ++i)
+            editWorkToDo(orderNumbered(s, 3), QStringLiteral("Schritt %1").arg(i));
+        QCOMPARE(stack(s).count(), OrderHistory::Limit);
+        for (int i = 0; i < OrderHistory::Limit + 3; ++i)
+            s.window->history().undo();
+        QCOMPARE(orderNumbered(s, 3).workToDo(), QStringLiteral("Schritt 5"));
+        for (int i = 0; i < OrderHistory::Limit; ++i)
+            s.window->history().redo();
+        QCOMPARE(orderNumbered(s, 3).workToDo(), QStringLiteral("Schritt %1").arg(steps));
+    }
+};
+
+QTEST_MAIN(TestOrderHistory)
+#include "tst_orderhistory.moc"

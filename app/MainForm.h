@@ -12,6 +12,7 @@
 #include "WorkerList.h"
 
 class BoardCanvas;
+class MessageService;
 class OrderList;
 class QButtonGroup;
 class QListWidget;
@@ -21,6 +22,7 @@ class QScrollArea;
 class QTimeEdit;
 class QTimer;
 class TfrmOrderForm;
+class TfrmShowHelpForm;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
 // conflict box. It owns the board state and binds the hooks of every order it creates.
@@ -33,6 +35,7 @@ public:
     ~TfrmMainForm() override;
 
     void setOrderForm(TfrmOrderForm *orderForm);
+    void setHelpForm(TfrmShowHelpForm *helpForm);
 
     // The welcome text of the first paint.
     static QString welcomeText();
@@ -53,6 +56,9 @@ public:
     void FormPaint();
     void timFirstStartTimer();
     void timSaveTimer();
+    void mnuHelpClick();
+    void mnuAboutClick();
+    MessageService &messageService() { return *m_messageService; }
     // False when the order file could not be written (the user has been told).
     bool SaveOrders();
     bool LoadOrders(int filter);
@@ -113,6 +119,8 @@ private:
     bool m_fillingWorkerList = false;
     std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
     QPointer<TfrmOrderForm> m_orderForm;
+    QPointer<TfrmShowHelpForm> m_helpForm;
+    MessageService *m_messageService = nullptr;
 
     QListWidget *m_workerList = nullptr;
     QWidget *m_centrePanel = nullptr;

@@ -5,9 +5,11 @@
 #include "DorvelinApplication.h"
 #include "Folders.h"
 #include "GetAStringForm.h"
+#include "Identity.h"
 #include "MainForm.h"
 #include "OrderForm.h"
 #include "OrderList.h"
+#include "ShowHelpForm.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char *argv[])
@@ -15,6 +17,9 @@ int main(int argc, char *argv[])
     DorvelinApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dorvelin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dorvelin"));
+    QApplication::setWindowIcon(Identity::programIcon());
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(Identity::appId());
 
     const Folders folders = Folders::compute(QCoreApplication::applicationFilePath(), SysfsRemovableProbe());
     Folders::setCurrent(folders);
@@ -24,6 +29,8 @@ int main(int argc, char *argv[])
     TfrmGetAStringForm nameForm;
     TfrmOrderForm orderForm(&nameForm);
     mainForm.setOrderForm(&orderForm);
+    TfrmShowHelpForm helpForm;
+    mainForm.setHelpForm(&helpForm);
 
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &mainForm, [&mainForm] {

@@ -1,8 +1,6 @@
 #include "About.h"
 
 #include <QLabel>
-#include <QPushButton>
-#include <QStyle>
 
 #include "DialogFrame.h"
 #include "Identity.h"
@@ -39,13 +37,9 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 
     auto *panel1 = DialogFrame::panel(this, "Panel1", QRect(0, 0, 505, 216), 2);
     auto *panel2 = DialogFrame::panel(panel1, "Panel2", QRect(2, 182, 501, 32));
-    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Ok"), panel2);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    ok->setGeometry(4, 4, 75, 25);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { done(1); });
+    DialogFrame::okButton(this, panel2, "BitBtn1", QRect(4, 4, 75, 25));
     auto *visit = label(panel2, "lblVisit", QStringLiteral("Please Visit :"), 304, 8);
-    m_link = new LinkLabel(Identity::web(), Identity::webUrl(QStringLiteral("Kavrin")), 11, true, panel2);
+    m_link = new LinkLabel(Identity::maker().web, Identity::webUrl(QStringLiteral("Kavrin")), 11, true, panel2);
     m_link->setObjectName(QStringLiteral("lblVelnox"));
     m_link->place(392, 12, 99, 13);
     // An address longer than the design's grows to the left; its caption moves along.
@@ -58,9 +52,9 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     image->setGeometry(8, 8, 32, 32);
     image->setScaledContents(true);
     image->setPixmap(Identity::programPicture());
-    label(panel4, "Label1", Identity::company(), 48, 6, true);
-    label(panel4, "Label5", Identity::makerName(), 48, 24, true);
-    m_label2 = label(panel4, "Label2", Identity::rights(), 8, 45);
+    label(panel4, "Label1", Identity::maker().company, 48, 6, true);
+    label(panel4, "Label5", Identity::maker().name, 48, 24, true);
+    m_label2 = label(panel4, "Label2", Identity::maker().rights, 8, 45);
     auto *bevel = new QFrame(panel4);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setFrameShape(QFrame::HLine);

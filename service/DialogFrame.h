@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 // The frame pieces the About and quick help windows share: fixed size, button-face background and a 13-pixel
 // font, bevelled panels placed by hand, and a place in the middle of the screen.
@@ -30,6 +32,17 @@ inline QFrame *panel(QWidget *parent, const char *name, const QRect &geometry, i
     frame->setLineWidth(bevel);
     frame->setGeometry(geometry);
     return frame;
+}
+
+// The "Ok" button with its glyph; it closes the dialog with the result OK (1).
+inline QPushButton *okButton(QDialog *dialog, QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *ok = new QPushButton(dialog->style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Ok"), parent);
+    ok->setObjectName(QLatin1String(name));
+    ok->setGeometry(geometry);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dialog->done(1); });
+    return ok;
 }
 
 inline void centreOnScreen(QWidget *window)

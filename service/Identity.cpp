@@ -4,54 +4,23 @@
 
 namespace Identity {
 
+const Maker &maker()
+{
+    using namespace BuildIdentity;
+    static const Maker details{QString::fromUtf8(Company), QString::fromUtf8(MakerName), QString::fromUtf8(Rights),
+                               QString::fromUtf8(Street),  QString::fromUtf8(Town),      QString::fromUtf8(Email),
+                               QString::fromUtf8(Phone),   QString::fromUtf8(Web)};
+    return details;
+}
+
 QString appId()
 {
     return QString::fromUtf8(BuildIdentity::AppId);
 }
 
-QString company()
-{
-    return QString::fromUtf8(BuildIdentity::Company);
-}
-
-QString makerName()
-{
-    return QString::fromUtf8(BuildIdentity::MakerName);
-}
-
-QString rights()
-{
-    return QString::fromUtf8(BuildIdentity::Rights);
-}
-
-QString street()
-{
-    return QString::fromUtf8(BuildIdentity::Street);
-}
-
-QString town()
-{
-    return QString::fromUtf8(BuildIdentity::Town);
-}
-
-QString email()
-{
-    return QString::fromUtf8(BuildIdentity::Email);
-}
-
-QString phone()
-{
-    return QString::fromUtf8(BuildIdentity::Phone);
-}
-
-QString web()
-{
-    return QString::fromUtf8(BuildIdentity::Web);
-}
-
 QUrl webUrl(const QString &query)
 {
-    QString address = QStringLiteral("https://") + web();
+    QString address = QStringLiteral("https://") + maker().web;
     if (!query.isEmpty())
         address += QLatin1Char('?') + query;
     return QUrl(address);

@@ -8,19 +8,22 @@
 // The maker's details as the About and quick help windows show them, and the program's pictures.
 namespace Identity {
 
+struct Maker
+{
+    QString company;
+    QString name;
+    QString rights;
+    QString street;
+    QString town; // postcode and town
+    QString email;
+    QString phone;
+    QString web; // the web address as the link labels show it, without scheme
+};
+const Maker &maker();
+
 // The desktop entry's name without ".desktop", also the icon's name.
 QString appId();
-
-QString company();
-QString makerName();
-QString rights();
-QString street();
-QString town();
-QString email();
-QString phone();
-// The web address as shown on the link labels, without scheme.
-QString web();
-// The web address to open, with an optional query ("Kavrin" from About, none from the quick help).
+// The maker's web address to open, with an optional query ("Kavrin" from About, none from the quick help).
 QUrl webUrl(const QString &query = {});
 // The host of the web server that serves the maker's message.
 QString messageHost();

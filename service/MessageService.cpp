@@ -21,7 +21,7 @@ const QString Key = QStringLiteral("CurrentMessage");
 MessageService::MessageService(QString messageFile, QStringList arguments, QObject *parent)
     : QObject(parent), m_messageFile(std::move(messageFile)), m_arguments(std::move(arguments))
 {
-    m_timer = new QTimer(parent);
+    m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("timMessageTimer"));
     m_timer->setInterval(10000);
     connect(m_timer, &QTimer::timeout, this, &MessageService::timMessageTimerTimer);

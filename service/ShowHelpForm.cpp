@@ -2,8 +2,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStyle>
 
 #include "DialogFrame.h"
 #include "Identity.h"
@@ -16,12 +14,8 @@ TfrmShowHelpForm::TfrmShowHelpForm(QWidget *parent) : QDialog(parent)
 
     auto *client = DialogFrame::panel(this, "pnlClient", QRect(0, 0, 651, 448), 2);
     auto *bottom = DialogFrame::panel(client, "pnlClientBottom", QRect(2, 406, 647, 40));
-    auto *ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Ok"), bottom);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setGeometry(4, 4, 140, 32);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { done(1); });
-    m_link = new LinkLabel(Identity::web(), Identity::webUrl(), 19, false, bottom);
+    DialogFrame::okButton(this, bottom, "btnOK", QRect(4, 4, 140, 32));
+    m_link = new LinkLabel(Identity::maker().web, Identity::webUrl(), 19, false, bottom);
     m_link->setObjectName(QStringLiteral("lblVelnox"));
     m_link->place(494, 11, 143, 25);
 
@@ -41,6 +35,7 @@ TfrmShowHelpForm::TfrmShowHelpForm(QWidget *parent) : QDialog(parent)
 
 QString TfrmShowHelpForm::helpText()
 {
+    const Identity::Maker &maker = Identity::maker();
     const QString rule(55, QLatin1Char('-'));
     const QStringList lines{
         QStringLiteral("Sie brauchen Hilfe? "),
@@ -51,13 +46,13 @@ QString TfrmShowHelpForm::helpText()
         QString(),
         rule,
         QString(),
-        Identity::company(),
-        Identity::street(),
-        Identity::town(),
+        maker.company,
+        maker.street,
+        maker.town,
         QString(),
-        Identity::web(),
-        Identity::email(),
-        QStringLiteral("TEL: ") + Identity::phone(),
+        maker.web,
+        maker.email,
+        QStringLiteral("TEL: ") + maker.phone,
         QString(),
         rule,
     };

@@ -18,6 +18,8 @@ LinkLabel::LinkLabel(const QString &text, QUrl target, int pixelSize, bool bold,
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     setPalette(blue);
+    // On the dialogs' button-face background the label would otherwise draw in the button text colour.
+    setForegroundRole(QPalette::WindowText);
     setCursor(Qt::PointingHandCursor);
 }
 

@@ -76,6 +76,8 @@ private Q_SLOTS:
 
         auto *link = about.findChild<LinkLabel *>(QStringLiteral("lblVelnox"));
         QCOMPARE(link->text(), QStringLiteral("www.kavrin.example"));
+        QCOMPARE(link->palette().color(link->foregroundRole()), QColor(Qt::blue));
+        QVERIFY(link->font().bold() && link->font().underline());
         about.show();
         QTest::mouseClick(link, Qt::LeftButton);
         QCOMPARE(m_opened, (QList<QUrl>{QUrl(QStringLiteral("https://www.kavrin.example?Kavrin"))}));

@@ -35,7 +35,7 @@ MessageService::~MessageService()
 
 void MessageService::createThread()
 {
-    if (m_thread)
+    if (m_thread || m_closed)
         return;
     m_lock = std::make_unique<QMutex>();
     const QString server =

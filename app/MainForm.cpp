@@ -25,11 +25,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "About.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "Filters.h"
+#include "MessageService.h"
 #include "MyMessageDLGForm.h"
 #include "NewOrders.h"
 #include "OrderFile.h"
@@ -41,6 +43,7 @@
 #include "PrintWorkSheetForm.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
+#include "ShowHelpForm.h"
 #include "WorkSheetPrintJob.h"
 
 std::function<QString()> TfrmMainForm::selectDirectoryOverride;
@@ -148,6 +151,8 @@ TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *p
     m_save->setInterval(900000);
     connect(m_save, &QTimer::timeout, this, &TfrmMainForm::timSaveTimer);
     m_save->start();
+
+    m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
 }
 
 TfrmMainForm::~TfrmMainForm()
@@ -171,14 +176,34 @@ void TfrmMainForm::setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm)
     m_printForm = printForm;
 }
 
+void TfrmMainForm::setHelpForm(TfrmShowHelpForm *helpForm)
+{
+    m_helpForm = helpForm;
+}
+
+void TfrmMainForm::mnuHelpClick()
+{
+    if (m_helpForm)
+        m_helpForm->ShowHelp();
+}
+
+void TfrmMainForm::mnuAboutClick()
+{
+    TfrmAbout about(this);
+    about.setWindowTitle(about.windowTitle() + QStringLiteral(" Dorvelin"));
+    about.exec();
+}
+
 void TfrmMainForm::buildLayout()
 {
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(help, &QAction::triggered, this, &TfrmMainForm::mnuHelpClick);
     auto *aboutBar = new QMenuBar(menuBar());
     auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, &TfrmMainForm::mnuAboutClick);
     menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
@@ -409,6 +434,7 @@ bool TfrmMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmMainForm::FormPaint()
 {
+    m_messageService->createThread();
     MyShowMessageAgain(WelcomeText, true, false);
     WorkerList::setChangedFlag(false);
     m_board.axisToYesterday(Clock::now());
@@ -856,5 +882,6 @@ void TfrmMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    m_messageService->shutdown();
     QMainWindow::closeEvent(event);
 }

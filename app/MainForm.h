@@ -13,6 +13,7 @@
 
 class BoardCanvas;
 class OrderHistory;
+class MessageService;
 class OrderList;
 class QButtonGroup;
 class QListWidget;
@@ -23,6 +24,7 @@ class QTimeEdit;
 class QTimer;
 class TfrmOrderForm;
 class TfrmPrintWorkSheetForm;
+class TfrmShowHelpForm;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
 // conflict box. It owns the board state and binds the hooks of every order it creates.
@@ -36,6 +38,7 @@ public:
 
     void setOrderForm(TfrmOrderForm *orderForm);
     void setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm);
+    void setHelpForm(TfrmShowHelpForm *helpForm);
 
     // The welcome text of the first paint.
     static QString welcomeText();
@@ -57,6 +60,9 @@ public:
     void FormPaint();
     void timFirstStartTimer();
     void timSaveTimer();
+    void mnuHelpClick();
+    void mnuAboutClick();
+    MessageService &messageService() { return *m_messageService; }
     // False when the order file could not be written (the user has been told).
     bool SaveOrders();
     bool LoadOrders(int filter);
@@ -120,6 +126,8 @@ private:
     QPointer<TfrmOrderForm> m_orderForm;
     QPointer<TfrmPrintWorkSheetForm> m_printForm;
     OrderHistory *m_history = nullptr;
+    QPointer<TfrmShowHelpForm> m_helpForm;
+    MessageService *m_messageService = nullptr;
 
     QListWidget *m_workerList = nullptr;
     QWidget *m_centrePanel = nullptr;

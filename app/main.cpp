@@ -6,10 +6,12 @@
 #include "DorvelinApplication.h"
 #include "Folders.h"
 #include "GetAStringForm.h"
+#include "Identity.h"
 #include "MainForm.h"
 #include "OrderForm.h"
 #include "OrderList.h"
 #include "PrintWorkSheetForm.h"
+#include "ShowHelpForm.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
 
@@ -18,6 +20,9 @@ int main(int argc, char *argv[])
     DorvelinApplication app(argc, argv);
     // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("dorvelin"));
+    QApplication::setWindowIcon(Identity::programIcon());
+    // Lets the desktop match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName(Identity::appId());
 
     const Folders folders = Folders::compute(QCoreApplication::applicationFilePath(), SysfsRemovableProbe());
     Folders::setCurrent(folders);
@@ -29,6 +34,8 @@ int main(int argc, char *argv[])
     mainForm.setOrderForm(&orderForm);
     TfrmPrintWorkSheetForm printForm(&mainForm);
     mainForm.setPrintWorkSheetForm(&printForm);
+    TfrmShowHelpForm helpForm;
+    mainForm.setHelpForm(&helpForm);
 
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &mainForm, [&mainForm] {

@@ -10,6 +10,7 @@
 #include "MyMessageDLGForm.h"
 #include "OrderForm.h"
 #include "OrderList.h"
+#include "ShowHelpForm.h"
 #include "TestHome.h"
 
 class FixedDisk : public RemovableProbe
@@ -42,6 +43,7 @@ struct Session
     {
         window = std::make_unique<TfrmMainForm>(orders, folders);
         window->setOrderForm(&orderForm);
+        window->setHelpForm(&helpForm);
         window->resize(1300, 818);
         window->show();
         QTRY_VERIFY(window->board().PixelsPerQuarterHour > 0.0);
@@ -63,5 +65,6 @@ struct Session
     OrderList orders;
     TfrmGetAStringForm names;
     TfrmOrderForm orderForm{&names};
+    TfrmShowHelpForm helpForm;
     std::unique_ptr<TfrmMainForm> window;
 };

@@ -5,6 +5,7 @@
 //   bench_scale --against OTHER      every row for this build and for OTHER (this bench built from an
 //                                    earlier commit), runs paired one after the other: before / after
 //   bench_scale --runs N             runs per figure (default 5)
+//   bench_scale --only TEXT          only the rows whose measure contains TEXT
 //   bench_scale --child MEASURE ...  one measurement; prints "name value" lines (used by the above)
 #include <algorithm>
 #include <cstdio>
@@ -236,6 +237,8 @@ std::map<QString, double> runOnce(const QString &bench, const Row &row)
 
 int main(int argc, char *argv[])
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     const qsizetype childAt = args.indexOf(QStringLiteral("--child"));
@@ -292,8 +295,12 @@ int main(int argc, char *argv[])
         std::printf(" %12s %12s %8s\n", "before", "after", "ratio");
     else
         std::printf(" %12s\n", "figure");
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < args.size() ? args[onlyAt + 1] : QString();
     std::vector<std::vector<double>> peaks(static_cast<std::size_t>(benches.size()));
     for (const Row &row : rows) {
+        if (!QString::fromUtf8(row.label).contains(only))
+            continue;
         const auto &all = figuresOf(row);
         std::vector<double> medians;
         for (const auto &perBench : all) {
@@ -318,6 +325,8 @@ int main(int argc, char *argv[])
         }
     }
     // the cost of one order: the growth from the empty board to 10,000 orders
+    if (peaks.front().size() < 3)
+        return 0;
     std::printf("%-56s %-10s", "memory per order (10,000 orders against none)", "<= 5 KB");
     for (const auto &p : peaks)
         std::printf(" %9.3f %-2s", (p[2] - p[0]) * 1024.0 / 10000.0, "KB");

@@ -169,7 +169,7 @@ bool DoPanels(PlacementContext &context, int depth, QObject *sender)
     // By index and re-checked each time: the nested pass lets events run, which may change the list.
     for (int i = 0; i < context.orders.size(); ++i) {
         TActionPanel *order = &context.orders.at(i);
-        if (workTimeChanged)
+        if (workTimeChanged && order->view()) // an order without a view has no text to show
             order->RefreshText();
         if (order->tag() != TagDeleted && order->tag() != TagWorkerHidden) {
             order->setVisible(false);

@@ -101,8 +101,9 @@ BoardScrollArea::BoardScrollArea(QWidget *parent) : QScrollArea(parent), m_canva
 
 void BoardScrollArea::updateVisibleArea()
 {
-    // A margin of a screen's width, so a short scroll finds the panels already there.
-    const int margin = std::max(viewport()->width(), 400);
+    // A small margin: a scroll makes the panels it brings into view at once, and every panel widget that
+    // stands costs at every hiding and showing of the board.
+    const int margin = 100;
     m_canvas->setVisibleArea(QRect(-m_canvas->pos(), viewport()->size()).adjusted(-margin, -margin, margin, margin));
 }
 

@@ -34,9 +34,9 @@ void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint
 {
     const TDateTime s = order.start();
     const TDateTime e = order.stop();
-    const TDateTime farAhead = Clock::now() + 730.0;
     first = s != 0.0 ? column(board, s) - 6 : 0;
-    last = std::min(column(board, e != 0.0 ? e : farAhead) + 7, PlacementColumnLimit);
+    // the clock only where a missing stop needs it: reading it for every order is a tenth of a redraw
+    last = std::min(column(board, e != 0.0 ? e : Clock::now() + 730.0) + 7, PlacementColumnLimit);
     if (first > last) {
         first = 0;
         last = PlacementColumnLimit;

@@ -159,6 +159,7 @@ TfrmMainForm::~TfrmMainForm()
 {
     // The panels belong to the orders; let them go while their parent still stands.
     m_orders.clear();
+    m_canvas->setOrders(nullptr);
 }
 
 QString TfrmMainForm::welcomeText()
@@ -291,6 +292,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
     scrollBox->setObjectName(QStringLiteral("sbxCalendarClientClient"));
     m_scrollBox = scrollBox;
     m_canvas = scrollBox->canvas();
+    m_canvas->setOrders(&m_orders);
     auto *boardMenu = new QMenu(this);
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
@@ -569,7 +571,8 @@ TActionPanel::Hooks TfrmMainForm::orderHooks()
 
 TActionPanel &TfrmMainForm::createOrder(const TActionPanel::Values &values)
 {
-    return m_orders.create(panelViewFactory(m_canvas), values, orderHooks());
+    // the board makes the panel once the order stands where it can be seen
+    return m_orders.create({}, values, orderHooks());
 }
 
 void TfrmMainForm::getWorkTime(QObject *sender)
@@ -716,7 +719,7 @@ int TfrmMainForm::horizontalExtent() const
 {
     int extent = std::max(m_scrollBox->width(), m_canvas->width());
     for (const auto &order : m_orders) {
-        if (order->tag() != TagDeleted && order->view() && order->view()->isViewShown())
+        if (order->tag() != TagDeleted && order->visible())
             extent = std::max(extent, order->left() + std::max(order->width(), 0));
     }
     return extent;

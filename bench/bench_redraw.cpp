@@ -5,7 +5,6 @@
 //   bench_redraw --memory   peak memory of the 72-hour view with and without an order two years ahead
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +14,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
+#include "BoardFiles.h"
 #include "Folders.h"
 #include "MainForm.h"
 #include "MyMessageDLGForm.h"
@@ -39,36 +39,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 void writeBoard(const Folders &folders, int orderCount, bool farOrder, int spanDays)
 {
-    std::mt19937 random(42);
-    QByteArray workers = "[Workers]\r\n";
-    for (int w = 0; w < 50; ++w)
-        workers += "Mitarbeiter" + QByteArray::number(w) + '=' + QByteArray::number(w) + "\r\n";
-    writeFile(folders.workersFile(), workers);
-
-    const TDateTime today = DateTime::wholeDays(Clock::now());
-    QByteArray orders = "[Orders]\r\nMaxLabelNumber=" + QByteArray::number(orderCount + 1) + "\r\n";
-    std::uniform_int_distribution<int> day(0, spanDays), length(0, spanDays < 4 ? 0 : 4), hour(6, 12), worker(0, 49),
-        count(1, 3);
-    for (int n = 1; n <= orderCount; ++n) {
-        const TDateTime start = today + day(random) + hour(random) / 24.0;
-        const TDateTime stop = DateTime::wholeDays(start) + length(random) + 17.0 / 24.0;
-        QStringList names;
-        for (int k = count(random); k > 0; --k)
-            names << QStringLiteral("Mitarbeiter%1").arg(worker(random));
-        const QByteArray num = QByteArray::number(n);
-        orders += "Worker_" + num + '=' + names.join(QStringLiteral(", ")).toUtf8() + "\r\nWorkToDo_" + num +
-                  "=Kunde " + num + "\r\nAColor_" + num + "=65280\r\nTop_" + num + '=' +
-                  QByteArray::number(65 + 80 * (n % 12)) + "\r\nStart_" + num + '=' +
-                  DateTime::dateTimeText(start).toUtf8() + "\r\nStop_" + num + '=' +
-                  DateTime::dateTimeText(stop).toUtf8() + "\r\n";
-    }
-    if (farOrder) {
-        const QByteArray num = QByteArray::number(orderCount + 1);
-        orders += "Worker_" + num + "=Mitarbeiter1\r\nStart_" + num + '=' +
-                  DateTime::dateTimeText(today + 730 + 7.0 / 24.0).toUtf8() + "\r\nStop_" + num + '=' +
-                  DateTime::dateTimeText(today + 731 + 17.0 / 24.0).toUtf8() + "\r\n";
-    }
-    writeFile(folders.ordersFile(), orders);
+    writeFile(folders.workersFile(), BoardFiles::denseWorkers());
+    writeFile(folders.ordersFile(), BoardFiles::denseOrders(orderCount, Clock::now(), farOrder, spanDays));
 }
 
 long peakKilobytes()

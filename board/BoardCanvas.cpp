@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "OrderList.h"
 #include "PanelView.h"
 
 BoardCanvas::BoardCanvas(QWidget *parent) : QWidget(parent)
@@ -31,13 +32,48 @@ void BoardCanvas::holdPanels(bool hold)
         syncPanels();
 }
 
+void BoardCanvas::setOrders(const OrderList *orders)
+{
+    m_orders = orders;
+    syncPanels();
+}
+
 void BoardCanvas::syncPanels()
 {
     if (m_panelsHeld)
         return;
+    if (m_orders) {
+        syncOrderPanels();
+        return;
+    }
     for (QObject *child : children()) {
         if (auto *panel = qobject_cast<PanelView *>(child))
             panel->applyShown();
+    }
+}
+
+void BoardCanvas::syncOrderPanels()
+{
+    bool made = false;
+    for (const auto &order : *m_orders) {
+        const QRect rect(order->left(), order->top(), std::max(order->width(), 0), std::max(order->height(), 0));
+        const bool wanted = order->visible() && order->tag() != TagDeleted && inVisibleArea(rect);
+        auto *panel = static_cast<PanelView *>(order->view());
+        if (wanted && !panel) {
+            order->attachView(new PanelView(*order, this));
+            made = true;
+        } else if (!wanted && panel && !panel->isBusy()) {
+            delete panel; // the panel lets its order know
+        } else if (panel) {
+            panel->applyShown();
+        }
+    }
+    // Overlapping panels lie as the orders were made, the later one on top, however late a panel came.
+    if (made) {
+        for (const auto &order : *m_orders) {
+            if (auto *panel = static_cast<PanelView *>(order->view()))
+                panel->raise();
+        }
     }
 }
 
@@ -65,8 +101,9 @@ BoardScrollArea::BoardScrollArea(QWidget *parent) : QScrollArea(parent), m_canva
 
 void BoardScrollArea::updateVisibleArea()
 {
-    // A margin of a screen's width, so a short scroll finds the panels already there.
-    const int margin = std::max(viewport()->width(), 400);
+    // A small margin: a scroll makes the panels it brings into view at once, and every panel widget that
+    // stands costs at every hiding and showing of the board.
+    const int margin = 100;
     m_canvas->setVisibleArea(QRect(-m_canvas->pos(), viewport()->size()).adjusted(-margin, -margin, margin, margin));
 }
 

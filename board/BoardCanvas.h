@@ -5,6 +5,8 @@
 
 #include "BoardPicture.h"
 
+class OrderList;
+
 // The board picture as a widget. It is sized BoardWidth x height by the redraw and paints only what is
 // exposed, so its width costs no memory. The order panels are its children and scroll with it.
 class BoardCanvas : public QWidget
@@ -17,9 +19,13 @@ public:
     BoardPicture &picture() { return m_picture; }
     const BoardPicture &picture() const { return m_picture; }
 
+    // With the orders given, the canvas makes the panels itself, and only for the orders shown where the
+    // board can be seen: an order elsewhere costs its data only. Without them the panels are made with
+    // the orders and merely hidden where they cannot be seen.
+    void setOrders(const OrderList *orders);
+
     // Panels stand as widgets only where they can be seen (the scroll area's visible part with a margin);
-    // elsewhere they are shown to the program but not to Qt, which would otherwise walk every panel at
-    // every repaint. A null area means everywhere.
+    // elsewhere Qt would walk every panel at every repaint. A null area means everywhere.
     void setVisibleArea(const QRect &area);
     bool inVisibleArea(const QRect &rect) const { return m_visibleArea.isNull() || m_visibleArea.intersects(rect); }
     // While held (during the placement), panels keep their widget state; releasing brings it up to date.
@@ -36,8 +42,10 @@ protected:
 
 private:
     void syncPanels();
+    void syncOrderPanels();
 
     BoardPicture m_picture;
+    const OrderList *m_orders = nullptr;
     QRect m_visibleArea;
     bool m_panelsHeld = false;
 };

@@ -19,12 +19,18 @@ namespace {
 
 constexpr char SectionName[] = "DoConsistence";
 
+// The fixed parts of a report block.
+constexpr QStringView WorkerLine = u"Mitarbeiter: ";
+constexpr QStringView OrdersLine = u"\r\nAufträge: ";
+constexpr QStringView StartLine = u",\r\nStart: ";
+constexpr QStringView AndLine = u"\r\nund ";
+constexpr QStringView EndLine = u"\r\n-----";
+
 QString reportBlock(const QString &worker, const QString &firstWork, const QString &firstStart,
                     const QString &secondWork, const QString &secondStart)
 {
-    return QStringLiteral("Mitarbeiter: ") + worker + QStringLiteral("\r\nAufträge: ") + firstWork +
-           QStringLiteral(",\r\nStart: ") + firstStart + QStringLiteral("\r\nund ") + secondWork +
-           QStringLiteral(",\r\nStart: ") + secondStart + QStringLiteral("\r\n-----");
+    return WorkerLine + worker + OrdersLine + firstWork + StartLine + firstStart + AndLine + secondWork + StartLine +
+           secondStart + EndLine;
 }
 
 struct Conflict
@@ -223,17 +229,21 @@ std::vector<AWorkerRect> conflictRecords(const OrderList &orders)
     return records;
 }
 
-QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers)
+namespace {
+
+// Calls block(worker, first, second, first start text, second start text) for every conflict, in report
+// order. Start texts are made once per order: an order in many conflicts would otherwise format its
+// start again for every block.
+template <typename Block>
+void forEachConflict(const std::vector<AWorkerRect> &records, const QStringList &workers, Block &&block)
 {
     if (records.size() < 2 || workers.isEmpty())
-        return {};
+        return;
     const std::vector<std::vector<int>> members = membersPerWorker(records, workers);
     ConflictSearch search(records);
     for (int j = 0; j < workers.size(); ++j)
         search.addWorker(j, members[static_cast<std::size_t>(j)]);
 
-    // Start texts are made once per order: an order in many conflicts would otherwise format its start
-    // again for every block.
     std::vector<QString> startTexts(records.size());
     const auto startText = [&](int i) -> const QString & {
         QString &text = startTexts[static_cast<std::size_t>(i)];
@@ -241,17 +251,65 @@ QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QS
             text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].Start);
         return text;
     };
-
-    QStringList blocks;
     const std::vector<Conflict> conflicts = search.takeConflicts();
-    blocks.reserve(static_cast<qsizetype>(conflicts.size()));
+    block.count(conflicts.size());
     for (const Conflict &c : conflicts) {
-        const AWorkerRect &first = records[static_cast<std::size_t>(c.first)];
-        const AWorkerRect &second = records[static_cast<std::size_t>(c.second)];
-        blocks.append(
-            reportBlock(workers[c.worker], first.WorkToDo, startText(c.first), second.WorkToDo, startText(c.second)));
+        block(workers[c.worker], records[static_cast<std::size_t>(c.first)],
+              records[static_cast<std::size_t>(c.second)], startText(c.first), startText(c.second));
     }
-    return blocks;
+}
+
+} // namespace
+
+QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers)
+{
+    struct
+    {
+        QStringList blocks;
+        void count(std::size_t n) { blocks.reserve(static_cast<qsizetype>(n)); }
+        void operator()(const QString &worker, const AWorkerRect &first, const AWorkerRect &second,
+                        const QString &firstStart, const QString &secondStart)
+        {
+            blocks.append(reportBlock(worker, first.WorkToDo, firstStart, second.WorkToDo, secondStart));
+        }
+    } collect;
+    forEachConflict(records, workers, collect);
+    return collect.blocks;
+}
+
+QString conflictText(const std::vector<AWorkerRect> &records, const QStringList &workers)
+{
+    // the blocks joined by line feeds, put together in one string of the size they need
+    struct
+    {
+        QString text;
+        std::size_t blocks = 0;
+        void count(std::size_t n) { blocks = n; }
+        void operator()(const QString &worker, const AWorkerRect &first, const AWorkerRect &second,
+                        const QString &firstStart, const QString &secondStart)
+        {
+            if (text.isNull())
+                text.reserve(static_cast<qsizetype>(blocks) *
+                             (WorkerLine.size() + worker.size() + OrdersLine.size() + first.WorkToDo.size() +
+                              2 * StartLine.size() + 2 * firstStart.size() + AndLine.size() + second.WorkToDo.size() +
+                              EndLine.size() + 8));
+            else
+                text += QLatin1Char('\n');
+            text += WorkerLine;
+            text += worker;
+            text += OrdersLine;
+            text += first.WorkToDo;
+            text += StartLine;
+            text += firstStart;
+            text += AndLine;
+            text += second.WorkToDo;
+            text += StartLine;
+            text += secondStart;
+            text += EndLine;
+        }
+    } join;
+    forEachConflict(records, workers, join);
+    return join.text;
 }
 
 namespace {
@@ -286,9 +344,9 @@ void DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTe
         const ProfilerScope section(SectionName);
         try {
             const QStringList workers = SettingsFiles::readWorkerNames(workersFile);
-            const QStringList blocks = findConflictBlocks(conflictRecords(orders), workers);
+            const QString text = conflictText(conflictRecords(orders), workers);
             if (box)
-                fillBox(*box, blocks.join(QLatin1Char('\n')));
+                fillBox(*box, text);
         } catch (...) {
             failure = std::current_exception();
             if (box)

@@ -28,6 +28,8 @@ std::vector<AWorkerRect> conflictRecords(const OrderList &orders);
 // second order. A pair of orders is reported once per shared worker: with the earlier order first when
 // it overlaps the later one, else with the later one first when that one overlaps the earlier.
 QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers);
+// The same blocks joined by line feeds, as the conflict box shows them.
+QString conflictText(const std::vector<AWorkerRect> &records, const QStringList &workers);
 
 // Rebuilds the conflict box from the orders and the worker names in the workers file, and shows the
 // conflict hint when the box is not empty. A failure passes on after the hint.

@@ -20,6 +20,7 @@ namespace {
 
 const QString ArchiveText = QStringLiteral("Auftrag archivieren");
 const QString UnarchiveText = QStringLiteral("Archivierung wiederrufen");
+const QString MenuName = QStringLiteral("popActionPanel");
 
 QColor colorOf(int color)
 {
@@ -53,10 +54,56 @@ private:
     int m_tag;
 };
 
+// The context menu of the panels of one board picture, made when a panel first asks for it. Its items act
+// on the panel that it was last set to.
+class PanelMenu : public QMenu
+{
+public:
+    static PanelMenu &of(QWidget *picture)
+    {
+        // only this class makes menus of that name
+        if (auto *menu = picture->findChild<QMenu *>(MenuName, Qt::FindDirectChildrenOnly))
+            return *static_cast<PanelMenu *>(menu);
+        return *new PanelMenu(picture);
+    }
+
+    PanelMenu &setTo(PanelView &panel)
+    {
+        m_panel = &panel;
+        findChild<QAction *>(QStringLiteral("mnuArchive"))
+            ->setText(panel.order().archived() ? UnarchiveText : ArchiveText);
+        return *this;
+    }
+
+private:
+    explicit PanelMenu(QWidget *picture) : QMenu(picture)
+    {
+        setObjectName(MenuName);
+        addItem("mnuEdit", QStringLiteral("Auftrag bearbeiten"), &PanelView::mnuEditClick);
+        addItem("mnuDuplicate", QStringLiteral("Auftrag duplizieren"), &PanelView::mnuDuplicateClick);
+        addSeparator();
+        addItem("mnuDelete", QStringLiteral("Auftrag löschen"), &PanelView::mnuDeleteClick);
+        addSeparator();
+        addItem("mnuArchive", ArchiveText, &PanelView::mnuArchiveClick);
+    }
+
+    void addItem(const char *name, const QString &text, void (PanelView::*command)())
+    {
+        QAction *item = addAction(text);
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this, [this, command] {
+            if (m_panel)
+                (m_panel->*command)();
+        });
+    }
+
+    QPointer<PanelView> m_panel;
+};
+
 } // namespace
 
 PanelView::PanelView(TActionPanel &order, QWidget *boardPicture)
-    : QFrame(boardPicture), m_order(order), m_label(new QLabel(this)), m_menu(new QMenu(this))
+    : QFrame(boardPicture), m_order(order), m_label(new QLabel(this))
 {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
@@ -74,21 +121,6 @@ PanelView::PanelView(TActionPanel &order, QWidget *boardPicture)
     m_label->setAlignment(Qt::AlignCenter);
     // Mouse and hint belong to the panel, not to its caption.
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    m_mnuEdit = m_menu->addAction(QStringLiteral("Auftrag bearbeiten"));
-    m_mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    m_mnuDuplicate = m_menu->addAction(QStringLiteral("Auftrag duplizieren"));
-    m_mnuDuplicate->setObjectName(QStringLiteral("mnuDuplicate"));
-    m_menu->addSeparator();
-    m_mnuDelete = m_menu->addAction(QStringLiteral("Auftrag löschen"));
-    m_mnuDelete->setObjectName(QStringLiteral("mnuDelete"));
-    m_menu->addSeparator();
-    m_mnuArchive = m_menu->addAction(ArchiveText);
-    m_mnuArchive->setObjectName(QStringLiteral("mnuArchive"));
-    connect(m_mnuEdit, &QAction::triggered, this, &PanelView::mnuEditClick);
-    connect(m_mnuDuplicate, &QAction::triggered, this, &PanelView::mnuDuplicateClick);
-    connect(m_mnuDelete, &QAction::triggered, this, &PanelView::mnuDeleteClick);
-    connect(m_mnuArchive, &QAction::triggered, this, &PanelView::mnuArchiveClick);
 }
 
 PanelView::~PanelView()
@@ -145,9 +177,39 @@ void PanelView::applyShown()
         setVisible(onScreen);
 }
 
-void PanelView::archivedChanged(bool archived)
+void PanelView::archivedChanged(bool)
 {
-    m_mnuArchive->setText(archived ? UnarchiveText : ArchiveText);
+    // The shared menu takes the archive state from the order when it is set to a panel.
+}
+
+QMenu *PanelView::contextMenu()
+{
+    return &PanelMenu::of(parentWidget()).setTo(*this);
+}
+
+QAction *PanelView::menuItem(const char *name)
+{
+    return contextMenu()->findChild<QAction *>(QLatin1String(name));
+}
+
+QAction *PanelView::mnuEdit()
+{
+    return menuItem("mnuEdit");
+}
+
+QAction *PanelView::mnuDuplicate()
+{
+    return menuItem("mnuDuplicate");
+}
+
+QAction *PanelView::mnuDelete()
+{
+    return menuItem("mnuDelete");
+}
+
+QAction *PanelView::mnuArchive()
+{
+    return menuItem("mnuArchive");
 }
 
 PanelView::Zone PanelView::zoneAt(QPoint pos) const
@@ -305,7 +367,7 @@ void PanelView::mnuDeleteClick()
     // Hidden directly: Visible keeps its value and the filter is not asked.
     setViewShown(false);
     m_order.reportChange(UserChange::Deleted);
-    QAction *const item = m_mnuDelete;
+    QAction *const item = mnuDelete();
     m_order.raise(m_order.hooks().OnSave, item);
     if (!self)
         return;
@@ -321,7 +383,7 @@ void PanelView::mnuArchiveClick()
     m_order.raise(m_order.hooks().OnFilter, &m_order);
     if (!self)
         return;
-    m_order.raise(m_order.hooks().OnSave, m_mnuArchive);
+    m_order.raise(m_order.hooks().OnSave, mnuArchive());
 }
 
 void PanelView::mousePressEvent(QMouseEvent *event)
@@ -341,7 +403,12 @@ void PanelView::mouseReleaseEvent(QMouseEvent *event)
 
 void PanelView::contextMenuEvent(QContextMenuEvent *event)
 {
-    m_menu->exec(event->globalPos());
+    const QPointer<PanelView> self(this);
+    QMenu *menu = contextMenu();
+    m_menuOpen = true;
+    menu->exec(event->globalPos());
+    if (self)
+        m_menuOpen = false;
 }
 
 void PanelView::resizeEvent(QResizeEvent *event)

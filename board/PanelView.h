@@ -12,7 +12,8 @@ class QMenu;
 
 // The visible panel of one order on the board picture: its colour, its text, the mouse drags that move
 // and stretch it, and its context menu. The order owns it; its Qt parent is the board picture, so its
-// position is in board coordinates.
+// position is in board coordinates. All panels of a picture share one context menu, which is set to
+// a panel when it opens.
 class PanelView : public QFrame, public OrderView
 {
     Q_OBJECT
@@ -37,12 +38,15 @@ public:
     QString caption() const { return m_caption; }
     DragMode dragMode() const { return m_dragMode; }
     bool cursorSaved() const { return m_cursorSaved; }
+    // A drag or the context menu is under way: the board must not let the panel go now.
+    bool isBusy() const { return m_dragMode != DragMode::None || m_cursorSaved || m_menuOpen; }
 
-    QMenu *contextMenu() const { return m_menu; }
-    QAction *mnuEdit() const { return m_mnuEdit; }
-    QAction *mnuDuplicate() const { return m_mnuDuplicate; }
-    QAction *mnuDelete() const { return m_mnuDelete; }
-    QAction *mnuArchive() const { return m_mnuArchive; }
+    // The shared context menu and its items, set to this panel.
+    QMenu *contextMenu();
+    QAction *mnuEdit();
+    QAction *mnuDuplicate();
+    QAction *mnuDelete();
+    QAction *mnuArchive();
 
     // Mouse handlers; pos is relative to the panel.
     void PanelMouseDown(Qt::MouseButtons buttons, QPoint pos);
@@ -66,17 +70,15 @@ private:
     enum class Zone { HorizontalEdge, VerticalEdge, Inside };
     Zone zoneAt(QPoint pos) const;
 
+    QAction *menuItem(const char *name);
+
     TActionPanel &m_order;
     QLabel *m_label;
-    QMenu *m_menu;
-    QAction *m_mnuEdit;
-    QAction *m_mnuDuplicate;
-    QAction *m_mnuDelete;
-    QAction *m_mnuArchive;
     QString m_caption;
     DragMode m_dragMode = DragMode::None;
     QPoint m_grabPoint;
     bool m_cursorSaved = false;
+    bool m_menuOpen = false;
     bool m_shown = true; // the order's view is shown, whether or not the widget stands on the screen
 };
 

@@ -34,9 +34,9 @@ void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint
 {
     const TDateTime s = order.start();
     const TDateTime e = order.stop();
-    const TDateTime farAhead = Clock::now() + 730.0;
     first = s != 0.0 ? column(board, s) - 6 : 0;
-    last = std::min(column(board, e != 0.0 ? e : farAhead) + 7, PlacementColumnLimit);
+    // the clock only where a missing stop needs it: reading it for every order is a tenth of a redraw
+    last = std::min(column(board, e != 0.0 ? e : Clock::now() + 730.0) + 7, PlacementColumnLimit);
     if (first > last) {
         first = 0;
         last = PlacementColumnLimit;
@@ -169,7 +169,7 @@ bool DoPanels(PlacementContext &context, int depth, QObject *sender)
     // By index and re-checked each time: the nested pass lets events run, which may change the list.
     for (int i = 0; i < context.orders.size(); ++i) {
         TActionPanel *order = &context.orders.at(i);
-        if (workTimeChanged)
+        if (workTimeChanged && order->view()) // an order without a view has no text to show
             order->RefreshText();
         if (order->tag() != TagDeleted && order->tag() != TagWorkerHidden) {
             order->setVisible(false);

@@ -74,6 +74,18 @@ TActionPanel::~TActionPanel()
     delete std::exchange(m_view, nullptr);
 }
 
+void TActionPanel::attachView(OrderView *view)
+{
+    m_view = view;
+    if (!m_view)
+        return;
+    m_view->setViewColor(m_color);
+    placeView();
+    RefreshText();
+    m_view->setViewShown(m_visible);
+    m_view->archivedChanged(m_archived);
+}
+
 void TActionPanel::detachView(const OrderView *view)
 {
     if (m_view == view)
@@ -95,25 +107,25 @@ void TActionPanel::reportChange(UserChange change)
 void TActionPanel::setStart(TDateTime value)
 {
     m_start = value;
-    RefreshText();
+    textChanged();
 }
 
 void TActionPanel::setStop(TDateTime value)
 {
     m_stop = value;
-    RefreshText();
+    textChanged();
 }
 
 void TActionPanel::setWorker(const QString &value)
 {
     m_worker = value;
-    RefreshText();
+    textChanged();
 }
 
 void TActionPanel::setWorkToDo(const QString &value)
 {
     m_workToDo = value;
-    RefreshText();
+    textChanged();
 }
 
 void TActionPanel::setAColor(int value)
@@ -165,6 +177,12 @@ void TActionPanel::setVisible(bool value)
 void TActionPanel::setArchived(bool value)
 {
     m_archived = value;
+}
+
+void TActionPanel::textChanged()
+{
+    if (m_view)
+        RefreshText();
 }
 
 QString TActionPanel::RefreshText()

@@ -112,7 +112,10 @@ public:
     // Raise OnUserChange, if set.
     void reportChange(UserChange change);
 
-    // Called by a view that is destroyed before its order (its parent went first).
+    // Gives the order a view made after its creation (the board makes views only where they can be
+    // seen) and brings it up to the order's state.
+    void attachView(OrderView *view);
+    // Called by a view that is destroyed before its order (its parent went first, or the board let it go).
     void detachView(const OrderView *view);
 
 private:
@@ -120,6 +123,8 @@ private:
     explicit TActionPanel(Hooks hooks);
     void init(const ViewFactory &createView, const Values &values);
     void placeView();
+    // The text is made only for a view that shows it; RefreshText makes it on demand.
+    void textChanged();
 
     OrderView *m_view = nullptr;
     int m_color = 0;

@@ -57,6 +57,41 @@ std::optional<QDate> parseDatePart(const QString &text)
     return date;
 }
 
+void appendTwoDigits(QString &text, int value)
+{
+    text += QLatin1Char(char('0' + value / 10));
+    text += QLatin1Char(char('0' + value % 10));
+}
+
+// These texts are written for every order on every save and shown in every panel and conflict, so they
+// are put together digit by digit instead of through the general date formatter.
+void appendDate(QString &text, const QDate &date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) { // outside four digits the formatter decides
+        text += date.toString(QStringLiteral("dd.MM.yyyy"));
+        return;
+    }
+    appendTwoDigits(text, day);
+    text += QLatin1Char('.');
+    appendTwoDigits(text, month);
+    text += QLatin1Char('.');
+    appendTwoDigits(text, year / 100);
+    appendTwoDigits(text, year % 100);
+}
+
+void appendTime(QString &text, const DateTime::Parts &p)
+{
+    appendTwoDigits(text, p.hour);
+    text += QLatin1Char(':');
+    appendTwoDigits(text, p.minute);
+    text += QLatin1Char(':');
+    appendTwoDigits(text, p.second);
+}
+
 } // namespace
 
 namespace DateTime {
@@ -121,24 +156,28 @@ QDateTime toQDateTime(TDateTime t)
 
 QString dateText(TDateTime t)
 {
-    return decode(t).date.toString(QStringLiteral("dd.MM.yyyy"));
+    QString text;
+    appendDate(text, decode(t).date);
+    return text;
 }
 
 QString timeText(TDateTime t)
 {
-    const Parts p = decode(t);
-    return QStringLiteral("%1:%2:%3")
-        .arg(p.hour, 2, 10, QLatin1Char('0'))
-        .arg(p.minute, 2, 10, QLatin1Char('0'))
-        .arg(p.second, 2, 10, QLatin1Char('0'));
+    QString text;
+    appendTime(text, decode(t));
+    return text;
 }
 
 QString dateTimeText(TDateTime t)
 {
     const Parts p = decode(t);
-    QString text = p.date.toString(QStringLiteral("dd.MM.yyyy"));
-    if (p.hour != 0 || p.minute != 0 || p.second != 0)
-        text += QLatin1Char(' ') + timeText(t);
+    QString text;
+    text.reserve(19);
+    appendDate(text, p.date);
+    if (p.hour != 0 || p.minute != 0 || p.second != 0) {
+        text += QLatin1Char(' ');
+        appendTime(text, p);
+    }
     return text;
 }
 

@@ -19,10 +19,53 @@ QString lower(const QString &name)
 // A value must stay on its line, or it would break the file apart.
 QString oneLine(const QString &value)
 {
+    const bool clean = !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')) &&
+                       (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+    if (clean) // as nearly every value is: no copy
+        return value;
     QString v = value;
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return v.trimmed();
+}
+
+// Each line of the text without its line end; a byte-order mark at the start is skipped, and the line
+// end of the last line opens no line of its own.
+template <typename Visit> void forEachLine(const QByteArray &bytes, Visit &&visit)
+{
+    QByteArrayView data(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
+    qsizetype from = 0;
+    while (from < data.size()) {
+        qsizetype end = data.indexOf('\n', from);
+        const qsizetype next = end < 0 ? data.size() : end + 1;
+        if (end < 0)
+            end = data.size();
+        QByteArrayView raw = data.sliced(from, end - from);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        visit(raw);
+        from = next;
+    }
+}
+
+bool isSectionLine(QStringView trimmed)
+{
+    return trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']')) && trimmed.size() >= 2;
+}
+
+QString sectionName(QStringView trimmed)
+{
+    return trimmed.sliced(1, trimmed.size() - 2).trimmed().toString();
+}
+
+// Where the key of a trimmed line ends (its first "="), or 0 for a line that holds no key.
+qsizetype keyEnd(QStringView trimmed)
+{
+    if (trimmed.startsWith(QLatin1Char(';')))
+        return 0;
+    return std::max<qsizetype>(trimmed.indexOf(QLatin1Char('=')), 0);
 }
 
 } // namespace
@@ -30,12 +73,18 @@ QString oneLine(const QString &value)
 IniFile::IniFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode)
 {
     QFile file(m_path);
+    if (file.exists())
+        parse(readBytes(m_path));
+}
+
+QByteArray IniFile::readBytes(const QString &path)
+{
+    QFile file(path);
     if (!file.exists())
-        return;
+        return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(
-            QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2").arg(m_path, file.errorString()));
-    parse(file.readAll());
+        throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2").arg(path, file.errorString()));
+    return file.readAll();
 }
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
@@ -47,32 +96,23 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 
 void IniFile::parse(const QByteArray &bytes)
 {
-    QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QList<QByteArray> rawLines = data.split('\n');
-    if (!rawLines.isEmpty() && rawLines.last().isEmpty())
-        rawLines.removeLast(); // the line end of the last line, not a line of its own
-
     m_sections.clear();
     m_sections.push_back(Section{}); // lines before the first section
-    for (QByteArray &raw : rawLines) {
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    forEachLine(bytes, [this](QByteArrayView raw) {
         const QString text = QString::fromUtf8(raw).trimmed();
-        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')) && text.size() >= 2) {
+        if (isSectionLine(text)) {
             Section section;
-            section.name = text.mid(1, text.size() - 2).trimmed();
+            section.name = sectionName(text);
             section.hasHeader = true;
-            section.header = raw;
+            section.header = raw.toByteArray();
             m_sections.push_back(std::move(section));
-            continue;
+            return;
         }
         Section &section = m_sections.back();
         Line line;
-        line.raw = raw;
-        const qsizetype eq = text.indexOf(QLatin1Char('='));
-        if (!text.startsWith(QLatin1Char(';')) && eq > 0) {
+        line.raw = raw.toByteArray();
+        const qsizetype eq = keyEnd(text);
+        if (eq > 0) {
             const QString key = text.left(eq).trimmed();
             // of two equal keys only the first is seen; the second stays in the file untouched
             if (!key.isEmpty() && !section.index.contains(lower(key))) {
@@ -82,22 +122,36 @@ void IniFile::parse(const QByteArray &bytes)
             }
         }
         section.lines.push_back(std::move(line));
-    }
+    });
     m_sectionIndex.clear();
+    m_lastSectionAt = -1;
     for (int i = static_cast<int>(m_sections.size()) - 1; i >= 1; --i)
         m_sectionIndex.insert(lower(m_sections[i].name), i);
 }
 
+int IniFile::sectionAt(const QString &section) const
+{
+    // A save asks for the same section for every key: the name is lowered once.
+    if (m_lastSectionAt >= 0 && section == m_lastSection)
+        return m_lastSectionAt;
+    const auto it = m_sectionIndex.constFind(lower(section));
+    if (it == m_sectionIndex.cend())
+        return -1;
+    m_lastSection = section;
+    m_lastSectionAt = it.value();
+    return m_lastSectionAt;
+}
+
 const IniFile::Section *IniFile::findSection(const QString &section) const
 {
-    const auto it = m_sectionIndex.constFind(lower(section));
-    return it == m_sectionIndex.cend() ? nullptr : &m_sections[it.value()];
+    const int at = sectionAt(section);
+    return at < 0 ? nullptr : &m_sections[static_cast<std::size_t>(at)];
 }
 
 IniFile::Section *IniFile::findSection(const QString &section)
 {
-    const auto it = m_sectionIndex.constFind(lower(section));
-    return it == m_sectionIndex.cend() ? nullptr : &m_sections[it.value()];
+    const int at = sectionAt(section);
+    return at < 0 ? nullptr : &m_sections[static_cast<std::size_t>(at)];
 }
 
 const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
@@ -137,26 +191,60 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return line ? line->value : fallback;
 }
 
-int IniFile::readInteger(const QString &section, const QString &key, int fallback) const
+int IniFile::toInteger(QStringView text, int fallback)
 {
-    const QString text = readString(section, key);
     bool ok = false;
     int value = 0;
     if (text.startsWith(QLatin1Char('$')))
-        value = text.mid(1).toInt(&ok, 16);
+        value = text.sliced(1).toInt(&ok, 16);
     else if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toInt(&ok, 16);
+        value = text.sliced(2).toInt(&ok, 16);
     else
         value = text.toInt(&ok, 10);
     return ok ? value : fallback;
 }
 
-bool IniFile::readBool(const QString &section, const QString &key, bool fallback) const
+bool IniFile::toBool(QStringView text, bool fallback)
 {
-    const QString text = readString(section, key);
     if (text.isEmpty())
         return fallback;
     return text.startsWith(QLatin1Char('1'));
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int fallback) const
+{
+    return toInteger(readString(section, key), fallback);
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool fallback) const
+{
+    return toBool(readString(section, key), fallback);
+}
+
+void IniFile::scanSection(const QString &path, const QString &section, const KeyVisitor &visit)
+{
+    const QString wanted = lower(section);
+    enum { Before, Inside, After } where = Before;
+    forEachLine(readBytes(path), [&](QByteArrayView raw) {
+        if (where == After)
+            return;
+        const QString text = QString::fromUtf8(raw).trimmed();
+        if (isSectionLine(text)) {
+            if (where == Inside)
+                where = After;
+            else if (lower(sectionName(text)) == wanted)
+                where = Inside;
+            return;
+        }
+        if (where != Inside)
+            return;
+        const qsizetype eq = keyEnd(text);
+        if (eq > 0) {
+            const QStringView key = QStringView(text).first(eq).trimmed();
+            if (!key.isEmpty())
+                visit(key, QStringView(text).sliced(eq + 1).trimmed());
+        }
+    });
 }
 
 TDateTime IniFile::readDateTime(const QString &section, const QString &key, TDateTime fallback) const
@@ -250,6 +338,7 @@ void IniFile::eraseSection(const QString &section)
         line.removed = true;
     s.index.clear();
     m_sectionIndex.erase(it);
+    m_lastSectionAt = -1;
     // a later section of the same name becomes the one that is found
     for (std::size_t i = 1; i < m_sections.size(); ++i) {
         if (m_sections[i].hasHeader && lower(m_sections[i].name) == lower(section)) {

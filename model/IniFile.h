@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QByteArray>
@@ -25,6 +26,16 @@ public:
     static IniFile fromBytes(const QByteArray &bytes);
 
     const QString &path() const { return m_path; }
+
+    // Reads the key lines of the first section of that name straight from the file, without keeping it:
+    // visit gets each key and value, trimmed, in file order. Equal keys all come, where the lookups below
+    // see only the first. A missing file has no lines; an unreadable one throws FileError.
+    using KeyVisitor = std::function<void(QStringView key, QStringView value)>;
+    static void scanSection(const QString &path, const QString &section, const KeyVisitor &visit);
+
+    // How the typed reads below decode a value.
+    static int toInteger(QStringView text, int fallback);
+    static bool toBool(QStringView text, bool fallback);
 
     bool sectionExists(const QString &section) const;
     bool valueExists(const QString &section, const QString &key) const;
@@ -75,8 +86,10 @@ private:
     };
 
     void parse(const QByteArray &bytes);
+    static QByteArray readBytes(const QString &path);
     const Line *findLine(const QString &section, const QString &key) const;
     Section *findSection(const QString &section);
+    int sectionAt(const QString &section) const;
     const Section *findSection(const QString &section) const;
     void changed();
     void writeFile();
@@ -85,5 +98,7 @@ private:
     Mode m_mode = Mode::Cached;
     std::vector<Section> m_sections;
     QHash<QString, int> m_sectionIndex; // lower-case name -> first section of that name
+    mutable QString m_lastSection;      // the name last found, as asked for
+    mutable int m_lastSectionAt = -1;
     bool m_dirty = false;
 };

@@ -1,7 +1,11 @@
 #include "OrderFile.h"
 
 #include <algorithm>
+#include <deque>
+#include <limits>
 #include <vector>
+
+#include <QHash>
 
 #include "IniFile.h"
 #include "OrderList.h"
@@ -12,37 +16,141 @@ const QString Orders = QStringLiteral("Orders");
 const QString MaxLabelNumberKey = QStringLiteral("MaxLabelNumber");
 constexpr int OlderVersionMax = 8191;
 
-// The stems whose value can make an entry present.
-const QString PresenceStems[] = {QStringLiteral("worker_"), QStringLiteral("worktodo_"), QStringLiteral("acolor_"),
-                                 QStringLiteral("start_"), QStringLiteral("stop_")};
+// The nine keys of an entry, in the order the writer puts them.
+enum Stem { Worker, WorkToDo, AColor, Top, Height, Start, Stop, Archived, LabelNumber, StemCount };
+const char *const StemNames[StemCount] = {"worker_", "worktodo_", "acolor_",   "top_",        "height_",
+                                          "start_",  "stop_",     "archived_", "labelnumber_"};
 
 QString key(const char *stem, int n)
 {
     return QLatin1String(stem) + QString::number(n);
 }
 
-// The numbers 0..max that the file can hold an entry for, found from the keys it actually has, so
-// that a huge "MaxLabelNumber" costs nothing. A key counts only in the exact form "Stem_<n>" that a
-// lookup of number n would match.
-std::vector<int> candidateNumbers(const IniFile &ini, int max)
+// The number n of a key "<stem><n>" in exactly the form that a lookup of n would build: decimal digits
+// without sign or leading zero. -1 for any other key.
+int keyNumber(QStringView digits)
 {
-    std::vector<int> numbers;
-    for (const QString &k : ini.sectionKeys(Orders)) {
-        const QString lowerKey = k.toLower();
-        for (const QString &stem : PresenceStems) {
-            if (!lowerKey.startsWith(stem))
+    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits[0] == u'0'))
+        return -1;
+    qint64 n = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n <= std::numeric_limits<int>::max() ? static_cast<int>(n) : -1;
+}
+
+// One entry as the keys of the file give it; a key that is missing keeps the default of the key table.
+struct Entry
+{
+    TActionPanel::Values values;
+    unsigned seen = 0; // the stems already read: of two equal keys only the first counts
+};
+
+// Every entry of the section in one pass over the file, by number.
+class EntryIndex
+{
+public:
+    // Keys are matched as the lookups match them, after lowering; for the usual ASCII key that is a
+    // comparison without regard to case, which needs no copy.
+    void add(QStringView rawKey, QStringView value)
+    {
+        const bool ascii = isAscii(rawKey);
+        const QString lowered = ascii ? QString() : rawKey.toString().toLower();
+        const QStringView key = ascii ? rawKey : QStringView(lowered);
+        const Qt::CaseSensitivity cs = ascii ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        if (!m_maxSeen && key.compare(QLatin1String("maxlabelnumber"), cs) == 0) {
+            m_maxSeen = true;
+            m_max = IniFile::toInteger(value, OlderVersionMax);
+            return;
+        }
+        for (int stem = 0; stem < StemCount; ++stem) {
+            const QLatin1String name(StemNames[stem]);
+            if (!key.startsWith(name, cs))
                 continue;
-            const QString digits = lowerKey.mid(stem.size());
-            bool ok = false;
-            const int n = digits.toInt(&ok, 10);
-            if (ok && n >= 0 && n <= max && QString::number(n) == digits)
-                numbers.push_back(n);
+            const int n = keyNumber(key.sliced(name.size()));
+            if (n < 0)
+                return;
+            Entry &entry = entryOf(n);
+            if (entry.seen & (1u << stem))
+                return;
+            entry.seen |= 1u << stem;
+            read(entry.values, static_cast<Stem>(stem), value, n);
+            return;
         }
     }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    return numbers;
-}
+
+    int maxLabelNumber() const { return m_maxSeen ? m_max : OlderVersionMax; }
+
+    // The numbers that have keys, ascending, with their entries.
+    std::vector<std::pair<int, const Entry *>> byNumber() const
+    {
+        std::vector<std::pair<int, const Entry *>> sorted;
+        sorted.reserve(m_entries.size());
+        for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it)
+            sorted.emplace_back(it.key(), &m_entries[static_cast<std::size_t>(it.value())]);
+        std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return sorted;
+    }
+
+private:
+    static bool isAscii(QStringView text)
+    {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    }
+
+    Entry &entryOf(int n)
+    {
+        const auto it = m_slots.constFind(n);
+        if (it != m_slots.cend())
+            return m_entries[static_cast<std::size_t>(it.value())];
+        m_slots.insert(n, static_cast<int>(m_entries.size()));
+        Entry &entry = m_entries.emplace_back();
+        entry.values.labelNumber = n;
+        return entry;
+    }
+
+    static void read(TActionPanel::Values &v, Stem stem, QStringView value, int n)
+    {
+        switch (stem) {
+        case Worker:
+            v.worker = value.toString();
+            break;
+        case WorkToDo:
+            v.workToDo = value.toString();
+            break;
+        case AColor:
+            v.color = IniFile::toInteger(value, 0);
+            break;
+        case Top:
+            v.top = IniFile::toInteger(value, 0);
+            break;
+        case Height:
+            v.height = IniFile::toInteger(value, 80);
+            break;
+        case Start:
+            v.start = DateTime::parseDateTime(value.toString(), 0.0);
+            break;
+        case Stop:
+            v.stop = DateTime::parseDateTime(value.toString(), 0.0);
+            break;
+        case Archived:
+            v.archived = IniFile::toBool(value, false);
+            break;
+        case LabelNumber:
+            v.labelNumber = IniFile::toInteger(value, n);
+            break;
+        case StemCount:
+            break;
+        }
+    }
+
+    std::deque<Entry> m_entries;
+    QHash<int, int> m_slots; // number -> position in m_entries
+    bool m_maxSeen = false;
+    int m_max = OlderVersionMax;
+};
 
 bool taken(int filter, bool archived)
 {
@@ -56,20 +164,14 @@ namespace OrderFile {
 LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
                 const std::function<void(const TActionPanel::Values &)> &create)
 {
-    const IniFile ini(ordersFile);
+    EntryIndex index;
+    IniFile::scanSection(ordersFile, Orders, [&index](QStringView key, QStringView value) { index.add(key, value); });
     LoadResult result;
-    const int m = ini.readInteger(Orders, MaxLabelNumberKey, OlderVersionMax);
-    for (const int i : candidateNumbers(ini, std::max(m, 0))) {
-        TActionPanel::Values v;
-        v.worker = ini.readString(Orders, key("Worker_", i));
-        v.workToDo = ini.readString(Orders, key("WorkToDo_", i));
-        v.color = ini.readInteger(Orders, key("AColor_", i), 0);
-        v.top = ini.readInteger(Orders, key("Top_", i), 0);
-        v.height = ini.readInteger(Orders, key("Height_", i), 80);
-        v.start = ini.readDateTime(Orders, key("Start_", i), 0.0);
-        v.stop = ini.readDateTime(Orders, key("Stop_", i), 0.0);
-        v.archived = ini.readBool(Orders, key("Archived_", i), false);
-        v.labelNumber = ini.readInteger(Orders, key("LabelNumber_", i), i);
+    const int m = index.maxLabelNumber();
+    for (const auto &[i, entry] : index.byNumber()) {
+        if (i > std::max(m, 0))
+            break;
+        TActionPanel::Values v = entry->values;
         const bool present =
             !v.worker.isEmpty() || !v.workToDo.isEmpty() || v.color != 0 || v.start != 0.0 || v.stop != 0.0;
         if (!present)

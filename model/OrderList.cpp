@@ -17,11 +17,12 @@ TActionPanel &OrderList::create(const TActionPanel::ViewFactory &createView, con
 
 void OrderList::clear()
 {
-    while (!m_orders.empty()) {
-        std::unique_ptr<TActionPanel> first = std::move(m_orders.front());
-        m_orders.erase(m_orders.begin());
-        first.reset();
-    }
+    // Taken out of the list first, so that no order is seen while it goes; erasing from the front one by
+    // one would cost a quadratic number of moves on a large board.
+    std::vector<std::unique_ptr<TActionPanel>> gone = std::move(m_orders);
+    m_orders.clear();
+    for (std::unique_ptr<TActionPanel> &order : gone)
+        order.reset();
 }
 
 int OrderList::indexOf(const TActionPanel *order) const

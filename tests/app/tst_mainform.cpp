@@ -1,4 +1,5 @@
 #include <QButtonGroup>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -194,8 +195,8 @@ private Q_SLOTS:
                  QStringLiteral("nicht verlieren"));
     }
 
-    // A panel far outside the scrolled-to part is shown to the program but is a widget on the screen only
-    // once the board is scrolled there.
+    // A panel far outside the scrolled-to part is shown to the program but has no widget until the board
+    // is scrolled there; the one scrolled away from then lets its widget go.
     void panelsStandWhereTheBoardIsScrolled()
     {
         Session s(drNo);
@@ -205,17 +206,22 @@ private Q_SLOTS:
                  "Worker_1=Egon\r\nStart_1=15.12.2026 07:00:00\r\nStop_1=15.12.2026 17:00:00\r\n"
                  "Worker_2=Egon\r\nStart_2=20.01.2027 07:00:00\r\nStop_2=20.01.2027 17:00:00\r\n");
         s.start();
-        auto *near = dynamic_cast<QWidget *>(s.orders.at(0).view());
-        auto *far = dynamic_cast<QWidget *>(s.orders.at(1).view());
-        QVERIFY(s.orders.at(1).visible() && s.orders.at(1).view()->isViewShown());
-        QVERIFY(!near->isHidden());
-        QVERIFY(far->isHidden());
+        auto *near = dynamic_cast<PanelView *>(s.orders.at(0).view());
+        QVERIFY(near && !near->isHidden());
+        // the panel's caption, which the accessibility tree reads, is there as before
+        QCOMPARE(near->findChild<QLabel *>()->text(),
+                 QStringLiteral("Start: 15.12.2026 07:00:00\nStop: 15.12.2026 17:00:00\nEgon\n: 10,0 Stunden"));
+        QVERIFY(s.orders.at(1).visible());
+        QVERIFY(!s.orders.at(1).view());
 
         auto *box = s.window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"));
         box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
-        QVERIFY(!far->isHidden());
-        QVERIFY(near->isHidden());
-        QVERIFY(s.orders.at(0).view()->isViewShown());
+        auto *far = dynamic_cast<PanelView *>(s.orders.at(1).view());
+        QVERIFY(far && !far->isHidden());
+        QCOMPARE(far->geometry().topLeft(), QPoint(s.orders.at(1).left(), s.orders.at(1).top()));
+        QVERIFY(!s.orders.at(0).view());
+        QVERIFY(s.orders.at(0).visible());
+        QCOMPARE(s.window->findChildren<PanelView *>().size(), 1);
     }
 
     // The board's scroll bars come only with a board wider or taller than the box shows; without them the

@@ -158,7 +158,7 @@ private Q_SLOTS:
         panelOf(s.orders.at(0))->mnuDelete()->trigger();
         QVERIFY(s.texts().contains(QStringLiteral("Soll der Auftrag gelöscht werd")));
         QCOMPARE(s.orders.at(0).tag(), TagDeleted);
-        QVERIFY(!panelOf(s.orders.at(0))->isViewShown());
+        QVERIFY(!s.orders.at(0).view()); // a deleted order's panel goes with the redraw
         const QByteArray bytes = readAll(s.folders.ordersFile());
         QVERIFY(!bytes.contains("_3="));
         QVERIFY(bytes.contains("Worker_7=Egon, Klaus\r\n"));

@@ -410,18 +410,24 @@ void TestPanelView::menuItems()
     QCOMPARE(texts, QStringList({QStringLiteral("Auftrag bearbeiten"), QStringLiteral("Auftrag duplizieren"),
                                  QStringLiteral("-"), QStringLiteral("Auftrag löschen"), QStringLiteral("-"),
                                  QStringLiteral("Auftrag archivieren")}));
-    QCOMPARE(actions[0], m_view->findChild<QAction *>(QStringLiteral("mnuEdit")));
-    QCOMPARE(actions[1], m_view->findChild<QAction *>(QStringLiteral("mnuDuplicate")));
-    QCOMPARE(actions[3], m_view->findChild<QAction *>(QStringLiteral("mnuDelete")));
-    QCOMPARE(actions[5], m_view->findChild<QAction *>(QStringLiteral("mnuArchive")));
+    QCOMPARE(actions[0], m_view->mnuEdit());
+    QCOMPARE(actions[1], m_view->mnuDuplicate());
+    QCOMPARE(actions[3], m_view->mnuDelete());
+    QCOMPARE(actions[5], m_view->mnuArchive());
+    QCOMPARE(m_view->mnuEdit()->objectName(), QStringLiteral("mnuEdit"));
+    QCOMPARE(m_view->mnuArchive()->objectName(), QStringLiteral("mnuArchive"));
     for (const QAction *a : actions)
         QVERIFY(a->isEnabled());
 
-    // An order that is archived when created offers to take it out of the archive.
+    // An order that is archived when created offers to take it out of the archive, in the one menu that
+    // all panels share; set to the first panel again, it offers to archive.
     TActionPanel::Values values;
     values.archived = true;
     TActionPanel &archived = m_h->orders.create(panelViewFactory(m_h->picture), values, m_h->hooks);
     QCOMPARE(BoardHarness::viewOf(archived)->mnuArchive()->text(), QStringLiteral("Archivierung wiederrufen"));
+    QCOMPARE(BoardHarness::viewOf(archived)->contextMenu(), m_view->contextMenu());
+    QCOMPARE(m_view->mnuArchive()->text(), QStringLiteral("Auftrag archivieren"));
+    QVERIFY(!m_view->findChild<QMenu *>());
 }
 
 void TestPanelView::contextMenuOpensOnPanel()

@@ -1,0 +1,335 @@
+// The board at scale: start, memory, redraw, save and drag on boards of up to 10,000 orders, each
+// figure measured in a fresh process and given as the median of several runs.
+//
+//   bench_scale                      every row for this build
+//   bench_scale --against OTHER      every row for this build and for OTHER (this bench built from an
+//                                    earlier commit), runs paired one after the other: before / after
+//   bench_scale --runs N             runs per figure (default 5)
+//   bench_scale --only TEXT          only the rows whose measure contains TEXT
+//   bench_scale --child MEASURE ...  one measurement; prints "name value" lines (used by the above)
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+
+#include "BoardCanvas.h"
+#include "BoardFiles.h"
+#include "Folders.h"
+#include "MainForm.h"
+#include "MyMessageDLGForm.h"
+#include "OrderList.h"
+#include "PanelView.h"
+#include "TestHome.h"
+
+namespace {
+
+class FixedDisk : public RemovableProbe
+{
+public:
+    bool isOnRemovableMedium(const QString &) const override { return false; }
+};
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+template <typename F> double milliseconds(F &&f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// ---- the child: one board in this process ------------------------------------------------------------
+
+struct Child
+{
+    Folders folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
+    OrderList orders;
+    std::unique_ptr<TfrmMainForm> window;
+
+    // Shows the main window as the program does and waits until the stored view is drawn and nothing is
+    // left to do.
+    void start(int width, int height)
+    {
+        Folders::setCurrent(folders);
+        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window->resize(width, height);
+        window->show();
+        while (window->board().PixelsPerQuarterHour <= 0.0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::processEvents();
+    }
+
+    QRadioButton *viewButton(int index) const
+    {
+        return window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_%1").arg(index));
+    }
+
+    // Sizes the board's scroll box to the given width.
+    void boardWidth(int width)
+    {
+        auto *box = window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"));
+        for (int i = 0; i < 20 && box->width() != width; ++i) {
+            window->resize(window->width() + width - box->width(), window->height());
+            QApplication::processEvents();
+        }
+    }
+};
+
+void print(const char *name, double value)
+{
+    std::printf("%s %.6f\n", name, value);
+    std::fflush(stdout);
+}
+
+int runChild(const QString &measure)
+{
+    // The files are in place: the parent wrote them before starting this process.
+    const MessageDialogSeam::ScopedAnswerer answerer(
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drNo; });
+    Child child;
+    if (measure == QLatin1String("start")) {
+        child.start(1920, 1080);
+        print("cpu", cpuSeconds());
+        print("peak", peakKilobytes());
+        return 0;
+    }
+    child.start(1900 + 260 + 255 + 24 + 40, 900);
+    child.boardWidth(1900);
+    if (measure == QLatin1String("redraw")) {
+        QRadioButton *sender = child.viewButton(4);
+        std::vector<double> ms;
+        for (int i = 0; i < 15; ++i)
+            ms.push_back(milliseconds([&] { child.window->pnlCalendarClientClientResize(sender); }));
+        print("ms", median(ms));
+        return 0;
+    }
+    if (measure == QLatin1String("save")) {
+        std::vector<double> unchanged;
+        std::vector<double> fresh;
+        for (int i = 0; i < 7; ++i) {
+            unchanged.push_back(milliseconds([&] { child.window->SaveOrders(); }));
+            QFile::remove(child.folders.ordersFile());
+            fresh.push_back(milliseconds([&] { child.window->SaveOrders(); }));
+        }
+        print("unchanged", median(unchanged));
+        print("fresh", median(fresh));
+        print("bytes", QFile(child.folders.ordersFile()).size());
+        return 0;
+    }
+    if (measure == QLatin1String("drag")) {
+        // a panel standing in the middle of the visible board
+        PanelView *panel = nullptr;
+        for (PanelView *p : child.window->findChildren<PanelView *>()) {
+            if (p->isVisible() && p->x() > 400 && p->x() < 1200 && p->width() > 40 && (!panel || p->y() < panel->y()))
+                panel = p;
+        }
+        if (!panel)
+            return 1;
+        const QPoint grab(panel->width() / 2, panel->height() / 2);
+        const auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, pos, panel->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(panel, &event);
+        };
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        std::vector<double> ms;
+        for (int i = 1; i <= 41; ++i) {
+            // sideways, one pixel a step: the panel follows the mouse
+            ms.push_back(
+                milliseconds([&] { send(QEvent::MouseMove, grab + QPoint(i % 2 ? 3 : 2, 0), Qt::LeftButton); }));
+        }
+        send(QEvent::MouseButtonRelease, grab, Qt::NoButton);
+        print("ms", median(ms));
+        return 0;
+    }
+    return 1;
+}
+
+// ---- the parent: boards on disk, children, table ----------------------------------------------------
+
+enum class Kind { Empty, Realistic, Dense };
+
+struct Row
+{
+    const char *label;
+    const char *goal;
+    QString measure;
+    Kind kind;
+    int orders;
+    const char *value; // the child's figure
+    const char *unit;
+    double scale = 1.0; // figure -> unit
+};
+
+std::map<QString, double> runOnce(const QString &bench, const Row &row)
+{
+    const TestHome home;
+    Folders folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
+    const TDateTime now = Clock::now();
+    switch (row.kind) {
+    case Kind::Empty:
+        writeAll(folders.workersFile(), BoardFiles::realisticWorkers());
+        break;
+    case Kind::Realistic:
+        writeAll(folders.workersFile(), BoardFiles::realisticWorkers());
+        writeAll(folders.ordersFile(), BoardFiles::realisticOrders(row.orders, now));
+        break;
+    case Kind::Dense:
+        writeAll(folders.workersFile(), BoardFiles::denseWorkers());
+        writeAll(folders.ordersFile(), BoardFiles::denseOrders(row.orders, now));
+        break;
+    }
+    writeAll(folders.defaultsFile(), "[Schema]\r\nViewKind=4\r\n");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    child.setProcessEnvironment(env);
+    child.start(bench, {QStringLiteral("--child"), row.measure});
+    child.waitForFinished(-1);
+    std::map<QString, double> figures;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            figures[QString::fromUtf8(parts[0])] = parts[1].toDouble();
+    }
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype childAt = args.indexOf(QStringLiteral("--child"));
+    if (childAt >= 0 && childAt + 1 < args.size())
+        return runChild(args[childAt + 1]);
+
+    QStringList benches{QCoreApplication::applicationFilePath()};
+    const qsizetype against = args.indexOf(QStringLiteral("--against"));
+    if (against >= 0 && against + 1 < args.size())
+        benches.prepend(args[against + 1]);
+    const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt >= 0 && runsAt + 1 < args.size() ? args[runsAt + 1].toInt() : 5;
+
+    const std::vector<Row> rows = {
+        {"start to an idle painted board, 1,000 orders", "", QStringLiteral("start"), Kind::Realistic, 1000, "cpu",
+         "s CPU"},
+        {"start to an idle painted board, 10,000 orders", "<= 0.7 s", QStringLiteral("start"), Kind::Realistic, 10000,
+         "cpu", "s CPU"},
+        {"peak resident memory after start, no orders", "", QStringLiteral("start"), Kind::Empty, 0, "peak", "MB",
+         1.0 / 1024},
+        {"peak resident memory after start, 1,000 orders", "", QStringLiteral("start"), Kind::Realistic, 1000, "peak",
+         "MB", 1.0 / 1024},
+        {"peak resident memory after start, 10,000 orders", "<= 100 MB", QStringLiteral("start"), Kind::Realistic,
+         10000, "peak", "MB", 1.0 / 1024},
+        {"full redraw, 1,000 orders (dense), 4 weeks, 1,900 px", "<= 10 ms", QStringLiteral("redraw"), Kind::Dense,
+         1000, "ms", "ms"},
+        {"full redraw, 10,000 orders, realistic", "<= 50 ms", QStringLiteral("redraw"), Kind::Realistic, 10000, "ms",
+         "ms"},
+        {"full redraw, 10,000 orders, dense", "<= 200 ms", QStringLiteral("redraw"), Kind::Dense, 10000, "ms", "ms"},
+        {"save of 10,000 orders, file unchanged", "<= 100 ms", QStringLiteral("save"), Kind::Realistic, 10000,
+         "unchanged", "ms"},
+        {"save of 10,000 orders, file written anew", "<= 100 ms", QStringLiteral("save"), Kind::Realistic, 10000,
+         "fresh", "ms"},
+        {"one mouse-move step of a drag, 10,000 orders", "<= 2 ms", QStringLiteral("drag"), Kind::Realistic, 10000,
+         "ms", "ms"},
+    };
+
+    // rows that share a child run share its figures
+    std::map<std::pair<QString, int>, std::vector<std::vector<std::map<QString, double>>>> cache;
+    const auto figuresOf = [&](const Row &row) -> const std::vector<std::vector<std::map<QString, double>>> & {
+        auto &runsOf = cache[{row.measure + QString::number(int(row.kind)), row.orders}];
+        if (runsOf.empty()) {
+            runsOf.resize(static_cast<std::size_t>(benches.size()));
+            for (int r = 0; r < runs; ++r) {
+                for (qsizetype b = 0; b < benches.size(); ++b) // paired: before and after one after the other
+                    runsOf[static_cast<std::size_t>(b)].push_back(runOnce(benches[b], row));
+            }
+        }
+        return runsOf;
+    };
+
+    std::printf("%-56s %-10s", "measure (median of runs)", "goal");
+    if (benches.size() == 2)
+        std::printf(" %12s %12s %8s\n", "before", "after", "ratio");
+    else
+        std::printf(" %12s\n", "figure");
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt >= 0 && onlyAt + 1 < args.size() ? args[onlyAt + 1] : QString();
+    std::vector<std::vector<double>> peaks(static_cast<std::size_t>(benches.size()));
+    for (const Row &row : rows) {
+        if (!QString::fromUtf8(row.label).contains(only))
+            continue;
+        const auto &all = figuresOf(row);
+        std::vector<double> medians;
+        for (const auto &perBench : all) {
+            std::vector<double> values;
+            for (const auto &figures : perBench) {
+                const auto it = figures.find(QString::fromLatin1(row.value));
+                if (it != figures.end())
+                    values.push_back(it->second * row.scale);
+            }
+            medians.push_back(median(values));
+        }
+        std::printf("%-56s %-10s", row.label, row.goal);
+        for (const double m : medians)
+            std::printf(" %9.3f %-2s", m, row.unit);
+        if (medians.size() == 2 && medians[1] > 0)
+            std::printf(" %7.1fx", medians[0] / medians[1]);
+        std::printf("\n");
+        std::fflush(stdout);
+        if (QString::fromLatin1(row.value) == QLatin1String("peak")) {
+            for (std::size_t b = 0; b < medians.size(); ++b)
+                peaks[b].push_back(medians[b]);
+        }
+    }
+    // the cost of one order: the growth from the empty board to 10,000 orders
+    if (peaks.front().size() < 3)
+        return 0;
+    std::printf("%-56s %-10s", "memory per order (10,000 orders against none)", "<= 5 KB");
+    for (const auto &p : peaks)
+        std::printf(" %9.3f %-2s", (p[2] - p[0]) * 1024.0 / 10000.0, "KB");
+    std::printf("\n");
+    return 0;
+}

@@ -1,0 +1,83 @@
+// A board of 2,000 orders from load to save, pinned byte for byte: the whole saved ORDERS.INI and the
+// conflict box. Any speed-up of loading, placing, checking or saving must leave both exactly as they are.
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
+#include "AppSession.h"
+#include "BoardFiles.h"
+
+namespace {
+
+// Entries that take the unusual paths: times derived from the panel, rows snapped, an archived order, a
+// hand-edited label number, an entry that is not present, and lines the program must keep.
+const char *const Extras =
+    "WorkToDo_2001=ohne Zeiten\r\nTop_2001=100\r\nHeight_2001=30\r\n"
+    "Worker_2002=Mitarbeiter 3, Mitarbeiter 30\r\nWorkToDo_2002=ohne Ende\r\n"
+    "Start_2002=16.12.2026 09:00:00\r\nTop_2002=105\r\nHeight_2002=200\r\n"
+    "Worker_2003=Mitarbeiter 7\r\nStart_2003=14.12.2026\r\nStop_2003=18.12.2026\r\n"
+    "Archived_2003=1\r\n"
+    "Worker_2004=Mitarbeiter 1\r\nWorkToDo_2004=Nummer von Hand\r\n"
+    "Start_2004=17.12.2026 08:00:00\r\nStop_2004=17.12.2026 12:00:00\r\nLabelNumber_2004=2010\r\n"
+    "Archived_2005=1\r\n"
+    "; Kommentar bleibt\r\n"
+    "[Fremd]\r\nSchluessel=Wert\r\n";
+
+// The output of the board as it stood before the load, the placement and the check were made faster.
+const QByteArray ExpectedConflicts = "ae2e412e4673cdf02b44fae16d8d6be66ffebe6ebbe8b4c2f377512b587032f2";
+const QByteArray ExpectedSaved = "9d3aa1b0e3f9b3b5fbfc6c20ca1d2850e804a433ede7ad231b6c069617af942f";
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
+
+class TestBigBoard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30)); }
+    void cleanup() { Clock::reset(); }
+
+    void loadCheckAndSaveKeepTheirOutput()
+    {
+        Session s(drNo);
+        QByteArray orders = BoardFiles::realisticOrders(2000, Clock::now());
+        orders.replace("MaxLabelNumber=2000", "MaxLabelNumber=2005");
+        writeAll(s.folders.ordersFile(), orders + Extras);
+        writeAll(s.folders.workersFile(), BoardFiles::realisticWorkers());
+        s.start();
+        QCOMPARE(s.orders.size(), 2003);
+
+        // the view of a whole quarter, so that the derived times depend on a coarse scale
+        s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_2"))->click();
+        const QString conflicts =
+            s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
+        QVERIFY(s.window->close());
+        const QByteArray saved = readAll(s.folders.ordersFile());
+
+        const QByteArray conflictDigest = sha256(conflicts.toUtf8());
+        const QByteArray savedDigest = sha256(saved);
+        if (conflictDigest != ExpectedConflicts || savedDigest != ExpectedSaved) {
+            // keep what came out, so that it can be compared line by line with the output of an older build
+            const QString kept = QDir::temp().filePath(QStringLiteral("tst_bigboard"));
+            QDir().mkpath(kept);
+            writeAll(kept + QStringLiteral("/conflicts.txt"), conflicts.toUtf8());
+            writeAll(kept + QStringLiteral("/ORDERS.INI"), saved);
+            qWarning("output kept in %s: conflicts %s, ORDERS.INI %s", qPrintable(kept), conflictDigest.constData(),
+                     savedDigest.constData());
+        }
+        QCOMPARE(conflicts.count(QStringLiteral("-----")), 41);
+        QVERIFY(conflicts.startsWith(QStringLiteral("Mitarbeiter: ")));
+        QCOMPARE(conflictDigest, ExpectedConflicts);
+        QCOMPARE(savedDigest, ExpectedSaved);
+    }
+};
+
+QTEST_MAIN(TestBigBoard)
+#include "tst_bigboard.moc"

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 
+#include "AtomicWrite.h"
 #include "FileError.h"
+#include "FileProblems.h"
 
 namespace {
 
@@ -38,6 +38,20 @@ IniFile::IniFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode
     parse(file.readAll());
 }
 
+IniFile IniFile::openOrEmpty(const QString &path, Mode mode)
+{
+    try {
+        return IniFile(path, mode);
+    } catch (const FileError &error) {
+        FileProblems::reportOnce(path, error.text());
+        IniFile ini;
+        ini.m_path = path;
+        ini.m_mode = mode;
+        ini.m_readError = error.text();
+        return ini;
+    }
+}
+
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
     IniFile ini;
@@ -48,8 +62,13 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 void IniFile::parse(const QByteArray &bytes)
 {
     QByteArray data = bytes;
-    if (data.startsWith("\xEF\xBB\xBF"))
+    if (data.startsWith("\xEF\xBB\xBF")) {
         data.remove(0, 3);
+    } else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        // Saved as UTF-16 by an editor: read the text it holds; a save writes it back as UTF-8.
+        QStringDecoder decode(QStringDecoder::Utf16);
+        data = QString(decode(data)).toUtf8();
+    }
     QList<QByteArray> rawLines = data.split('\n');
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
         rawLines.removeLast(); // the line end of the last line, not a line of its own
@@ -298,13 +317,8 @@ void IniFile::close()
 
 void IniFile::writeFile()
 {
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw FileError(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(info.absolutePath()));
-    QSaveFile file(m_path);
-    const QByteArray bytes = toBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw FileError(
-            QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(m_path, file.errorString()));
-    }
+    if (!m_readError.isEmpty())
+        throw FileError(QStringLiteral("Die Datei „%1“ wird nicht überschrieben, weil sie nicht gelesen werden konnte.")
+                            .arg(m_path));
+    writeAtomically(m_path, toBytes());
 }

@@ -44,6 +44,25 @@ std::vector<int> candidateNumbers(const IniFile &ini, int max)
     return numbers;
 }
 
+// The highest number of an entry that a "MaxLabelNumber" below it hides from the load (a hand-edited or
+// damaged bound). A new order must not take such a number, or its save would overwrite that entry.
+int highestHiddenNumber(const IniFile &ini, int max)
+{
+    int highest = 0;
+    for (const QString &k : ini.sectionKeys(Orders)) {
+        const QString lowerKey = k.toLower();
+        for (const QString &stem : PresenceStems) {
+            if (!lowerKey.startsWith(stem))
+                continue;
+            bool ok = false;
+            const int n = QStringView(lowerKey).mid(stem.size()).toInt(&ok, 10);
+            if (ok && n > max)
+                highest = std::max(highest, n);
+        }
+    }
+    return highest;
+}
+
 bool taken(int filter, bool archived)
 {
     return (filter == 0 && !archived) || (filter == 1 && archived) || filter == 2;
@@ -85,6 +104,9 @@ LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
             create(v);
         result.created = true;
     }
+    // A file of an older version has no bound of its own; there the search limit is the rule.
+    if (ini.valueExists(Orders, MaxLabelNumberKey))
+        result.maxLabelNumber = std::max(result.maxLabelNumber, highestHiddenNumber(ini, m));
     result.offerBackup = m == OlderVersionMax && result.created;
     return result;
 }

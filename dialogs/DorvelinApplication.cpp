@@ -2,12 +2,25 @@
 
 #include <exception>
 
+#include <QTimer>
+
 #include "FileError.h"
+#include "FileProblems.h"
 #include "MyMessageDLGForm.h"
 
 bool DorvelinApplication::s_reporting = false;
 
-DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Reported after the running handler is done, so the dialog does not open in the middle of a redraw.
+    FileProblems::setReporter(
+        [this](const QString &text) { QTimer::singleShot(0, this, [text] { reportError(text); }); });
+}
+
+DorvelinApplication::~DorvelinApplication()
+{
+    FileProblems::setReporter(nullptr);
+}
 
 bool DorvelinApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -168,6 +168,20 @@ private Q_SLOTS:
         QCOMPARE(loaded.orders.at(0).worker(), QStringLiteral("Jürgen"));
     }
 
+    // Inputs the fuzzers found: what is written of a parsed file parses to the same bytes again.
+    void writingWhatWasReadIsStable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-16 text that begins with a byte-order mark") << QByteArray("\xFE\xFF\xFE\xFF");
+        QTest::newRow("two UTF-8 marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Orders]\r\n");
+    }
+    void writingWhatWasReadIsStable()
+    {
+        QFETCH(QByteArray, bytes);
+        const QByteArray once = IniFile::fromBytes(bytes).toBytes();
+        QCOMPARE(IniFile::fromBytes(once).toBytes(), once);
+    }
+
     // A folder in the file's place: the load and the save say so, and the folder stays.
     void fileThatIsAFolder()
     {

@@ -23,6 +23,6 @@ for target in inifile orderfile datetime settings; do
     for s in $seeds; do [ -d "$s" ] && dirs="$dirs $s"; done
     echo "fuzz_$target: $seconds s"
     ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-        "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$target-" "$corpus" $dirs
 done

@@ -62,14 +62,18 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 void IniFile::parse(const QByteArray &bytes)
 {
     QByteArray data = bytes;
+    // Every leading mark goes, also one before or inside a UTF-16 text, so what is written reads back the same.
+    const auto dropMarks = [&data] {
+        while (data.startsWith("\xEF\xBB\xBF"))
+            data.remove(0, 3);
+    };
+    dropMarks();
     if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
         // Saved as UTF-16 by an editor: read the text it holds; a save writes it back as UTF-8.
         QStringDecoder decode(QStringDecoder::Utf16);
         data = QString(decode(data)).toUtf8();
+        dropMarks();
     }
-    // every leading mark, also one after the decoding, so what is written reads back the same
-    while (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
     QList<QByteArray> rawLines = data.split('\n');
     if (!rawLines.isEmpty() && rawLines.last().isEmpty())
         rawLines.removeLast(); // the line end of the last line, not a line of its own

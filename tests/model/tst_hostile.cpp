@@ -174,6 +174,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("UTF-16 text that begins with a byte-order mark") << QByteArray("\xFE\xFF\xFE\xFF");
         QTest::newRow("two UTF-8 marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Orders]\r\n");
+        QTest::newRow("UTF-8 mark before a UTF-16 mark") << QByteArray("\xEF\xBB\xBF\xFF\xFE;\x00 \x00D\x00\r\n");
     }
     void writingWhatWasReadIsStable()
     {

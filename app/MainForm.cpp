@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -26,10 +26,13 @@
 #include <QVBoxLayout>
 
 #include "About.h"
+#include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
+#include "DailyBackup.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
+#include "FileProblems.h"
 #include "Filters.h"
 #include "MessageService.h"
 #include "MyMessageDLGForm.h"
@@ -44,6 +47,7 @@
 #include "Profiler.h"
 #include "SettingsFiles.h"
 #include "ShowHelpForm.h"
+#include "Shutdown.h"
 #include "WorkSheetPrintJob.h"
 
 std::function<QString()> TfrmMainForm::selectDirectoryOverride;
@@ -482,13 +486,6 @@ void TfrmMainForm::timSaveTimer()
     SaveOrders();
 }
 
-// Saves are held back until the stored orders are in memory and a view kind is chosen, so an early
-// save (the timer firing under the first-paint dialogs) cannot write an empty "MaxLabelNumber".
-bool TfrmMainForm::savesAllowed() const
-{
-    return m_ordersLoaded && m_timeSpan->checkedId() >= 0;
-}
-
 bool TfrmMainForm::SaveOrders()
 {
     const bool saved = saveOrderFile();
@@ -498,8 +495,27 @@ bool TfrmMainForm::SaveOrders()
 
 bool TfrmMainForm::saveOrderFile()
 {
-    if (!savesAllowed())
+    switch (m_orderFileState) {
+    case OrderFileState::NotLoaded:
+        // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
+        // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
         return true;
+    case OrderFileState::Unreadable:
+        MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
+                                    "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
+                                    "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+                         .arg(m_folders.ordersFile()),
+                     dkError, dbOK);
+        return false;
+    case OrderFileState::Loaded:
+        break;
+    }
+    try {
+        DailyBackup::takeDailyCopy(m_folders.ordersFile(), m_folders.backupFolder(),
+                                   DateTime::decode(Clock::now()).date);
+    } catch (const FileError &error) {
+        FileProblems::reportOnce(m_folders.backupFolder(), error.text());
+    }
     try {
         OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
     } catch (const FileError &error) {
@@ -514,26 +530,33 @@ bool TfrmMainForm::saveOrderFile()
 
 void TfrmMainForm::writeSettings()
 {
-    if (!savesAllowed())
+    // Before the first paint has read the settings, writing would replace them by the defaults.
+    if (m_orderFileState == OrderFileState::NotLoaded)
         return;
     BoardSettings settings;
     settings.workStart = workStart();
     settings.workStop = workStop();
     settings.viewIndex = selectedViewIndex();
-    SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
+    try {
+        SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
+    } catch (const FileError &error) {
+        // Settings that cannot be written must not cut short the save's caller, nor bring a message at every save.
+        FileProblems::reportOnce(m_folders.defaultsFile(), error.text());
+    }
 }
 
 bool TfrmMainForm::LoadOrders(int filter)
 {
     m_orders.clear();
     m_maxLabelNumber = 0;
-    m_ordersLoaded = false;
+    // stays so when the load throws
+    m_orderFileState = OrderFileState::Unreadable;
     const OrderFile::LoadResult result =
         OrderFile::load(m_folders.ordersFile(), filter, m_board.AxisStart,
                         [this](const TActionPanel::Values &values) { createOrder(values); });
     m_maxLabelNumber = result.maxLabelNumber;
-    m_ordersLoaded = true;
     m_history->dropStepsOfUnloadedOrders();
+    m_orderFileState = OrderFileState::Loaded;
     if (result.offerBackup)
         offerBackup();
     return result.created;
@@ -549,11 +572,11 @@ void TfrmMainForm::offerBackup()
     QFile source(m_folders.ordersFile());
     if (!source.open(QIODevice::ReadOnly))
         return;
-    // Written whole or not at all, so an older backup of the same name is never half replaced.
-    QSaveFile target(folder + QStringLiteral("/ORDERS.INI"));
-    if (target.open(QIODevice::WriteOnly)) {
-        target.write(source.readAll());
-        target.commit();
+    try {
+        // Written whole or not at all, so an older backup of the same name is never half replaced.
+        writeAtomically(folder + QStringLiteral("/ORDERS.INI"), source.readAll());
+    } catch (const FileError &) {
+        // a failed backup copy is not reported
     }
 }
 
@@ -655,8 +678,18 @@ void TfrmMainForm::rgrCalendarClientRightTimeSpanClick()
 
 void TfrmMainForm::rgrCalendarClientRightArchivedClick()
 {
-    SaveOrders();
-    LoadOrders(archiveFilter());
+    if (!SaveOrders()) {
+        // The load would throw away the edits that could not be written.
+        const QSignalBlocker block(m_archived);
+        m_archived->button(m_loadedArchiveFilter)->setChecked(true);
+        MyMessageDlg(QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
+                                    "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
+                                    "verwerfen."),
+                     dkWarning, dbOK);
+        return;
+    }
+    m_loadedArchiveFilter = archiveFilter();
+    LoadOrders(m_loadedArchiveFilter);
     pnlCalendarClientClientResize(m_archived);
 }
 
@@ -786,6 +819,13 @@ int TfrmMainForm::editOrder(TDateTime &start, TDateTime &stop, int &color, QStri
 
 void TfrmMainForm::btnCalendarClientBottomLeftNewOrderClick(QObject *sender)
 {
+    if (m_maxLabelNumber == std::numeric_limits<int>::max()) {
+        // A number past the highest would wrap below zero, where no load finds the order again.
+        MyMessageDlg(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
+                                    "vergeben."),
+                     dkError, dbOK);
+        return;
+    }
     const int top = NewOrders::newTop(m_orders);
     TActionPanel::Values values;
     values.top = top;
@@ -873,13 +913,8 @@ void TfrmMainForm::pnlCalendarDblClick(QObject *sender)
 void TfrmMainForm::closeEvent(QCloseEvent *event)
 {
     const bool saved = saveOrderFile();
-    try {
-        writeSettings();
-    } catch (const FileError &error) {
-        // Settings that cannot be written must not keep the program from closing.
-        DorvelinApplication::reportError(error.text());
-    }
-    if (!saved &&
+    writeSettings();
+    if (!saved && !Shutdown::inProgress() &&
         MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
                      dkWarning, dbYes | dbNo) != drYes) {
         event->ignore();

@@ -107,7 +107,6 @@ private:
     int horizontalExtent() const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
-    bool savesAllowed() const;
     bool saveOrderFile();
     void writeSettings();
     int editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
@@ -120,7 +119,11 @@ private:
     int m_maxLabelNumber = 0;
     int m_storedViewIndex = 4;
     bool m_firstPaintDone = false;
-    bool m_ordersLoaded = false;
+    // Whether the orders in memory stand for the order file. Until the first load nothing is in memory
+    // to save; after a failed load the file is kept from being overwritten with less than it holds.
+    enum class OrderFileState { NotLoaded, Loaded, Unreadable };
+    OrderFileState m_orderFileState = OrderFileState::NotLoaded;
+    int m_loadedArchiveFilter = 0; // the archive filter entry whose orders are in memory
     bool m_fillingWorkerList = false;
     std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
     QPointer<TfrmOrderForm> m_orderForm;

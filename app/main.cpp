@@ -1,23 +1,41 @@
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
+#include "DataFolderLock.h"
 #include "DorvelinApplication.h"
 #include "Folders.h"
 #include "GetAStringForm.h"
 #include "Identity.h"
 #include "MainForm.h"
+#include "MyMessageDLGForm.h"
 #include "OrderForm.h"
 #include "OrderList.h"
 #include "PrintWorkSheetForm.h"
 #include "ShowHelpForm.h"
+#include "Shutdown.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
 
 int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
+    TfrmMainForm *mainWindow = nullptr;
+    // From the very start, so a signal during the start is not lost: it waits for the event loop.
+    TerminationSignals signals;
+    QObject::connect(&signals, &TerminationSignals::terminationRequested, &app, [&mainWindow] {
+        if (Shutdown::inProgress())
+            return;
+        // No dialog may hold up the end: those open now and those the interrupted work opens later.
+        Shutdown::begin();
+        if (mainWindow) {
+            mainWindow->close();
+            // Ends every event loop, also the dialogs' loops that the start may be waiting in.
+            QCoreApplication::exit(0);
+        }
+    });
     // No display name: Qt would append it to every window title.
     QApplication::setApplicationName(QStringLiteral("dorvelin"));
     QApplication::setWindowIcon(Identity::programIcon());
@@ -26,6 +44,15 @@ int main(int argc, char *argv[])
 
     const Folders folders = Folders::compute(QCoreApplication::applicationFilePath(), SysfsRemovableProbe());
     Folders::setCurrent(folders);
+
+    DataFolderLock lock(folders.dataFolder);
+    if (lock.acquire() == DataFolderLock::Result::HeldByOther) {
+        MyMessageDlg(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
+                                    "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
+                         .arg(QDir::toNativeSeparators(folders.dataFolder)),
+                     dkWarning, dbOK);
+        return 0;
+    }
 
     OrderList orders; // outlives the windows; the main window lets the orders go first
     TfrmMainForm mainForm(orders, folders);
@@ -37,16 +64,7 @@ int main(int argc, char *argv[])
     TfrmShowHelpForm helpForm;
     mainForm.setHelpForm(&helpForm);
 
-    TerminationSignals signals;
-    QObject::connect(&signals, &TerminationSignals::terminationRequested, &mainForm, [&mainForm] {
-        // Modal dialogs go first, so the close is not held up behind them.
-        while (QWidget *modal = QApplication::activeModalWidget()) {
-            modal->close();
-            if (QApplication::activeModalWidget() == modal)
-                break;
-        }
-        mainForm.close();
-    });
+    mainWindow = &mainForm;
 
     // Restoring gives the design size, centred. Without a window manager nothing would maximize the window,
     // so it then takes the screen's size itself.

@@ -6,9 +6,14 @@ target_compile_definitions(dorvelin_common INTERFACE
     QT_NO_KEYWORDS
     QT_USE_QSTRINGBUILDER
     DORVELIN_VERSION="${PROJECT_VERSION}")
-if(DORVELIN_ASAN)
-    target_compile_options(dorvelin_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+if(DORVELIN_ASAN OR DORVELIN_FUZZ)
+    # Undefined behaviour stops the run like a memory error, so no finding scrolls past.
+    target_compile_options(dorvelin_common INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
     target_link_options(dorvelin_common INTERFACE -fsanitize=address,undefined)
+endif()
+if(DORVELIN_FUZZ)
+    target_compile_options(dorvelin_common INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # A library per source folder: every .cpp/.h in the folder belongs to it.

@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include <QTimer>
 #include <QWidget>
 
 #include "FileError.h"
+#include "FileProblems.h"
 #include "MyMessageDLGForm.h"
 #include "X11Desktop.h"
 
@@ -13,6 +15,14 @@ bool DorvelinApplication::s_reporting = false;
 DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installEventFilter(this);
+    // Reported after the running handler is done, so the dialog does not open in the middle of a redraw.
+    FileProblems::setReporter(
+        [this](const QString &text) { QTimer::singleShot(0, this, [text] { reportError(text); }); });
+}
+
+DorvelinApplication::~DorvelinApplication()
+{
+    FileProblems::setReporter(nullptr);
 }
 
 bool DorvelinApplication::notify(QObject *receiver, QEvent *event)

@@ -10,6 +10,7 @@ class DorvelinApplication : public QApplication
 
 public:
     DorvelinApplication(int &argc, char **argv);
+    ~DorvelinApplication() override;
 
     bool notify(QObject *receiver, QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

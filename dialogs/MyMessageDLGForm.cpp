@@ -22,9 +22,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "FileError.h"
+#include "FileProblems.h"
 #include "Folders.h"
 #include "IniFile.h"
 #include "LoweredPanel.h"
+#include "Shutdown.h"
 
 namespace {
 
@@ -149,6 +152,8 @@ int iconIndex(DialogKind kind)
 DialogResult runDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
                        bool withCheckBox, bool &showAgain)
 {
+    if (Shutdown::inProgress())
+        return drCancel;
     if (currentAnswerer) {
         bool state = withCheckBox ? showAgain : true;
         const DialogResult result = currentAnswerer(caption, text, kind, buttons, state);
@@ -474,14 +479,19 @@ void MyShowMessageAgain(const QString &text, bool showByDefault, bool showAlways
 {
     const QString file = Folders::current().defaultsFile();
     const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
-    bool showAgain = IniFile(file).readBool(MessageAgainSection, key, showByDefault);
-    if (!showAgain && !showAlways)
+    bool showAgain = IniFile::openOrEmpty(file).readBool(MessageAgainSection, key, showByDefault);
+    if ((!showAgain && !showAlways) || Shutdown::inProgress())
         return;
     runDialog(QStringLiteral("Information"), text, dkInformation, dbOK, true, showAgain);
-    // Opened anew: whatever changed the file while the dialog was open survives.
-    IniFile ini(file);
-    ini.writeBool(MessageAgainSection, key, showAgain);
-    ini.close();
+    // Opened anew: whatever changed the file while the dialog was open survives. A choice that cannot be
+    // remembered must not cut short the work that showed the hint.
+    try {
+        IniFile ini = IniFile::openOrEmpty(file);
+        ini.writeBool(MessageAgainSection, key, showAgain);
+        ini.close();
+    } catch (const FileError &error) {
+        FileProblems::reportOnce(file, error.text());
+    }
 }
 
 namespace MessageDialogSeam {

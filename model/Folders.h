@@ -29,6 +29,7 @@ struct Folders
     QString messageFile() const { return dataFolder + QStringLiteral("/Message.INI"); }
     QString workersFile() const { return settingsFolder + QStringLiteral("WORKERS.INI"); }
     QString defaultsFile() const { return settingsFolder + QStringLiteral("DEFAULTS.INI"); }
+    QString backupFolder() const { return settingsFolder + QStringLiteral("Sicherung"); }
 
     // Next to the program on a removable medium, else in the user's application data.
     static Folders compute(const QString &executablePath, const RemovableProbe &probe);

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 
+#include "AtomicWrite.h"
 #include "FileError.h"
+#include "FileProblems.h"
 
 namespace {
 
@@ -29,13 +29,30 @@ QString oneLine(const QString &value)
     return v.trimmed();
 }
 
-// Each line of the text without its line end; a byte-order mark at the start is skipped, and the line
-// end of the last line opens no line of its own.
+// The text as UTF-8 without byte-order marks: every leading mark goes, also one before or inside a UTF-16
+// text, so what is written reads back the same. A UTF-16 text (saved so by an editor) is read for its text;
+// a save writes it back as UTF-8.
+QByteArray withoutMarks(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    const auto dropMarks = [&data] {
+        while (data.startsWith("\xEF\xBB\xBF"))
+            data.remove(0, 3);
+    };
+    dropMarks();
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder decode(QStringDecoder::Utf16);
+        data = QString(decode(data)).toUtf8();
+        dropMarks();
+    }
+    return data;
+}
+
+// Each line of the text without its line end; the line end of the last line opens no line of its own.
 template <typename Visit> void forEachLine(const QByteArray &bytes, Visit &&visit)
 {
-    QByteArrayView data(bytes);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        data = data.sliced(3);
+    const QByteArray text = withoutMarks(bytes);
+    const QByteArrayView data(text);
     qsizetype from = 0;
     while (from < data.size()) {
         qsizetype end = data.indexOf('\n', from);
@@ -85,6 +102,20 @@ QByteArray IniFile::readBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2").arg(path, file.errorString()));
     return file.readAll();
+}
+
+IniFile IniFile::openOrEmpty(const QString &path, Mode mode)
+{
+    try {
+        return IniFile(path, mode);
+    } catch (const FileError &error) {
+        FileProblems::reportOnce(path, error.text());
+        IniFile ini;
+        ini.m_path = path;
+        ini.m_mode = mode;
+        ini.m_readError = error.text();
+        return ini;
+    }
 }
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
@@ -387,13 +418,8 @@ void IniFile::close()
 
 void IniFile::writeFile()
 {
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw FileError(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(info.absolutePath()));
-    QSaveFile file(m_path);
-    const QByteArray bytes = toBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw FileError(
-            QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(m_path, file.errorString()));
-    }
+    if (!m_readError.isEmpty())
+        throw FileError(QStringLiteral("Die Datei „%1“ wird nicht überschrieben, weil sie nicht gelesen werden konnte.")
+                            .arg(m_path));
+    writeAtomically(m_path, toBytes());
 }

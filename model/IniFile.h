@@ -22,6 +22,10 @@ public:
     enum class Mode { Cached, WriteThrough };
 
     explicit IniFile(QString path, Mode mode = Mode::Cached);
+    // For files the program can do without: one that exists but cannot be read is taken as missing and
+    // reported once (FileProblems). Such a file is never overwritten: a write throws FileError, since it
+    // would replace what could not be read by the little written here.
+    static IniFile openOrEmpty(const QString &path, Mode mode = Mode::Cached);
     // Parses bytes without a file behind them (for tests and in-memory round trips).
     static IniFile fromBytes(const QByteArray &bytes);
 
@@ -101,4 +105,5 @@ private:
     mutable QString m_lastSection;      // the name last found, as asked for
     mutable int m_lastSectionAt = -1;
     bool m_dirty = false;
+    QString m_readError; // why an existing file could not be read; set only by openOrEmpty
 };

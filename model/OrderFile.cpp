@@ -82,6 +82,22 @@ public:
     }
 
     int maxLabelNumber() const { return m_maxSeen ? m_max : OlderVersionMax; }
+    // A file of an older version has no bound of its own; there the search limit is the rule.
+    bool hasBound() const { return m_maxSeen; }
+
+    // The highest number beyond max with a key that makes an entry present. A hand-edited or damaged
+    // "MaxLabelNumber" hides such an entry from the load; a new order must not take its number, or its
+    // save would overwrite that entry.
+    int highestNumberBeyond(int max) const
+    {
+        constexpr unsigned presence = 1u << Worker | 1u << WorkToDo | 1u << AColor | 1u << Start | 1u << Stop;
+        int highest = 0;
+        for (auto it = m_slots.cbegin(); it != m_slots.cend(); ++it) {
+            if (it.key() > max && (m_entries[static_cast<std::size_t>(it.value())].seen & presence))
+                highest = std::max(highest, it.key());
+        }
+        return highest;
+    }
 
     // The numbers that have keys, ascending, with their entries.
     std::vector<std::pair<int, const Entry *>> byNumber() const
@@ -187,6 +203,8 @@ LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
             create(v);
         result.created = true;
     }
+    if (index.hasBound())
+        result.maxLabelNumber = std::max(result.maxLabelNumber, index.highestNumberBeyond(m));
     result.offerBackup = m == OlderVersionMax && result.created;
     return result;
 }

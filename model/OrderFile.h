@@ -14,7 +14,8 @@ namespace OrderFile {
 struct LoadResult
 {
     bool created = false;     // at least one order was taken
-    int maxLabelNumber = 0;   // highest label number of the entries present, whatever the filter
+    int maxLabelNumber = 0;   // highest label number of the entries present, whatever the filter, or of an
+                              // entry beyond the file's "MaxLabelNumber", so a new order never takes its number
     bool offerBackup = false; // a file of an older version (no "MaxLabelNumber") yielded orders
 };
 

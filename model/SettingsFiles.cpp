@@ -13,7 +13,7 @@ namespace SettingsFiles {
 
 BoardSettings readDefaults(const QString &defaultsFile)
 {
-    const IniFile ini(defaultsFile);
+    const IniFile ini = IniFile::openOrEmpty(defaultsFile);
     BoardSettings s;
     s.workStart = ini.readTime(WorkTime, QStringLiteral("Start"), DateTime::parseTime(QStringLiteral("07:00")));
     s.workStop = ini.readTime(WorkTime, QStringLiteral("Stop"), DateTime::parseTime(QStringLiteral("17:00")));
@@ -23,7 +23,7 @@ BoardSettings readDefaults(const QString &defaultsFile)
 
 void writeDefaults(const QString &defaultsFile, const BoardSettings &settings)
 {
-    IniFile ini(defaultsFile, IniFile::Mode::WriteThrough);
+    IniFile ini = IniFile::openOrEmpty(defaultsFile, IniFile::Mode::WriteThrough);
     ini.writeTime(WorkTime, QStringLiteral("Start"), settings.workStart);
     ini.writeTime(WorkTime, QStringLiteral("Stop"), settings.workStop);
     ini.writeInteger(Schema, QStringLiteral("ViewKind"), settings.viewIndex);
@@ -31,12 +31,12 @@ void writeDefaults(const QString &defaultsFile, const BoardSettings &settings)
 
 QStringList readWorkerNames(const QString &workersFile)
 {
-    return IniFile(workersFile).sectionKeys(Workers);
+    return IniFile::openOrEmpty(workersFile).sectionKeys(Workers);
 }
 
 void writeWorkerPositions(const QString &workersFile, const QStringList &names)
 {
-    IniFile ini(workersFile, IniFile::Mode::WriteThrough);
+    IniFile ini = IniFile::openOrEmpty(workersFile, IniFile::Mode::WriteThrough);
     for (int n = 0; n < names.size(); ++n)
         ini.writeInteger(Workers, names[n], n);
 }
@@ -44,7 +44,7 @@ void writeWorkerPositions(const QString &workersFile, const QStringList &names)
 void rewriteWorkers(const QString &workersFile, const QStringList &names)
 {
     // One write for the whole list, so an interrupted rewrite cannot leave half a list behind.
-    IniFile ini(workersFile);
+    IniFile ini = IniFile::openOrEmpty(workersFile);
     ini.eraseSection(Workers);
     int n = 0;
     for (const QString &name : names) {

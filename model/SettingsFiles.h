@@ -14,6 +14,8 @@ struct BoardSettings
     int viewIndex = 4;
 };
 
+// A settings file that exists but cannot be read counts as missing and is reported once per run; it is
+// never overwritten, so a write to it throws FileError.
 namespace SettingsFiles {
 
 // Missing file, section or key, or unreadable text: the defaults 07:00, 17:00 and view index 4.
@@ -21,7 +23,7 @@ BoardSettings readDefaults(const QString &defaultsFile);
 // Writes the two working-hours times and the view index; the rest of the file stays. Throws FileError.
 void writeDefaults(const QString &defaultsFile, const BoardSettings &settings);
 
-// Key names of section "Workers" in file order; empty for a missing file.
+// Key names of section "Workers" in file order; empty for a missing or unreadable file.
 QStringList readWorkerNames(const QString &workersFile);
 // Writes every name with its position, without clearing the section first (after the demo orders).
 void writeWorkerPositions(const QString &workersFile, const QStringList &names);

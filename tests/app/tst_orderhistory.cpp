@@ -68,7 +68,7 @@ Stage capture(Session &s)
     for (const auto &order : s.orders) {
         if (order->tag() == TagDeleted)
             continue;
-        const PanelView *panel = panelOf(*order);
+        PanelView *const panel = panelOf(*order);
         stage.orders << QStringLiteral("%1 %2-%3 c%4 [%5] [%6] row %7+%8 a%9 shown %10 %11")
                             .arg(order->labelNumber())
                             .arg(order->start(), 0, 'g', 17)

@@ -1,11 +1,15 @@
 #include <csignal>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
 #include "IniFile.h"
 #include "MainForm.h"
 #include "MyMessageDLGForm.h"
+#include "ProgramRun.h"
 #include "TestHome.h"
 
 // The session's end (SIGTERM, SIGHUP, SIGINT) closes the program the normal way: the orders are saved.
@@ -14,6 +18,96 @@ class TestTermination : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Whatever dialog the start is showing or about to show, the signal ends the program in a few seconds,
+    // and the orders reach the file exactly when they were in memory.
+    void signalDuringTheStartEnds_data()
+    {
+        // The dialogs wait for ever, so the delays are generous for a slow (sanitizer) build.
+        QTest::addColumn<int>("delay"); // -1: as soon as the handler is installed, before the first paint
+        QTest::addColumn<bool>("welcome");
+        QTest::addColumn<QByteArray>("orders");
+        QTest::addColumn<QByteArray>("savedMark"); // empty: the file must stay as it was
+
+        const QByteArray older = "[Orders]\r\nWorker_3=Egon\r\nStart_3=16.12.2026 07:00:00\r\n";
+        const QByteArray overlapping = "[Orders]\r\nMaxLabelNumber=2\r\nWorker_1=Egon\r\n"
+                                       "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n"
+                                       "Worker_2=Egon\r\nStart_2=16.12.2026 08:00:00\r\nStop_2=16.12.2026 12:00:00\r\n";
+        QTest::newRow("before the first paint") << -1 << true << older << QByteArray();
+        QTest::newRow("welcome text") << 3000 << true << older << QByteArray();
+        QTest::newRow("backup offer") << 3000 << false << older << QByteArray("MaxLabelNumber=3\r\n");
+        QTest::newRow("demo question") << 3000 << false << QByteArray() << QByteArray("MaxLabelNumber=0\r\n");
+        QTest::newRow("conflict message") << 4000 << false << overlapping << QByteArray("Top_2=");
+    }
+    void signalDuringTheStartEnds()
+    {
+        QFETCH(int, delay);
+        QFETCH(bool, welcome);
+        QFETCH(QByteArray, orders);
+        QFETCH(QByteArray, savedMark);
+        TestHome home;
+        const QString data = home.filePath(QStringLiteral("dorvelin"));
+        const QString ordersFile = data + QStringLiteral("/ORDERS.INI");
+        if (!welcome)
+            writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"), welcomeOff());
+        if (!orders.isEmpty())
+            writeAll(ordersFile, orders);
+        writeAll(data + QStringLiteral("/SysData/WORKERS.INI"), "[Workers]\r\nEgon=0\r\n");
+
+        QProcess program;
+        startProgram(program, home);
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(program.processId()), 10000);
+        QTest::qWait(std::max(delay, 0));
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        if (savedMark.isEmpty())
+            QCOMPARE(readAll(ordersFile), orders);
+        else
+            QVERIFY(readAll(ordersFile).contains(savedMark));
+    }
+
+    // A second start on the same data folder says so and ends without touching a file, so the first run's
+    // orders cannot be overwritten by the second's close.
+    void secondStartOnTheSameFolderEnds()
+    {
+        TestHome home;
+        const QString data = home.filePath(QStringLiteral("dorvelin"));
+        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"), welcomeOff());
+        writeAll(data + QStringLiteral("/ORDERS.INI"), "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
+                                                       "Start_1=16.12.2026 07:00:00\r\n");
+        QProcess first;
+        startProgram(first, home);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data + QStringLiteral("/.dorvelin.lock")), 10000);
+        QTest::qWait(1500);
+        const QByteArray orders = readAll(data + QStringLiteral("/ORDERS.INI"));
+        const QByteArray defaults = readAll(data + QStringLiteral("/SysData/DEFAULTS.INI"));
+        const QByteArray lock = readAll(data + QStringLiteral("/.dorvelin.lock"));
+
+        QProcess second;
+        startProgram(second, home);
+        QVERIFY(second.waitForStarted());
+        // its message waits for the user; the session's end closes it
+        QVERIFY(!second.waitForFinished(1500));
+        ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(readAll(data + QStringLiteral("/ORDERS.INI")), orders);
+        QCOMPARE(readAll(data + QStringLiteral("/SysData/DEFAULTS.INI")), defaults);
+        QCOMPARE(readAll(data + QStringLiteral("/.dorvelin.lock")), lock);
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+
+        QCOMPARE(first.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(readAll(data + QStringLiteral("/ORDERS.INI")).contains("Top_1="));
+        QVERIFY(!QFile::exists(data + QStringLiteral("/.dorvelin.lock")));
+    }
+
     void signalSavesOrders_data()
     {
         QTest::addColumn<int>("signal");
@@ -26,19 +120,14 @@ private Q_SLOTS:
         QFETCH(int, signal);
         TestHome home;
         const QString data = home.filePath(QStringLiteral("dorvelin"));
-        const QString welcomeKey = TfrmMyMessageDLGForm::MessageAgainKey(TfrmMainForm::welcomeText());
-        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"), "[MessageAgain]\r\n" + welcomeKey.toUtf8() + "=0\r\n");
+        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"), welcomeOff());
         // an order without its Top and Height keys: the save adds them (a missing Top reads as 0, snapped to -15)
         writeAll(data + QStringLiteral("/ORDERS.INI"),
                  "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\nStart_1=16.12.2026 07:00:00\r\n"
                  "Stop_1=16.12.2026 17:00:00\r\n");
 
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(DORVELIN_EXECUTABLE), {});
+        startProgram(program, home);
         QVERIFY(program.waitForStarted());
         // the first start has drawn the board and written nothing yet
         QTest::qWait(2500);

@@ -13,6 +13,7 @@
 #include "Consistence.h"
 #include "DateTime.h"
 #include "FileError.h"
+#include "FileProblems.h"
 #include "Folders.h"
 #include "MyMessageDLGForm.h"
 #include "OrderList.h"
@@ -189,7 +190,7 @@ private Q_SLOTS:
     void missingWorkersFile();
     void messageNotShownAfterUntick();
     void profilerSection();
-    void failurePassesOn();
+    void unreadableWorkersFileCountsAsEmpty();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -523,10 +524,10 @@ void TestConsistence::profilerSection()
     QVERIFY(found);
 }
 
-void TestConsistence::failurePassesOn()
+void TestConsistence::unreadableWorkersFileCountsAsEmpty()
 {
-    // A folder where the workers file should be cannot be read; the profiler section is closed all the
-    // same and the failure reaches the caller.
+    // A folder where the workers file should be cannot be read: no worker, so no conflict; the box is
+    // emptied within the profiler section and the file is reported once.
     QVERIFY(QDir().mkpath(m_workersFile));
 
     OrderList list;
@@ -538,14 +539,20 @@ void TestConsistence::failurePassesOn()
     const TDateTime t0 = DateTime::encode(2024, 3, 4, 8);
     Clock::setFixed(t0);
     connect(&box, &QPlainTextEdit::textChanged, this, [t0] { Clock::setFixed(t0 + DateTime::OneHour); });
-    QVERIFY_THROWS_EXCEPTION(FileError, DoConsistence(list, m_workersFile, &box));
+    QStringList reports;
+    FileProblems::setReporter([&](const QString &text) { reports << text; });
+    DoConsistence(list, m_workersFile, &box);
+    DoConsistence(list, m_workersFile, &box);
+    FileProblems::setReporter(nullptr);
     Clock::reset();
 
     QVERIFY(box.toPlainText().isEmpty());
     QVERIFY(m_calls.empty());
+    QCOMPARE(reports.size(), 1);
+    QVERIFY(reports[0].contains(m_workersFile));
     const Profiler::Entry &e = Profiler::entry(0);
     QCOMPARE(QByteArray(e.SectionName, e.NameLength), QByteArray("DoConsistence"));
-    QCOMPARE(e.StartCount, 1);
+    QCOMPARE(e.StartCount, 2);
     // Date-times near 2024 carry about 1e-11 days of precision.
     QVERIFY(std::abs(e.Elapsed - DateTime::OneHour) < 1e-9);
     QCOMPARE(Profiler::entry(1).NameLength, 0);

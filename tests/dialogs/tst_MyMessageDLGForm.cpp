@@ -6,6 +6,7 @@
 
 #include "DialogDriver.h"
 #include "FileError.h"
+#include "FileProblems.h"
 #include "Folders.h"
 #include "MyMessageDLGForm.h"
 #include "TestHome.h"
@@ -78,7 +79,7 @@ private Q_SLOTS:
     void fileChangesWhileOpenSurvive();
     void showAlwaysOverridesSwitchedOff();
     void sameByteSumSharesKey();
-    void unwritableDefaultsPropagates();
+    void unwritableDefaultsReportedOnce();
     void seamSeesWhatTheDialogWouldShow();
     void sizing_data();
     void sizing();
@@ -359,16 +360,23 @@ void TestMyMessageDlg::sameByteSumSharesKey()
     QCOMPARE(shown, QStringList{QStringLiteral("ab")});
 }
 
-void TestMyMessageDlg::unwritableDefaultsPropagates()
+void TestMyMessageDlg::unwritableDefaultsReportedOnce()
 {
-    // A plain file where the settings folder should be: the folder cannot be created.
+    // A plain file where the settings folder should be: the folder cannot be created. The hint is shown,
+    // the choice cannot be kept, and that is told once, not at every hint.
     writeAll(m_home->filePath(QStringLiteral("blocker")), "x");
     Folders::setCurrent({m_home->path(), m_home->filePath(QStringLiteral("blocker")) + QStringLiteral("/SysData/")});
     int shown = 0;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
-    QVERIFY_THROWS_EXCEPTION(FileError, MyShowMessageAgain(QStringLiteral("Hinweis"), true, false));
-    QCOMPARE(shown, 1);
+    QStringList reports;
+    FileProblems::setReporter([&](const QString &text) { reports << text; });
+    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
+    MyShowMessageAgain(QStringLiteral("Noch ein Hinweis"), true, false);
+    FileProblems::setReporter(nullptr);
+    QCOMPARE(shown, 2);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY(reports[0].contains(QStringLiteral("blocker")));
 }
 
 void TestMyMessageDlg::seamSeesWhatTheDialogWouldShow()

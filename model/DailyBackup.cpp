@@ -1,0 +1,40 @@
+#include "DailyBackup.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "AtomicWrite.h"
+#include "FileError.h"
+
+namespace DailyBackup {
+
+QString copyPath(const QString &backupFolder, const QDate &day)
+{
+    return backupFolder + QStringLiteral("/ORDERS-") + day.toString(QStringLiteral("yyyy-MM-dd")) +
+           QStringLiteral(".INI");
+}
+
+void takeDailyCopy(const QString &ordersFile, const QString &backupFolder, const QDate &today)
+{
+    const QString target = copyPath(backupFolder, today);
+    if (QFile::exists(target) || !QFile::exists(ordersFile))
+        return;
+    QFile source(ordersFile);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Die tägliche Sicherung der Aufträge ist nicht möglich: „%1“ konnte nicht "
+                                       "gelesen werden: %2")
+                            .arg(ordersFile, source.errorString()));
+    try {
+        writeAtomically(target, source.readAll());
+    } catch (const FileError &error) {
+        throw FileError(QStringLiteral("Die tägliche Sicherung der Aufträge ist fehlgeschlagen. %1").arg(error.text()));
+    }
+
+    // The names sort by date, so the oldest come first.
+    QStringList copies =
+        QDir(backupFolder).entryList({QStringLiteral("ORDERS-\?\?\?\?-\?\?-\?\?.INI")}, QDir::Files, QDir::Name);
+    while (copies.size() > KeptCopies)
+        QFile::remove(backupFolder + QLatin1Char('/') + copies.takeFirst());
+}
+
+} // namespace DailyBackup

@@ -1,0 +1,140 @@
+#include <csignal>
+#include <random>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include "IniFile.h"
+#include "MainForm.h"
+#include "MyMessageDLGForm.h"
+#include "ProgramRun.h"
+#include "TestHome.h"
+
+namespace {
+
+constexpr int OrderCount = 1000;
+const QString Orders = QStringLiteral("Orders");
+
+// The board as the test writes it: Top off the rows and no LabelNumber keys, so every save rewrites every
+// order; "generation" marks which writing it is.
+QByteArray writtenBoard(int generation)
+{
+    QByteArray bytes = "[Orders]\r\nMaxLabelNumber=" + QByteArray::number(OrderCount) + "\r\n";
+    for (int n = 1; n <= OrderCount; ++n) {
+        const QByteArray k = QByteArray::number(n);
+        const QByteArray day = QByteArray::number(1 + n % 28).rightJustified(2, '0');
+        bytes += "Worker_" + k + "=Mitarbeiter " + k + "\r\nWorkToDo_" + k + "=Generation " +
+                 QByteArray::number(generation) + "\r\nAColor_" + k + "=255\r\nTop_" + k + "=" +
+                 QByteArray::number(66 + 80 * (n % 50)) + "\r\nHeight_" + k + "=80\r\nStart_" + k + "=" + day +
+                 ".12.2026 07:00:00\r\nStop_" + k + "=" + day + ".12.2026 17:00:00\r\nArchived_" + k + "=0\r\n";
+    }
+    return bytes;
+}
+
+// The board as the program saves it: every order of the generation, on the rows, with its label number.
+bool isSavedBoard(const QByteArray &bytes, int generation)
+{
+    const IniFile ini = IniFile::fromBytes(bytes);
+    if (ini.sectionKeys(Orders).size() != 1 + 9 * OrderCount)
+        return false;
+    const QString work = QStringLiteral("Generation %1").arg(generation);
+    for (int n = 1; n <= OrderCount; ++n) {
+        const QString k = QString::number(n);
+        if (ini.readString(Orders, QStringLiteral("WorkToDo_") + k) != work ||
+            ini.readInteger(Orders, QStringLiteral("Top_") + k, -1) != 65 + 80 * (n % 50) ||
+            ini.readInteger(Orders, QStringLiteral("LabelNumber_") + k, -1) != n)
+            return false;
+    }
+    return true;
+}
+
+QStringList strayFiles(const QString &folder, const QStringList &expected)
+{
+    QStringList stray;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!expected.contains(name))
+            stray << name;
+    }
+    return stray;
+}
+
+} // namespace
+
+// The program killed at random moments around its save: the order file is always the old board or the new
+// one, whole, with nothing left beside it. DORVELIN_KILLS sets how many kills (default 30).
+class TestCrashSafety : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killedDuringSaves()
+    {
+        const int wantedKills =
+            qEnvironmentVariableIsSet("DORVELIN_KILLS") ? qEnvironmentVariableIntValue("DORVELIN_KILLS") : 30;
+        TestHome home;
+        const QString data = home.filePath(QStringLiteral("dorvelin"));
+        const QString ordersFile = data + QStringLiteral("/ORDERS.INI");
+        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"),
+                 "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(TfrmMainForm::welcomeText()).toUtf8() +
+                     "=0\r\n");
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+        std::mt19937 random(20261215);
+        int kills = 0;
+        int saved = 0;
+        int kept = 0;
+        int span = 300; // ms from the termination signal over which the kill is spread; follows the save's length
+        for (int generation = 1; kills < wantedKills && generation <= wantedKills * 4; ++generation) {
+            const QByteArray old = writtenBoard(generation);
+            writeAll(ordersFile, old);
+
+            QProcess program;
+            startProgram(program, home);
+            QVERIFY(program.waitForStarted());
+            const auto pid = static_cast<pid_t>(program.processId());
+            QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(pid), 10000);
+            // loaded and drawn, or killed while still starting now and then
+            QTest::qWait(std::uniform_int_distribution<int>(generation % 5 == 0 ? 0 : 1200, 1500)(random));
+            ::kill(pid, SIGTERM); // closes the window, which saves
+            QElapsedTimer clock;
+            clock.start();
+            const int delay = std::uniform_int_distribution<int>(0, span)(random);
+            while (clock.elapsed() < delay && program.state() == QProcess::Running)
+                program.waitForFinished(1);
+            if (program.state() == QProcess::Running) {
+                ::kill(pid, SIGKILL);
+                QVERIFY(program.waitForFinished(10000));
+            }
+            if (program.exitStatus() == QProcess::CrashExit) {
+                QCOMPARE(program.exitCode(), int(SIGKILL));
+                ++kills;
+            } else {
+                // ended before the kill: spread the next kills over the whole save
+                QCOMPARE(program.exitCode(), 0);
+                span = std::max(50, int(clock.elapsed()) + 50);
+            }
+
+            const QByteArray now = readAll(ordersFile);
+            if (now == old) {
+                ++kept;
+            } else {
+                QVERIFY2(isSavedBoard(now, generation), qPrintable(QStringLiteral("damaged after kill %1").arg(kills)));
+                ++saved;
+            }
+            QCOMPARE(strayFiles(data, {QStringLiteral("ORDERS.INI"), QStringLiteral(".dorvelin.lock")}), QStringList());
+            QCOMPARE(strayFiles(data + QStringLiteral("/SysData"), {QStringLiteral("DEFAULTS.INI")}), QStringList());
+        }
+        qInfo("%d kills; order file afterwards: %d times the old board, %d times the new one, 0 damaged", kills, kept,
+              saved);
+        QVERIFY(kills >= wantedKills);
+        QVERIFY(saved > 0 && kept > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashSafety)
+#include "tst_crashsafety.moc"

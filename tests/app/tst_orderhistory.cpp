@@ -79,7 +79,10 @@ Stage capture(Session &s)
                             .arg(order->height())
                             .arg(order->archived())
                             .arg(panel && panel->isViewShown())
-                            .arg(panel ? panel->caption() + QLatin1Char('/') + panel->mnuArchive()->text() : QString());
+                            // a hidden order's panel may be gone, so only a shown panel's texts count
+                            .arg(panel && panel->isViewShown()
+                                     ? panel->caption() + QLatin1Char('/') + panel->mnuArchive()->text()
+                                     : QString());
     }
     stage.maxLabelNumber = s.window->maxLabelNumber();
     s.window->SaveOrders();
@@ -332,7 +335,7 @@ private Q_SLOTS:
         press(s, Qt::CTRL | Qt::Key_Z);
         QCOMPARE(orderNumbered(s, 7).workToDo(), QStringLiteral("Schulz, Gaube"));
         QCOMPARE(deleted.tag(), TagDeleted);
-        QVERIFY(!panelOf(deleted)->isViewShown());
+        QVERIFY(!panelOf(deleted) || !panelOf(deleted)->isViewShown());
         press(s, Qt::CTRL | Qt::Key_Z);
         QCOMPARE(deleted.workToDo(), QStringLiteral("erst"));
         QVERIFY(!readAll(s.folders.ordersFile()).contains("_3="));

@@ -89,7 +89,7 @@ private Q_SLOTS:
         int saved = 0;
         int kept = 0;
         int span = 300; // ms from the termination signal over which the kill is spread; follows the save's length
-        for (int generation = 1; kills < wantedKills && generation <= wantedKills * 4; ++generation) {
+        for (int generation = 1; kills < wantedKills && generation <= wantedKills * 10; ++generation) {
             const QByteArray old = writtenBoard(generation);
             writeAll(ordersFile, old);
 
@@ -114,9 +114,9 @@ private Q_SLOTS:
                 QCOMPARE(program.exitCode(), int(SIGKILL));
                 ++kills;
             } else {
-                // ended before the kill: spread the next kills over the whole save
+                // ended before the kill: spread the next kills over the save as long as it took
                 QCOMPARE(program.exitCode(), 0);
-                span = std::max(50, int(clock.elapsed()) + 50);
+                span = std::max(10, int(clock.elapsed()));
             }
 
             const QByteArray now = readAll(ordersFile);

@@ -19,6 +19,7 @@
 #include "MainForm.h"
 #include "MyMessageDLGForm.h"
 #include "OrderList.h"
+#include "ProcessStatus.h"
 #include "Profiler.h"
 
 namespace {
@@ -41,18 +42,6 @@ void writeBoard(const Folders &folders, int orderCount, bool farOrder, int spanD
 {
     writeFile(folders.workersFile(), BoardFiles::denseWorkers());
     writeFile(folders.ordersFile(), BoardFiles::denseOrders(orderCount, Clock::now(), farOrder, spanDays));
-}
-
-long peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 struct Board

@@ -22,6 +22,7 @@
 
 #include "ActionPanel.h"
 #include "OrderList.h"
+#include "ProcessStatus.h"
 #include "WorkSheetComposition.h"
 #include "WorkSheetPainter.h"
 #include "WorkSheetPrintJob.h"
@@ -44,18 +45,6 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
 }
 
 // Lets the peak resident size start again from the current one.

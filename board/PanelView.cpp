@@ -15,18 +15,13 @@
 
 #include "BoardCanvas.h"
 #include "MyMessageDLGForm.h"
+#include "StoredColor.h"
 
 namespace {
 
 const QString ArchiveText = QStringLiteral("Auftrag archivieren");
 const QString UnarchiveText = QStringLiteral("Archivierung wiederrufen");
 const QString MenuName = QStringLiteral("popActionPanel");
-
-QColor colorOf(int color)
-{
-    // Red in the low byte.
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 // The order's texts use CR LF between lines; the widgets want plain line feeds.
 QString displayText(const QString &text)
@@ -143,7 +138,7 @@ void PanelView::setViewGeometry(int left, int top, int width, int height)
 void PanelView::setViewColor(int color)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, colorOf(color));
+    pal.setColor(QPalette::Window, QColor::fromRgb(rgbFromStoredColor(color)));
     setPalette(pal);
 }
 

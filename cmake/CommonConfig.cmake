@@ -2,6 +2,9 @@
 add_library(dorvelin_common INTERFACE)
 target_compile_features(dorvelin_common INTERFACE cxx_std_20)
 target_compile_options(dorvelin_common INTERFACE -Wall -Wextra -Wpedantic)
+if(DORVELIN_WERROR)
+    target_compile_options(dorvelin_common INTERFACE -Werror)
+endif()
 target_compile_definitions(dorvelin_common INTERFACE
     QT_NO_KEYWORDS
     QT_USE_QSTRINGBUILDER

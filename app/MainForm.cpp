@@ -118,6 +118,19 @@ TDateTime timeFraction(const QTime &time)
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
 
+// A slot's work that may meet a file it cannot read or write: the failure ends the slot in the error
+// report right where it began, instead of leaving through the event loop.
+template <typename Work> auto reportingFileErrors(Work work)
+{
+    return [work] {
+        try {
+            work();
+        } catch (const FileError &error) {
+            DorvelinApplication::reportError(error.text());
+        }
+    };
+}
+
 QTime timeOf(TDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(DateTime::timeOfDay(t));
@@ -148,12 +161,12 @@ TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *p
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
     m_firstStart->setInterval(50);
-    connect(m_firstStart, &QTimer::timeout, this, &TfrmMainForm::timFirstStartTimer);
+    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { timFirstStartTimer(); }));
 
     m_save = new QTimer(this);
     m_save->setObjectName(QStringLiteral("timSave"));
     m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, &TfrmMainForm::timSaveTimer);
+    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { timSaveTimer(); }));
     m_save->start();
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
@@ -204,7 +217,7 @@ void TfrmMainForm::buildLayout()
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, &TfrmMainForm::mnuHelpClick);
+    connect(help, &QAction::triggered, this, reportingFileErrors([this] { mnuHelpClick(); }));
     auto *aboutBar = new QMenuBar(menuBar());
     auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -251,7 +264,7 @@ QWidget *TfrmMainForm::buildLeftColumn()
         if (m_fillingWorkerList)
             return;
         m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        clbCalendarClientLeftClientClickCheck();
+        reportingFileErrors([this] { clbCalendarClientLeftClientClickCheck(); })();
     });
     layout->addWidget(m_workerList, 1);
 
@@ -262,7 +275,7 @@ QWidget *TfrmMainForm::buildLeftColumn()
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
@@ -278,7 +291,8 @@ QWidget *TfrmMainForm::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this, &TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick);
+    connect(print, &QPushButton::clicked, this,
+            reportingFileErrors([this] { btnCalendarClientLeftDownBottomPrintWorkSheetClick(); }));
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
@@ -301,7 +315,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, &TfrmMainForm::mnuNewOrderClick);
+    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { mnuNewOrderClick(); }));
     connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
             [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
     layout->addWidget(m_scrollBox, 1);
@@ -316,7 +330,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
         button->setIconSize(QSize(24, 24));
         button->setGeometry(left, 9, 75, 30);
         button->setToolTip(hint);
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
            QStringLiteral("Verschiebt die Ansicht nach links"), &TfrmMainForm::btnCalendarClientBottomClientLeftClick);
@@ -360,7 +374,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     }
     connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            rgrCalendarClientRightTimeSpanClick();
+            reportingFileErrors([this] { rgrCalendarClientRightTimeSpanClick(); })();
     });
     upperLayout->addWidget(timeSpanBox);
 
@@ -372,7 +386,8 @@ QWidget *TfrmMainForm::buildRightColumn()
         picker->setObjectName(name);
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(224);
-        connect(picker, &QTimeEdit::timeChanged, this, [this, picker] { pnlCalendarClientClientResize(picker); });
+        connect(picker, &QTimeEdit::timeChanged, this,
+                reportingFileErrors([this, picker] { pnlCalendarClientClientResize(picker); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -398,7 +413,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            rgrCalendarClientRightArchivedClick();
+            reportingFileErrors([this] { rgrCalendarClientRightArchivedClick(); })();
     });
     upperLayout->addWidget(archivedBox);
     upperLayout->addStretch(1);
@@ -426,7 +441,7 @@ bool TfrmMainForm::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // The first-paint work shows modal dialogs, which must not run inside the paint itself.
-        QTimer::singleShot(0, this, &TfrmMainForm::FormPaint);
+        QTimer::singleShot(0, this, reportingFileErrors([this] { FormPaint(); }));
     }
     return QMainWindow::event(event);
 }
@@ -570,13 +585,15 @@ void TfrmMainForm::offerBackup()
     if (folder.isEmpty())
         return;
     QFile source(m_folders.ordersFile());
-    if (!source.open(QIODevice::ReadOnly))
-        return;
     try {
+        if (!source.open(QIODevice::ReadOnly))
+            throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                                .arg(source.fileName(), source.errorString()));
         // Written whole or not at all, so an older backup of the same name is never half replaced.
         writeAtomically(folder + QStringLiteral("/ORDERS.INI"), source.readAll());
-    } catch (const FileError &) {
-        // a failed backup copy is not reported
+    } catch (const FileError &error) {
+        DorvelinApplication::reportError(
+            QStringLiteral("Die Aufträge konnten nicht gesichert werden.\r\n\r\n%1").arg(error.text()));
     }
 }
 

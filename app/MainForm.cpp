@@ -155,7 +155,7 @@ TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *p
     buildLayout();
 
     m_history = new OrderHistory(
-        m_orders, m_maxLabelNumber, [this](QObject *sender) { pnlCalendarClientClientResize(sender); }, this);
+        m_orders, m_maxLabelNumber, [this] { pnlCalendarClientClientResize(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
 
     m_firstStart = new QTimer(this);
@@ -387,7 +387,7 @@ QWidget *TfrmMainForm::buildRightColumn()
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(224);
         connect(picker, &QTimeEdit::timeChanged, this,
-                reportingFileErrors([this, picker] { pnlCalendarClientClientResize(picker); }));
+                reportingFileErrors([this] { pnlCalendarClientClientResize(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -449,7 +449,7 @@ bool TfrmMainForm::event(QEvent *event)
 bool TfrmMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_centrePanel && event->type() == QEvent::Resize)
-        pnlCalendarClientClientResize(m_centrePanel);
+        pnlCalendarClientClientResize(RedrawCause::Change);
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -600,8 +600,11 @@ void TfrmMainForm::offerBackup()
 TActionPanel::Hooks TfrmMainForm::orderHooks()
 {
     TActionPanel::Hooks hooks;
-    hooks.OnRedraw = [this](QObject *sender) { pnlCalendarClientClientResize(sender); };
-    hooks.OnEdit = [this](QObject *sender) { pnlCalendarDblClick(sender); };
+    hooks.OnRedraw = [this](QObject *) { pnlCalendarClientClientResize(RedrawCause::Change); };
+    hooks.OnEdit = [this](QObject *sender) {
+        if (auto *order = qobject_cast<TActionPanel *>(sender))
+            pnlCalendarDblClick(*order);
+    };
     hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
     hooks.OnSave = [this](QObject *) { SaveOrders(); };
     hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
@@ -663,34 +666,34 @@ void TfrmMainForm::refreshWorkerListWidget()
 
 void TfrmMainForm::clbCalendarClientLeftClientClickCheck()
 {
-    pnlCalendarClientClientResize(m_workerList);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftBottomShowAllClick()
 {
     m_workers.tickAll(true);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftBottonHideAllClick()
 {
     m_workers.tickAll(false);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick()
 {
     m_workers.invertTicks();
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::rgrCalendarClientRightTimeSpanClick()
 {
     m_board.applyViewKind(selectedViewIndex());
-    pnlCalendarClientClientResize(m_timeSpan);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::rgrCalendarClientRightArchivedClick()
@@ -707,7 +710,7 @@ void TfrmMainForm::rgrCalendarClientRightArchivedClick()
     }
     m_loadedArchiveFilter = archiveFilter();
     LoadOrders(m_loadedArchiveFilter);
-    pnlCalendarClientClientResize(m_archived);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
@@ -732,13 +735,13 @@ void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
 void TfrmMainForm::btnCalendarClientBottomClientLeftClick()
 {
     m_board.shiftLater();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientBottomClientRightClick()
 {
     m_board.shiftEarlier();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
@@ -748,7 +751,7 @@ void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
         return;
     }
     m_board.axisToYesterday(Clock::now());
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 // The picture widget: as wide as its content and as high as the rows reach, and at least what the scroll box
@@ -775,7 +778,7 @@ int TfrmMainForm::horizontalExtent() const
     return extent;
 }
 
-void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
+void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
 {
     m_board.VisibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_folders.workersFile()))
@@ -800,10 +803,10 @@ void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
             m_canvas->show();
             m_canvas->holdPanels(false);
         },
-        [this](const QObject *o) { return o == m_from || o == m_to; },
     };
-    if (DoPanels(placement, sender ? 0 : 1, sender) && sender) {
-        pnlCalendarClientClientResize(nullptr);
+    const bool firstPass = cause != RedrawCause::Recheck;
+    if (DoPanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
+        pnlCalendarClientClientResize(RedrawCause::Recheck);
         return;
     }
     // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
@@ -834,97 +837,121 @@ int TfrmMainForm::editOrder(TDateTime &start, TDateTime &stop, int &color, QStri
                                   m_folders.settingsFolder);
 }
 
-void TfrmMainForm::btnCalendarClientBottomLeftNewOrderClick(QObject *sender)
+bool TfrmMainForm::orderNumberLeft()
 {
-    if (m_maxLabelNumber == std::numeric_limits<int>::max()) {
-        // A number past the highest would wrap below zero, where no load finds the order again.
-        MyMessageDlg(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
-                                    "vergeben."),
-                     dkError, dbOK);
-        return;
-    }
-    const int top = NewOrders::newTop(m_orders);
+    if (m_maxLabelNumber != std::numeric_limits<int>::max())
+        return true;
+    // A number past the highest would wrap below zero, where no load finds the order again.
+    MyMessageDlg(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
+                                "vergeben."),
+                 dkError, dbOK);
+    return false;
+}
+
+TActionPanel::Values TfrmMainForm::newOrderPlace() const
+{
     TActionPanel::Values values;
-    values.top = top;
+    values.top = NewOrders::newTop(m_orders);
     values.left = 1;
     values.height = 80;
+    return values;
+}
 
-    if (!sender) {
-        const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
-        values.start = demo.start;
-        values.stop = demo.stop;
-        values.color = demo.color;
-        values.worker = demo.worker;
-        values.workToDo = demo.workToDo;
-        if (!m_workers.contains(demo.worker)) {
-            m_workers.add(demo.worker);
-            m_workers.tickAll(true);
-            refreshWorkerListWidget();
-        }
-    } else if (auto *original = qobject_cast<TActionPanel *>(sender)) {
-        values.start = original->start();
-        values.stop = original->stop();
-        values.color = original->aColor();
-        values.worker = original->worker();
-        values.workToDo = original->workToDo();
-        if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original->start(),
-                      original->stop(), true) != 1)
-            return;
-    } else {
-        const TDateTime now = Clock::now();
-        values.start = now + 1;
-        values.stop = now + 3;
-        values.color = NewOrders::NewOrderColor;
-        if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
-                      true) != 1)
-            return;
-    }
-
+const TActionPanel &TfrmMainForm::addOrder(TActionPanel::Values values)
+{
     ++m_maxLabelNumber;
     values.labelNumber = m_maxLabelNumber;
     values.archived = false;
-    const TActionPanel &created = createOrder(values);
-    if (sender)
-        m_history->orderCreated(created);
-    pnlCalendarClientClientResize(sender);
+    return createOrder(values);
+}
+
+void TfrmMainForm::addDemoOrder()
+{
+    if (!orderNumberLeft())
+        return;
+    TActionPanel::Values values = newOrderPlace();
+    const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
+    values.start = demo.start;
+    values.stop = demo.stop;
+    values.color = demo.color;
+    values.worker = demo.worker;
+    values.workToDo = demo.workToDo;
+    if (!m_workers.contains(demo.worker)) {
+        m_workers.add(demo.worker);
+        m_workers.tickAll(true);
+        refreshWorkerListWidget();
+    }
+    // Not a step of the undo history: the demonstration is not the user's own work.
+    addOrder(values);
+    pnlCalendarClientClientResize(RedrawCause::Recheck);
+}
+
+void TfrmMainForm::newOrderFromDialog()
+{
+    if (!orderNumberLeft())
+        return;
+    TActionPanel::Values values = newOrderPlace();
+    const TDateTime now = Clock::now();
+    values.start = now + 1;
+    values.stop = now + 3;
+    values.color = NewOrders::NewOrderColor;
+    if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
+                  true) != 1)
+        return;
+    m_history->orderCreated(addOrder(values));
+    pnlCalendarClientClientResize(RedrawCause::Change);
+}
+
+void TfrmMainForm::duplicateOrder(const TActionPanel &original)
+{
+    if (!orderNumberLeft())
+        return;
+    TActionPanel::Values values = newOrderPlace();
+    values.start = original.start();
+    values.stop = original.stop();
+    values.color = original.aColor();
+    values.worker = original.worker();
+    values.workToDo = original.workToDo();
+    if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original.start(),
+                  original.stop(), true) != 1)
+        return;
+    m_history->orderCreated(addOrder(values));
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::mnuNewOrderClick()
 {
-    btnCalendarClientBottomLeftNewOrderClick(sender());
+    newOrderFromDialog();
 }
 
 void TfrmMainForm::createDemoOrders()
 {
     for (int i = 0; i < 5; ++i)
-        btnCalendarClientBottomLeftNewOrderClick(nullptr);
+        addDemoOrder();
     SettingsFiles::writeWorkerPositions(m_folders.workersFile(), m_workers.names());
 }
 
-void TfrmMainForm::pnlCalendarDblClick(QObject *sender)
+void TfrmMainForm::pnlCalendarDblClick(TActionPanel &order)
 {
-    auto *order = qobject_cast<TActionPanel *>(sender);
-    if (!order)
-        return;
-    if (order->tag() == TagDuplicate) {
-        btnCalendarClientBottomLeftNewOrderClick(order);
+    if (order.tag() == TagDuplicate) {
+        duplicateOrder(order);
         return;
     }
-    TDateTime start = order->start();
-    TDateTime stop = order->stop();
-    int color = order->aColor();
-    QString worker = order->worker();
-    QString workToDo = order->workToDo();
-    const OrderSnapshot before = OrderSnapshot::of(*order);
+    TDateTime start = order.start();
+    TDateTime stop = order.stop();
+    int color = order.aColor();
+    QString worker = order.worker();
+    QString workToDo = order.workToDo();
+    const OrderSnapshot before = OrderSnapshot::of(order);
     const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
-    order->setStart(start);
-    order->setStop(stop);
-    order->setAColor(color);
-    order->setWorker(worker);
-    order->setWorkToDo(workToDo);
+    order.setStart(start);
+    order.setStop(stop);
+    order.setAColor(color);
+    order.setWorker(worker);
+    order.setWorkToDo(workToDo);
     if (result == 1)
-        m_history->orderEdited(before, *order);
-    pnlCalendarClientClientResize(order);
+        m_history->orderEdited(before, order);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::closeEvent(QCloseEvent *event)

@@ -41,6 +41,7 @@
 #include "OrderForm.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
+#include "OrderQuestions.h"
 #include "PanelView.h"
 #include "Placement.h"
 #include "PrintWorkSheetForm.h"
@@ -316,6 +317,11 @@ QWidget *TfrmMainForm::buildCentreColumn()
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
     connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { mnuNewOrderClick(); }));
+    connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
+        const QPointer<PanelView> asked(panel);
+        if (confirmOrderDeletion() && asked)
+            asked->deleteOrder();
+    });
     connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
             [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
     layout->addWidget(m_scrollBox, 1);
@@ -824,7 +830,8 @@ void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
             m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
         m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
         m_canvas->update();
-        DoConsistence(m_orders, m_folders.workersFile(), m_conflicts);
+        if (!DoConsistence(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
+            MyShowMessageAgain(conflictMessage(), true, false);
     }
 }
 

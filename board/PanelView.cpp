@@ -14,7 +14,6 @@
 #include <QTextDocument>
 
 #include "BoardCanvas.h"
-#include "MyMessageDLGForm.h"
 #include "StoredColor.h"
 
 namespace {
@@ -100,6 +99,8 @@ private:
 PanelView::PanelView(TActionPanel &order, QWidget *boardPicture)
     : QFrame(boardPicture), m_order(order), m_label(new QLabel(this))
 {
+    if (auto *canvas = qobject_cast<BoardCanvas *>(boardPicture))
+        connect(this, &PanelView::deleteRequested, canvas, &BoardCanvas::deleteRequested);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setLineWidth(1);
@@ -352,12 +353,12 @@ void PanelView::mnuDuplicateClick()
 
 void PanelView::mnuDeleteClick()
 {
+    Q_EMIT deleteRequested(this);
+}
+
+void PanelView::deleteOrder()
+{
     const QPointer<PanelView> self(this);
-    const DialogResult answer =
-        MyMessageDlg(QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."),
-                     dkQuestion, dbYes | dbNo);
-    if (!self || answer != drYes)
-        return;
     m_order.setTag(TagDeleted);
     // Hidden directly: Visible keeps its value and the filter is not asked.
     setViewShown(false);

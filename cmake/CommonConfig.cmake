@@ -19,11 +19,15 @@ if(DORVELIN_FUZZ)
     target_compile_options(dorvelin_common INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# A library per source folder: every .cpp/.h in the folder belongs to it.
+# A library per source folder: every .cpp/.h in the folder belongs to it, but those named after EXCLUDE.
 function(dorvelin_folder_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    foreach(excluded ${arg_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC dorvelin_common)

@@ -19,6 +19,12 @@ if(DORVELIN_FUZZ)
     target_compile_options(dorvelin_common INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# The program's own code turns no byte string into text unnoticed: every literal says its encoding. The
+# tests keep the shorter spelling.
+function(dorvelin_production_target name)
+    target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
+endfunction()
+
 # A library per source folder: every .cpp/.h in the folder belongs to it, but those named after EXCLUDE.
 function(dorvelin_folder_library name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCLUDE")
@@ -31,4 +37,5 @@ function(dorvelin_folder_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC dorvelin_common)
+    dorvelin_production_target(${name})
 endfunction()

@@ -41,6 +41,7 @@
 #include "OrderForm.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
+#include "OrderQuestions.h"
 #include "PanelView.h"
 #include "Placement.h"
 #include "PrintWorkSheetForm.h"
@@ -118,6 +119,19 @@ TDateTime timeFraction(const QTime &time)
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
 
+// A slot's work that may meet a file it cannot read or write: the failure ends the slot in the error
+// report right where it began, instead of leaving through the event loop.
+template <typename Work> auto reportingFileErrors(Work work)
+{
+    return [work] {
+        try {
+            work();
+        } catch (const FileError &error) {
+            DorvelinApplication::reportError(error.text());
+        }
+    };
+}
+
 QTime timeOf(TDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(DateTime::timeOfDay(t));
@@ -142,18 +156,18 @@ TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *p
     buildLayout();
 
     m_history = new OrderHistory(
-        m_orders, m_maxLabelNumber, [this](QObject *sender) { pnlCalendarClientClientResize(sender); }, this);
+        m_orders, m_maxLabelNumber, [this] { pnlCalendarClientClientResize(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
     m_firstStart->setInterval(50);
-    connect(m_firstStart, &QTimer::timeout, this, &TfrmMainForm::timFirstStartTimer);
+    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { timFirstStartTimer(); }));
 
     m_save = new QTimer(this);
     m_save->setObjectName(QStringLiteral("timSave"));
     m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, &TfrmMainForm::timSaveTimer);
+    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { timSaveTimer(); }));
     m_save->start();
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
@@ -204,7 +218,7 @@ void TfrmMainForm::buildLayout()
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, &TfrmMainForm::mnuHelpClick);
+    connect(help, &QAction::triggered, this, reportingFileErrors([this] { mnuHelpClick(); }));
     auto *aboutBar = new QMenuBar(menuBar());
     auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -251,7 +265,7 @@ QWidget *TfrmMainForm::buildLeftColumn()
         if (m_fillingWorkerList)
             return;
         m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        clbCalendarClientLeftClientClickCheck();
+        reportingFileErrors([this] { clbCalendarClientLeftClientClickCheck(); })();
     });
     layout->addWidget(m_workerList, 1);
 
@@ -262,7 +276,7 @@ QWidget *TfrmMainForm::buildLeftColumn()
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
@@ -278,7 +292,8 @@ QWidget *TfrmMainForm::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this, &TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick);
+    connect(print, &QPushButton::clicked, this,
+            reportingFileErrors([this] { btnCalendarClientLeftDownBottomPrintWorkSheetClick(); }));
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
@@ -301,7 +316,12 @@ QWidget *TfrmMainForm::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, &TfrmMainForm::mnuNewOrderClick);
+    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { mnuNewOrderClick(); }));
+    connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
+        const QPointer<PanelView> asked(panel);
+        if (confirmOrderDeletion() && asked)
+            asked->deleteOrder();
+    });
     connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
             [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
     layout->addWidget(m_scrollBox, 1);
@@ -316,7 +336,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
         button->setIconSize(QSize(24, 24));
         button->setGeometry(left, 9, 75, 30);
         button->setToolTip(hint);
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
            QStringLiteral("Verschiebt die Ansicht nach links"), &TfrmMainForm::btnCalendarClientBottomClientLeftClick);
@@ -360,7 +380,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     }
     connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            rgrCalendarClientRightTimeSpanClick();
+            reportingFileErrors([this] { rgrCalendarClientRightTimeSpanClick(); })();
     });
     upperLayout->addWidget(timeSpanBox);
 
@@ -372,7 +392,8 @@ QWidget *TfrmMainForm::buildRightColumn()
         picker->setObjectName(name);
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(224);
-        connect(picker, &QTimeEdit::timeChanged, this, [this, picker] { pnlCalendarClientClientResize(picker); });
+        connect(picker, &QTimeEdit::timeChanged, this,
+                reportingFileErrors([this] { pnlCalendarClientClientResize(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -398,7 +419,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            rgrCalendarClientRightArchivedClick();
+            reportingFileErrors([this] { rgrCalendarClientRightArchivedClick(); })();
     });
     upperLayout->addWidget(archivedBox);
     upperLayout->addStretch(1);
@@ -426,7 +447,7 @@ bool TfrmMainForm::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // The first-paint work shows modal dialogs, which must not run inside the paint itself.
-        QTimer::singleShot(0, this, &TfrmMainForm::FormPaint);
+        QTimer::singleShot(0, this, reportingFileErrors([this] { FormPaint(); }));
     }
     return QMainWindow::event(event);
 }
@@ -434,7 +455,7 @@ bool TfrmMainForm::event(QEvent *event)
 bool TfrmMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_centrePanel && event->type() == QEvent::Resize)
-        pnlCalendarClientClientResize(m_centrePanel);
+        pnlCalendarClientClientResize(RedrawCause::Change);
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -570,21 +591,26 @@ void TfrmMainForm::offerBackup()
     if (folder.isEmpty())
         return;
     QFile source(m_folders.ordersFile());
-    if (!source.open(QIODevice::ReadOnly))
-        return;
     try {
+        if (!source.open(QIODevice::ReadOnly))
+            throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                                .arg(source.fileName(), source.errorString()));
         // Written whole or not at all, so an older backup of the same name is never half replaced.
         writeAtomically(folder + QStringLiteral("/ORDERS.INI"), source.readAll());
-    } catch (const FileError &) {
-        // a failed backup copy is not reported
+    } catch (const FileError &error) {
+        DorvelinApplication::reportError(
+            QStringLiteral("Die Aufträge konnten nicht gesichert werden.\r\n\r\n%1").arg(error.text()));
     }
 }
 
 TActionPanel::Hooks TfrmMainForm::orderHooks()
 {
     TActionPanel::Hooks hooks;
-    hooks.OnRedraw = [this](QObject *sender) { pnlCalendarClientClientResize(sender); };
-    hooks.OnEdit = [this](QObject *sender) { pnlCalendarDblClick(sender); };
+    hooks.OnRedraw = [this](QObject *) { pnlCalendarClientClientResize(RedrawCause::Change); };
+    hooks.OnEdit = [this](QObject *sender) {
+        if (auto *order = qobject_cast<TActionPanel *>(sender))
+            pnlCalendarDblClick(*order);
+    };
     hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
     hooks.OnSave = [this](QObject *) { SaveOrders(); };
     hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
@@ -646,34 +672,34 @@ void TfrmMainForm::refreshWorkerListWidget()
 
 void TfrmMainForm::clbCalendarClientLeftClientClickCheck()
 {
-    pnlCalendarClientClientResize(m_workerList);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftBottomShowAllClick()
 {
     m_workers.tickAll(true);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftBottonHideAllClick()
 {
     m_workers.tickAll(false);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick()
 {
     m_workers.invertTicks();
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::rgrCalendarClientRightTimeSpanClick()
 {
     m_board.applyViewKind(selectedViewIndex());
-    pnlCalendarClientClientResize(m_timeSpan);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::rgrCalendarClientRightArchivedClick()
@@ -690,7 +716,7 @@ void TfrmMainForm::rgrCalendarClientRightArchivedClick()
     }
     m_loadedArchiveFilter = archiveFilter();
     LoadOrders(m_loadedArchiveFilter);
-    pnlCalendarClientClientResize(m_archived);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
@@ -715,13 +741,13 @@ void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
 void TfrmMainForm::btnCalendarClientBottomClientLeftClick()
 {
     m_board.shiftLater();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientBottomClientRightClick()
 {
     m_board.shiftEarlier();
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
@@ -731,7 +757,7 @@ void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
         return;
     }
     m_board.axisToYesterday(Clock::now());
-    pnlCalendarClientClientResize(sender());
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 // The picture widget: as wide as its content and as high as the rows reach, and at least what the scroll box
@@ -758,7 +784,7 @@ int TfrmMainForm::horizontalExtent() const
     return extent;
 }
 
-void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
+void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
 {
     m_board.VisibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_folders.workersFile()))
@@ -783,10 +809,10 @@ void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
             m_canvas->show();
             m_canvas->holdPanels(false);
         },
-        [this](const QObject *o) { return o == m_from || o == m_to; },
     };
-    if (DoPanels(placement, sender ? 0 : 1, sender) && sender) {
-        pnlCalendarClientClientResize(nullptr);
+    const bool firstPass = cause != RedrawCause::Recheck;
+    if (DoPanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
+        pnlCalendarClientClientResize(RedrawCause::Recheck);
         return;
     }
     // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
@@ -804,7 +830,8 @@ void TfrmMainForm::pnlCalendarClientClientResize(QObject *sender)
             m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
         m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
         m_canvas->update();
-        DoConsistence(m_orders, m_folders.workersFile(), m_conflicts);
+        if (!DoConsistence(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
+            MyShowMessageAgain(conflictMessage(), true, false);
     }
 }
 
@@ -817,97 +844,121 @@ int TfrmMainForm::editOrder(TDateTime &start, TDateTime &stop, int &color, QStri
                                   m_folders.settingsFolder);
 }
 
-void TfrmMainForm::btnCalendarClientBottomLeftNewOrderClick(QObject *sender)
+bool TfrmMainForm::orderNumberLeft()
 {
-    if (m_maxLabelNumber == std::numeric_limits<int>::max()) {
-        // A number past the highest would wrap below zero, where no load finds the order again.
-        MyMessageDlg(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
-                                    "vergeben."),
-                     dkError, dbOK);
-        return;
-    }
-    const int top = NewOrders::newTop(m_orders);
+    if (m_maxLabelNumber != std::numeric_limits<int>::max())
+        return true;
+    // A number past the highest would wrap below zero, where no load finds the order again.
+    MyMessageDlg(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
+                                "vergeben."),
+                 dkError, dbOK);
+    return false;
+}
+
+TActionPanel::Values TfrmMainForm::newOrderPlace() const
+{
     TActionPanel::Values values;
-    values.top = top;
+    values.top = NewOrders::newTop(m_orders);
     values.left = 1;
     values.height = 80;
+    return values;
+}
 
-    if (!sender) {
-        const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
-        values.start = demo.start;
-        values.stop = demo.stop;
-        values.color = demo.color;
-        values.worker = demo.worker;
-        values.workToDo = demo.workToDo;
-        if (!m_workers.contains(demo.worker)) {
-            m_workers.add(demo.worker);
-            m_workers.tickAll(true);
-            refreshWorkerListWidget();
-        }
-    } else if (auto *original = qobject_cast<TActionPanel *>(sender)) {
-        values.start = original->start();
-        values.stop = original->stop();
-        values.color = original->aColor();
-        values.worker = original->worker();
-        values.workToDo = original->workToDo();
-        if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original->start(),
-                      original->stop(), true) != 1)
-            return;
-    } else {
-        const TDateTime now = Clock::now();
-        values.start = now + 1;
-        values.stop = now + 3;
-        values.color = NewOrders::NewOrderColor;
-        if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
-                      true) != 1)
-            return;
-    }
-
+const TActionPanel &TfrmMainForm::addOrder(TActionPanel::Values values)
+{
     ++m_maxLabelNumber;
     values.labelNumber = m_maxLabelNumber;
     values.archived = false;
-    const TActionPanel &created = createOrder(values);
-    if (sender)
-        m_history->orderCreated(created);
-    pnlCalendarClientClientResize(sender);
+    return createOrder(values);
+}
+
+void TfrmMainForm::addDemoOrder()
+{
+    if (!orderNumberLeft())
+        return;
+    TActionPanel::Values values = newOrderPlace();
+    const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
+    values.start = demo.start;
+    values.stop = demo.stop;
+    values.color = demo.color;
+    values.worker = demo.worker;
+    values.workToDo = demo.workToDo;
+    if (!m_workers.contains(demo.worker)) {
+        m_workers.add(demo.worker);
+        m_workers.tickAll(true);
+        refreshWorkerListWidget();
+    }
+    // Not a step of the undo history: the demonstration is not the user's own work.
+    addOrder(values);
+    pnlCalendarClientClientResize(RedrawCause::Recheck);
+}
+
+void TfrmMainForm::newOrderFromDialog()
+{
+    if (!orderNumberLeft())
+        return;
+    TActionPanel::Values values = newOrderPlace();
+    const TDateTime now = Clock::now();
+    values.start = now + 1;
+    values.stop = now + 3;
+    values.color = NewOrders::NewOrderColor;
+    if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
+                  true) != 1)
+        return;
+    m_history->orderCreated(addOrder(values));
+    pnlCalendarClientClientResize(RedrawCause::Change);
+}
+
+void TfrmMainForm::duplicateOrder(const TActionPanel &original)
+{
+    if (!orderNumberLeft())
+        return;
+    TActionPanel::Values values = newOrderPlace();
+    values.start = original.start();
+    values.stop = original.stop();
+    values.color = original.aColor();
+    values.worker = original.worker();
+    values.workToDo = original.workToDo();
+    if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original.start(),
+                  original.stop(), true) != 1)
+        return;
+    m_history->orderCreated(addOrder(values));
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::mnuNewOrderClick()
 {
-    btnCalendarClientBottomLeftNewOrderClick(sender());
+    newOrderFromDialog();
 }
 
 void TfrmMainForm::createDemoOrders()
 {
     for (int i = 0; i < 5; ++i)
-        btnCalendarClientBottomLeftNewOrderClick(nullptr);
+        addDemoOrder();
     SettingsFiles::writeWorkerPositions(m_folders.workersFile(), m_workers.names());
 }
 
-void TfrmMainForm::pnlCalendarDblClick(QObject *sender)
+void TfrmMainForm::pnlCalendarDblClick(TActionPanel &order)
 {
-    auto *order = qobject_cast<TActionPanel *>(sender);
-    if (!order)
-        return;
-    if (order->tag() == TagDuplicate) {
-        btnCalendarClientBottomLeftNewOrderClick(order);
+    if (order.tag() == TagDuplicate) {
+        duplicateOrder(order);
         return;
     }
-    TDateTime start = order->start();
-    TDateTime stop = order->stop();
-    int color = order->aColor();
-    QString worker = order->worker();
-    QString workToDo = order->workToDo();
-    const OrderSnapshot before = OrderSnapshot::of(*order);
+    TDateTime start = order.start();
+    TDateTime stop = order.stop();
+    int color = order.aColor();
+    QString worker = order.worker();
+    QString workToDo = order.workToDo();
+    const OrderSnapshot before = OrderSnapshot::of(order);
     const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
-    order->setStart(start);
-    order->setStop(stop);
-    order->setAColor(color);
-    order->setWorker(worker);
-    order->setWorkToDo(workToDo);
+    order.setStart(start);
+    order.setStop(stop);
+    order.setAColor(color);
+    order.setWorker(worker);
+    order.setWorkToDo(workToDo);
     if (result == 1)
-        m_history->orderEdited(before, *order);
-    pnlCalendarClientClientResize(order);
+        m_history->orderEdited(before, order);
+    pnlCalendarClientClientResize(RedrawCause::Change);
 }
 
 void TfrmMainForm::closeEvent(QCloseEvent *event)

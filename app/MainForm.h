@@ -54,8 +54,14 @@ public:
     const Folders &folders() const { return m_folders; }
     OrderHistory &history() { return *m_history; }
 
-    // The board redraw that every change of the board ends in; sender nullptr means none.
-    void pnlCalendarClientClientResize(QObject *sender);
+    // Why the board is redrawn.
+    enum class RedrawCause {
+        Change,       // something changed the board; placed again from scratch, twice if that widened it
+        WorkingHours, // as Change, and the panels' texts are made anew for the new working day
+        Recheck,      // a pass after another one, which keeps the board's width so far
+    };
+    // The board redraw that every change of the board ends in.
+    void pnlCalendarClientClientResize(RedrawCause cause);
 
     void FormPaint();
     void timFirstStartTimer();
@@ -67,9 +73,13 @@ public:
     bool SaveOrders();
     bool LoadOrders(int filter);
 
-    void btnCalendarClientBottomLeftNewOrderClick(QObject *sender);
+    // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
+    // or entered there from a copy of another order.
+    void addDemoOrder();
+    void newOrderFromDialog();
+    void duplicateOrder(const TActionPanel &original);
     void mnuNewOrderClick();
-    void pnlCalendarDblClick(QObject *sender);
+    void pnlCalendarDblClick(TActionPanel &order);
     void createDemoOrders();
 
     void btnCalendarClientLeftBottomShowAllClick();
@@ -94,6 +104,12 @@ private:
     QWidget *buildRightColumn();
 
     TActionPanel &createOrder(const TActionPanel::Values &values);
+    // Whether a new order can still get a number; tells the user when not.
+    bool orderNumberLeft();
+    // Where a new order starts on the board.
+    TActionPanel::Values newOrderPlace() const;
+    // Numbers a new order and adds it.
+    const TActionPanel &addOrder(TActionPanel::Values values);
     TActionPanel::Hooks orderHooks();
     void getWorkTime(QObject *sender);
     void visibilityFilter(QObject *sender);

@@ -137,7 +137,7 @@ void OrderHistory::step(void (QUndoStack::*action)())
     m_target.changed = nullptr;
     (m_stack.*action)();
     if (m_target.changed)
-        m_redraw(m_target.changed);
+        m_redraw();
 }
 
 bool OrderHistory::dragInProgress() const

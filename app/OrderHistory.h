@@ -23,7 +23,7 @@ class OrderHistory : public QObject
 
 public:
     static constexpr int Limit = 200;
-    using Redraw = std::function<void(QObject *sender)>;
+    using Redraw = std::function<void()>;
 
     OrderHistory(OrderList &orders, int &maxLabelNumber, Redraw redraw, QObject *parent = nullptr);
 

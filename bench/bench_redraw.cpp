@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -75,12 +74,11 @@ struct Board
 void timeRedraw(int orderCount)
 {
     Board board(orderCount, 4, false);
-    auto *sender = board.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_4"));
     std::vector<double> ms;
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer timer;
         timer.start();
-        board.window->pnlCalendarClientClientResize(sender);
+        board.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Change);
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());

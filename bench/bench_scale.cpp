@@ -123,10 +123,10 @@ int runChild(const QString &measure)
     child.start(1900 + 260 + 255 + 24 + 40, 900);
     child.boardWidth(1900);
     if (measure == QLatin1String("redraw")) {
-        QRadioButton *sender = child.viewButton(4);
         std::vector<double> ms;
         for (int i = 0; i < 15; ++i)
-            ms.push_back(milliseconds([&] { child.window->pnlCalendarClientClientResize(sender); }));
+            ms.push_back(
+                milliseconds([&] { child.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Change); }));
         print("ms", median(ms));
         return 0;
     }

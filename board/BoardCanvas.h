@@ -6,6 +6,7 @@
 #include "BoardPicture.h"
 
 class OrderList;
+class PanelView;
 
 // The board picture as a widget. It is sized BoardWidth x height by the redraw and paints only what is
 // exposed, so its width costs no memory. The order panels are its children and scroll with it.
@@ -35,6 +36,8 @@ public:
 Q_SIGNALS:
     // Right click (or the menu key) on the board itself; the owner shows the board's menu at globalPos.
     void contextMenuRequested(const QPoint &pos, const QPoint &globalPos);
+    // A panel's delete command; the owner asks the user and calls the panel's deleteOrder on a yes.
+    void deleteRequested(PanelView *panel);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -9,6 +9,7 @@
 #include <QRegion>
 
 #include "Profiler.h"
+#include "StoredColor.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ constexpr int LowerHeaderLine = 64;
 constexpr int LabelRows[3] = {6, 24, 42};
 
 } // namespace
-
-QColor BoardPicture::toQColor(int color)
-{
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 int BoardPicture::rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int height,
                           int selectedViewIndex)
@@ -196,7 +192,7 @@ void BoardPicture::paint(QPainter &painter, const QRect &exposed) const
     const QRect picture(0, 0, m_width, m_height);
     const QRect area = exposed & picture;
     if (area != exposed) {
-        const QColor background = toQColor(BackgroundColor);
+        const QColor background = QColor::fromRgb(rgbFromStoredColor(BackgroundColor));
         for (const QRect &rect : QRegion(exposed).subtracted(QRegion(area)))
             painter.fillRect(rect, background);
     }
@@ -206,14 +202,14 @@ void BoardPicture::paint(QPainter &painter, const QRect &exposed) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setClipRect(area);
-    painter.fillRect(area, toQColor(BackgroundColor));
+    painter.fillRect(area, QColor::fromRgb(rgbFromStoredColor(BackgroundColor)));
     const int left = area.left();
     const int right = area.right() + 1;
     paintShading(painter, left, right, area);
     paintLines(painter, left, right, area);
     paintLabels(painter, left, right);
 
-    const QColor rowLine = toQColor(RowLineColor);
+    const QColor rowLine = QColor::fromRgb(rgbFromStoredColor(RowLineColor));
     const int firstRow = std::max(0, (area.top() - RowTop) / RowHeight);
     for (int y = RowTop + firstRow * RowHeight; y < m_height && y <= area.bottom(); y += RowHeight)
         painter.fillRect(QRect(left, y, right - left, 1), rowLine);
@@ -226,7 +222,7 @@ void BoardPicture::paintShading(QPainter &painter, int left, int right, const QR
     const int bottom = std::min(m_height, clip.bottom() + 1);
     if (top >= bottom)
         return;
-    const QColor work = toQColor(WorkColor);
+    const QColor work = QColor::fromRgb(rgbFromStoredColor(WorkColor));
     // Runs of working-hour columns become one rectangle each.
     int runStart = -1;
     for (int x = std::max(left, m_margin + 1); x <= right; ++x) {
@@ -242,7 +238,7 @@ void BoardPicture::paintShading(QPainter &painter, int left, int right, const QR
 
 void BoardPicture::paintLines(QPainter &painter, int left, int right, const QRect &clip) const
 {
-    const QColor header = toQColor(WorkColor);
+    const QColor header = QColor::fromRgb(rgbFromStoredColor(WorkColor));
     for (const int y : {UpperHeaderLine, LowerHeaderLine}) {
         if (y >= clip.top() && y <= clip.bottom())
             painter.fillRect(QRect(left, y, right - left, 1), header);
@@ -252,8 +248,8 @@ void BoardPicture::paintLines(QPainter &painter, int left, int right, const QRec
     // its mark line, and every line lies over the lines of the columns before it.
     const int first = left - LineOffset - 1;
     const int last = right - LineOffset + 1; // exclusive
-    const QColor now = toQColor(NowColor);
-    const QColor mark = toQColor(MarkColor);
+    const QColor now = QColor::fromRgb(rgbFromStoredColor(NowColor));
+    const QColor mark = QColor::fromRgb(rgbFromStoredColor(MarkColor));
     auto n = std::lower_bound(m_nowColumns.begin(), m_nowColumns.end(), first);
     auto m = std::lower_bound(m_markColumns.begin(), m_markColumns.end(), first);
     const int top = clip.top();
@@ -279,7 +275,7 @@ void BoardPicture::paintLabels(QPainter &painter, int left, int right) const
     const QFontMetrics metrics = painter.fontMetrics();
     const int reach =
         m_margin + 2 + std::max(LabelWidth, 2 * metrics.horizontalAdvance(QStringLiteral("00.00.0000 00:00")));
-    const QColor white = toQColor(LabelColor);
+    const QColor white = QColor::fromRgb(rgbFromStoredColor(LabelColor));
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(white);
     painter.setPen(Qt::black);

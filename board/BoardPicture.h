@@ -25,7 +25,6 @@ public:
     static constexpr int MarkColor = 128;           // dark red
     static constexpr int LabelColor = 16777215;     // white
     static constexpr int RowLineColor = 4210752;    // dark grey
-    static QColor toQColor(int color);
 
     static constexpr int ShadingTop = 66;
     static constexpr int RowTop = 64;

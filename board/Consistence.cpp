@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <tuple>
 
 #include <QHash>
@@ -10,7 +9,6 @@
 
 #include "ActionPanel.h"
 #include "DateTime.h"
-#include "MyMessageDLGForm.h"
 #include "OrderList.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
@@ -337,24 +335,18 @@ void fillBox(QPlainTextEdit &box, const QString &text)
 
 } // namespace
 
-void DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
+QString DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
 {
-    std::exception_ptr failure;
-    {
-        const ProfilerScope section(SectionName);
-        try {
-            const QStringList workers = SettingsFiles::readWorkerNames(workersFile);
-            const QString text = conflictText(conflictRecords(orders), workers);
-            if (box)
-                fillBox(*box, text);
-        } catch (...) {
-            failure = std::current_exception();
-            if (box)
-                fillBox(*box, QString()); // the box is emptied before anything can fail
-        }
+    const ProfilerScope section(SectionName);
+    try {
+        const QStringList workers = SettingsFiles::readWorkerNames(workersFile);
+        QString text = conflictText(conflictRecords(orders), workers);
+        if (box)
+            fillBox(*box, text);
+        return text;
+    } catch (...) {
+        if (box)
+            fillBox(*box, QString()); // the box is emptied before anything can fail
+        throw;
     }
-    if (box && !box->document()->isEmpty())
-        MyShowMessageAgain(conflictMessage(), true, false);
-    if (failure)
-        std::rethrow_exception(failure);
 }

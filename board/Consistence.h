@@ -31,6 +31,6 @@ QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QS
 // The same blocks joined by line feeds, as the conflict box shows them.
 QString conflictText(const std::vector<AWorkerRect> &records, const QStringList &workers);
 
-// Rebuilds the conflict box from the orders and the worker names in the workers file, and shows the
-// conflict hint when the box is not empty. A failure passes on after the hint.
-void DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);
+// Rebuilds the conflict box from the orders and the worker names in the workers file, and returns the text
+// it put there; with conflicts found the caller shows conflictMessage(). A failure empties the box first.
+QString DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);

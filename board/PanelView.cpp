@@ -14,19 +14,13 @@
 #include <QTextDocument>
 
 #include "BoardCanvas.h"
-#include "MyMessageDLGForm.h"
+#include "StoredColor.h"
 
 namespace {
 
 const QString ArchiveText = QStringLiteral("Auftrag archivieren");
 const QString UnarchiveText = QStringLiteral("Archivierung wiederrufen");
 const QString MenuName = QStringLiteral("popActionPanel");
-
-QColor colorOf(int color)
-{
-    // Red in the low byte.
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 // The order's texts use CR LF between lines; the widgets want plain line feeds.
 QString displayText(const QString &text)
@@ -105,6 +99,8 @@ private:
 PanelView::PanelView(TActionPanel &order, QWidget *boardPicture)
     : QFrame(boardPicture), m_order(order), m_label(new QLabel(this))
 {
+    if (auto *canvas = qobject_cast<BoardCanvas *>(boardPicture))
+        connect(this, &PanelView::deleteRequested, canvas, &BoardCanvas::deleteRequested);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setLineWidth(1);
@@ -143,7 +139,7 @@ void PanelView::setViewGeometry(int left, int top, int width, int height)
 void PanelView::setViewColor(int color)
 {
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, colorOf(color));
+    pal.setColor(QPalette::Window, QColor::fromRgb(rgbFromStoredColor(color)));
     setPalette(pal);
 }
 
@@ -357,12 +353,12 @@ void PanelView::mnuDuplicateClick()
 
 void PanelView::mnuDeleteClick()
 {
+    Q_EMIT deleteRequested(this);
+}
+
+void PanelView::deleteOrder()
+{
     const QPointer<PanelView> self(this);
-    const DialogResult answer =
-        MyMessageDlg(QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."),
-                     dkQuestion, dbYes | dbNo);
-    if (!self || answer != drYes)
-        return;
     m_order.setTag(TagDeleted);
     // Hidden directly: Visible keeps its value and the filter is not asked.
     setViewShown(false);

@@ -53,11 +53,19 @@ public:
     void PanelMouseMove(Qt::MouseButtons buttons, QPoint pos);
     void PanelMouseUp(Qt::MouseButtons buttons, QPoint pos);
 
-    // The context menu's commands.
+    // The context menu's commands. Delete only asks for the deletion; see deleteRequested.
     void mnuEditClick();
     void mnuDuplicateClick();
     void mnuDeleteClick();
     void mnuArchiveClick();
+
+    // Deletes the order once the user has agreed: hides it, then asks for the save and the redraw.
+    void deleteOrder();
+
+Q_SIGNALS:
+    // The user chose to delete the order. Whoever shows the dialogs asks the user and calls deleteOrder
+    // on a yes. A panel on a board canvas passes it on to the canvas.
+    void deleteRequested(PanelView *panel);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -154,7 +154,7 @@ void snapOrder(TActionPanel &order)
 
 } // namespace
 
-bool DoPanels(PlacementContext &context, int depth, QObject *sender)
+bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged)
 {
     ProfilerScope section("DoPanels");
     BoardState &board = context.board;
@@ -164,7 +164,6 @@ bool DoPanels(PlacementContext &context, int depth, QObject *sender)
         context.hideBoard();
     if (depth == 0)
         board.BoardWidth = 0;
-    const bool workTimeChanged = sender && context.isWorkTimePicker && context.isWorkTimePicker(sender);
 
     // By index and re-checked each time: the nested pass lets events run, which may change the list.
     for (int i = 0; i < context.orders.size(); ++i) {
@@ -180,7 +179,7 @@ bool DoPanels(PlacementContext &context, int depth, QObject *sender)
             scanOrder(board, *order, first, last);
             placeOrder(board, *order, first, last, context.literalScans);
             if (depth == 0 && timeMissing) {
-                DoPanels(context, 1, sender);
+                DoPanels(context, 1, workTimeChanged);
                 if (i >= context.orders.size())
                     break;
                 order = &context.orders.at(i);

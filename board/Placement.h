@@ -8,7 +8,6 @@
 
 struct BoardState;
 class OrderList;
-class QObject;
 class TActionPanel;
 
 // What the placement needs of the main window. The functions are asked during every placement; an unset
@@ -23,9 +22,6 @@ struct PlacementContext
     // Hide the picture, then the scroll box / show the scroll box, then the picture.
     std::function<void()> hideBoard;
     std::function<void()> showBoard;
-    // True for the two working-hours pickers. Compares the pointer only: the sender may be gone by the
-    // time a nested pass asks.
-    std::function<bool(const QObject *sender)> isWorkTimePicker;
     // Scan every order column by column, as the reference that the closed form must match.
     bool literalScans = false;
 };
@@ -36,9 +32,10 @@ enum class ScanDirection { Forward, Backward };
 constexpr qint64 PlacementColumnLimit = 1048576;
 
 // Places every order's panel by its times, derives missing times from the panel's position, snaps the
-// panels to the rows and widens the board. depth is 0 for a redraw with a sender, 1 without. Returns
-// whether the horizontal extent of the scroll box changed.
-bool DoPanels(PlacementContext &context, int depth, QObject *sender);
+// panels to the rows and widens the board. depth is 0 for a first pass, 1 for a pass after another, which
+// keeps the board's width so far. After a change of the working hours the panels' texts are made anew.
+// Returns whether the horizontal extent of the scroll box changed.
+bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged);
 
 // One step of the scan of one order at pixel column c.
 void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,

@@ -27,6 +27,7 @@
 #include "LoweredPanel.h"
 #include "MyMessageDLGForm.h"
 #include "SettingsFiles.h"
+#include "StoredColor.h"
 #include "WorkerList.h"
 
 namespace {
@@ -154,12 +155,6 @@ const QList<QPair<int, QString>> &TfrmOrderForm::colorEntries()
     return entries;
 }
 
-QColor TfrmOrderForm::toQColor(int color)
-{
-    // Red sits in the low byte of the stored value; QColor wants it in the high byte of an RGB triple.
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
 TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     : QDialog(parent), m_getAString(getAString)
 {
@@ -189,7 +184,7 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     m_cbxColor->setIconSize(QSize(16, 14));
     m_cbxColor->setItemDelegate(new FixedHeightDelegate(16, m_cbxColor));
     for (const auto &[value, name] : colorEntries())
-        m_cbxColor->addItem(swatch(toQColor(value)), name, value);
+        m_cbxColor->addItem(swatch(QColor::fromRgb(rgbFromStoredColor(value))), name, value);
 
     label(m_pnlClient, "lblClientWorker", QStringLiteral("Ausführende (Kontextmenü zum Anlegen und Löschen):"), 360,
           16);

@@ -63,7 +63,6 @@ public:
 
     // The colour entries: 24-bit values with red in the low byte, and their names.
     static const QList<QPair<int, QString>> &colorEntries();
-    static QColor toQColor(int color);
 
     QDateTimeEdit *dtpFrom() const { return m_dtpFrom; }
     QDateTimeEdit *dtpTo() const { return m_dtpTo; }

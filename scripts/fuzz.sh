@@ -1,11 +1,13 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each for the given seconds (default
 # 30) on its seeds from tests/data. A crash stops the script and leaves the input in build-fuzz/findings/.
+# With DORVELIN_WERROR=ON in the environment, as CI sets it, a compiler warning fails the build.
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
 sh scripts/deps.sh
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVELIN_FUZZ=ON
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVELIN_FUZZ=ON \
+    -DDORVELIN_WERROR="${DORVELIN_WERROR:-OFF}"
 cmake --build build-fuzz
 data="$PWD/tests/data"
 mkdir -p build-fuzz/findings

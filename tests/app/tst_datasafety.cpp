@@ -47,7 +47,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.orders.size(), 2);
         QTest::qWait(100); // the first-start timer has run
 
-        s.window->btnCalendarClientBottomLeftNewOrderClick(nullptr);
+        s.window->addDemoOrder();
         s.orders.at(0).setTag(TagDeleted);
         s.orders.at(1).setWorkToDo(QStringLiteral("geändert"));
         s.shown.clear();
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(s.orders.size(), 2);
         QCOMPARE(s.window->board().TimeSpanKind, 5);
         for (int i = 0; i < 3; ++i)
-            s.window->pnlCalendarClientClientResize(nullptr);
+            s.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Recheck);
         s.orders.at(0).setWorkToDo(QStringLiteral("geändert"));
         QVERIFY(s.window->close());
         QTest::qWait(50);
@@ -166,7 +166,7 @@ private Q_SLOTS:
         s.start();
         QCOMPARE(s.window->maxLabelNumber(), std::numeric_limits<int>::max());
         s.shown.clear();
-        s.window->btnCalendarClientBottomLeftNewOrderClick(nullptr);
+        s.window->addDemoOrder();
         QCOMPARE(s.orders.size(), 1);
         QCOMPARE(s.shown.size(), 1);
         QVERIFY(s.shown[0].text.startsWith(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden")));
@@ -181,7 +181,7 @@ private Q_SLOTS:
         s.window->show();
         QTRY_VERIFY(!s.shown.isEmpty() && s.shown.last().caption == QStringLiteral("Fehler!"));
         s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_4"))->click();
-        s.window->btnCalendarClientBottomLeftNewOrderClick(nullptr);
+        s.window->addDemoOrder();
         QCOMPARE(s.orders.size(), 1);
 
         s.shown.clear();

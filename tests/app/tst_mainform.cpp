@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QLabel>
 #include <QListWidget>
@@ -281,6 +283,25 @@ private Q_SLOTS:
         QCOMPARE(readAll(backup + QStringLiteral("/ORDERS.INI")), readAll(s.folders.ordersFile()));
         s.window->close();
         QVERIFY(readAll(s.folders.ordersFile()).contains("MaxLabelNumber=3\r\n"));
+    }
+
+    void failedBackupIsReported()
+    {
+        Session s;
+        writeAll(s.folders.ordersFile(), "[Orders]\r\nWorker_3=Egon\r\nStart_3=16.12.2026 07:00:00\r\n");
+        // a file where the chosen folder should be: nothing can be written into it
+        const QString notAFolder = s.home.filePath(QStringLiteral("backup"));
+        writeAll(notAFolder, "kein Ordner");
+        TfrmMainForm::selectDirectoryOverride = [&] { return notAFolder; };
+        s.start();
+        TfrmMainForm::selectDirectoryOverride = nullptr;
+        const auto failure = std::find_if(s.shown.cbegin(), s.shown.cend(), [](const Shown &shown) {
+            return shown.text.startsWith(QStringLiteral("Die Aufträge konnten nicht gesichert werden.\r\n\r\n"));
+        });
+        QVERIFY2(failure != s.shown.cend(), qPrintable(s.texts().join(u'|')));
+        QCOMPARE(failure->caption, QStringLiteral("Fehler!"));
+        QVERIFY(failure->text.contains(notAFolder));
+        QCOMPARE(readAll(notAFolder), QByteArray("kein Ordner"));
     }
 };
 

@@ -193,6 +193,13 @@ private Q_SLOTS:
     void unreadableWorkersFileCountsAsEmpty();
 
 private:
+    // The check as the main window runs it: the hint follows a check that found conflicts.
+    void checkAndHint(const OrderList &list, QPlainTextEdit &box)
+    {
+        if (!DoConsistence(list, m_workersFile, &box).isEmpty())
+            MyShowMessageAgain(conflictMessage(), true, false);
+    }
+
     std::unique_ptr<TestHome> m_home;
     QString m_workersFile;
     std::vector<MessageCall> m_calls;
@@ -373,7 +380,7 @@ void TestConsistence::search()
     writeWorkers(m_workersFile, workers);
     QPlainTextEdit box;
     box.setPlainText(QStringLiteral("vom Benutzer getippt"));
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(box.toPlainText(), boxText(expected));
     QCOMPARE(box.document()->blockCount(), expected.isEmpty() ? 1 : 6 * expected.size());
     QCOMPARE(m_calls.size(), expected.isEmpty() ? 0u : 1u);
@@ -419,7 +426,7 @@ void TestConsistence::boxAndMessage()
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B",
                       "Udo|04.03.2024 09:30|04.03.2024 09:45|C"});
     QPlainTextEdit box;
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(box.toPlainText(), QStringLiteral("Mitarbeiter: Udo\nAufträge: A,\nStart: 04.03.2024 08:00:00\n"
                                                "und B,\nStart: 04.03.2024 09:00:00\n-----\n"
                                                "Mitarbeiter: Udo\nAufträge: A,\nStart: 04.03.2024 08:00:00\n"
@@ -429,7 +436,7 @@ void TestConsistence::boxAndMessage()
     QCOMPARE(m_calls.size(), 1u);
 
     // A second run rebuilds the list instead of adding to it.
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(box.document()->blockCount(), 18);
     QCOMPARE(m_calls.size(), 2u);
 }
@@ -440,23 +447,23 @@ void TestConsistence::boxEmptiedWithoutConflicts()
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
     QPlainTextEdit box;
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QVERIFY(!box.toPlainText().isEmpty());
 
     // Moving the second order away clears the list, and no message comes.
     list.at(1).setStart(DateTime::encode(2024, 3, 4, 10));
     list.at(1).setStop(DateTime::encode(2024, 3, 4, 12));
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QVERIFY(box.toPlainText().isEmpty());
     QCOMPARE(m_calls.size(), 1u);
 
     // Names are read afresh on every run.
     list.at(1).setStart(DateTime::encode(2024, 3, 4, 9));
     writeWorkers(m_workersFile, {QStringLiteral("Vera")});
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QVERIFY(box.toPlainText().isEmpty());
     writeWorkers(m_workersFile, {QStringLiteral("Vera"), QStringLiteral("Udo")});
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(box.document()->blockCount(), 6);
     QCOMPARE(m_calls.size(), 2u);
 
@@ -464,10 +471,10 @@ void TestConsistence::boxEmptiedWithoutConflicts()
     const QString blocks = box.toPlainText();
     box.moveCursor(QTextCursor::End);
     box.insertPlainText(QStringLiteral("\nNotiz"));
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(box.toPlainText(), blocks);
     box.clear();
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(box.toPlainText(), blocks);
 }
 
@@ -477,11 +484,11 @@ void TestConsistence::missingWorkersFile()
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
     QPlainTextEdit box;
     box.setPlainText(QStringLiteral("alt"));
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QVERIFY(box.toPlainText().isEmpty());
 
     writeAll(m_workersFile, "[Andere]\r\nUdo=0\r\n");
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QVERIFY(box.toPlainText().isEmpty());
     QVERIFY(m_calls.empty());
 }
@@ -493,9 +500,9 @@ void TestConsistence::messageNotShownAfterUntick()
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
     QPlainTextEdit box;
     m_untick = true;
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(m_calls.size(), 1u);
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
     QCOMPARE(m_calls.size(), 1u);
     // The box still lists the conflict.
     QCOMPARE(box.document()->blockCount(), 6);
@@ -508,8 +515,8 @@ void TestConsistence::profilerSection()
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
     QPlainTextEdit box;
-    DoConsistence(list, m_workersFile, &box);
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
+    checkAndHint(list, box);
     bool found = false;
     for (int i = 0; i < Profiler::EntryCount; ++i) {
         const Profiler::Entry &e = Profiler::entry(i);
@@ -541,8 +548,8 @@ void TestConsistence::unreadableWorkersFileCountsAsEmpty()
     connect(&box, &QPlainTextEdit::textChanged, this, [t0] { Clock::setFixed(t0 + DateTime::OneHour); });
     QStringList reports;
     FileProblems::setReporter([&](const QString &text) { reports << text; });
-    DoConsistence(list, m_workersFile, &box);
-    DoConsistence(list, m_workersFile, &box);
+    checkAndHint(list, box);
+    checkAndHint(list, box);
     FileProblems::setReporter(nullptr);
     Clock::reset();
 

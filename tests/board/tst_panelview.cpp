@@ -10,6 +10,7 @@
 
 #include "BoardHarness.h"
 #include "MyMessageDLGForm.h"
+#include "OrderQuestions.h"
 
 namespace {
 
@@ -94,6 +95,16 @@ private Q_SLOTS:
     void archiveToggles();
 
 private:
+    // The delete question as the main window asks it.
+    void askOnDeleteRequest()
+    {
+        connect(m_view, &PanelView::deleteRequested, this, [](PanelView *panel) {
+            const QPointer<PanelView> asked(panel);
+            if (confirmOrderDeletion() && asked)
+                asked->deleteOrder();
+        });
+    }
+
     std::unique_ptr<BoardHarness> m_h;
     TActionPanel *m_order = nullptr;
     PanelView *m_view = nullptr;
@@ -514,6 +525,7 @@ void TestPanelView::deleteAnsweredOtherThanYes()
             return DialogResult(answer);
         });
 
+    askOnDeleteRequest();
     m_view->mnuDelete()->trigger();
 
     QCOMPARE(asked, QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."));
@@ -531,6 +543,7 @@ void TestPanelView::deleteAnsweredYes()
         [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drYes; });
     m_h->recordFilter = true;
 
+    askOnDeleteRequest();
     m_view->mnuDelete()->trigger();
 
     QCOMPARE(m_order->tag(), TagDeleted);

@@ -15,6 +15,7 @@
 #include "IniFile.h"
 #include "MyMessageDLGForm.h"
 #include "OrderForm.h"
+#include "StoredColor.h"
 #include "TestHome.h"
 #include "WorkerList.h"
 
@@ -291,7 +292,7 @@ void TestOrderForm::colourConversion()
     QFETCH(QString, name);
     QFETCH(QColor, color);
 
-    QCOMPARE(TfrmOrderForm::toQColor(value), color);
+    QCOMPARE(QColor::fromRgb(rgbFromStoredColor(value)), color);
     const int index = m_form->cbxColor()->findText(name);
     QVERIFY(index >= 0);
     QCOMPARE(m_form->cbxColor()->itemData(index).toInt(), value);

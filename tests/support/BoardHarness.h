@@ -54,9 +54,6 @@ public:
             scroll->show();
             picture->show();
         };
-        context.isWorkTimePicker = [this](const QObject *sender) {
-            return sender == &fromPicker || sender == &toPicker;
-        };
 
         hooks.OnRedraw = [this](QObject *sender) {
             calls.push_back({Hook::Redraw, sender});
@@ -127,7 +124,7 @@ public:
         if (board.PixelsPerQuarterHour <= 0.0)
             return;
         board.AxisMargin = 6;
-        const bool changed = DoPanels(context, sender ? 0 : 1, sender);
+        const bool changed = DoPanels(context, sender ? 0 : 1, sender == &fromPicker || sender == &toPicker);
         if (changed && sender) {
             redraw(nullptr);
             return;

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "DialogDriver.h"
+#include "../dialogs/DialogDriver.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "MyMessageDLGForm.h"

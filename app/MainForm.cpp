@@ -799,16 +799,10 @@ void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
         m_board,
         m_orders,
         [this] { return horizontalExtent(); },
-        [this] {
-            m_canvas->holdPanels(true);
-            m_canvas->hide();
-            m_scrollBox->hide();
-        },
-        [this] {
-            m_scrollBox->show();
-            m_canvas->show();
-            m_canvas->holdPanels(false);
-        },
+        // Nothing is painted while the panels are placed, as no events run, so the board stays shown: hiding
+        // it would repaint all of it and take the keyboard focus from a panel.
+        [this] { m_canvas->holdPanels(true); },
+        [this] { m_canvas->holdPanels(false); },
     };
     const bool firstPass = cause != RedrawCause::Recheck;
     if (DoPanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
@@ -826,10 +820,13 @@ void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
         for (const auto &order : m_orders)
             lowest = std::max(lowest, order->top() + order->height() + 1);
         const QSize picture = pictureSize(panelsRight, lowest);
+        const BoardPicture before = m_canvas->picture();
         m_board.TodayScrollPos =
             m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
         m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
-        m_canvas->update();
+        // the panels repaint themselves where they changed; the picture only when it did
+        if (!(m_canvas->picture() == before))
+            m_canvas->update();
         if (!DoConsistence(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
             MyShowMessageAgain(conflictMessage(), true, false);
     }

@@ -130,6 +130,19 @@ int runChild(const QString &measure)
         print("ms", median(ms));
         return 0;
     }
+    if (measure == QLatin1String("view")) {
+        // a change of view as the user makes it, with the paint of the whole board it brings
+        std::vector<double> ms;
+        for (int i = 0; i < 16; ++i) {
+            QRadioButton *button = child.viewButton(i % 2 ? 4 : 3);
+            ms.push_back(milliseconds([&] {
+                button->click();
+                QApplication::processEvents();
+            }));
+        }
+        print("ms", median(ms));
+        return 0;
+    }
     if (measure == QLatin1String("save")) {
         std::vector<double> unchanged;
         std::vector<double> fresh;
@@ -257,6 +270,10 @@ int main(int argc, char *argv[])
         {"full redraw, 10,000 orders, realistic", "<= 50 ms", QStringLiteral("redraw"), Kind::Realistic, 10000, "ms",
          "ms"},
         {"full redraw, 10,000 orders, dense", "<= 200 ms", QStringLiteral("redraw"), Kind::Dense, 10000, "ms", "ms"},
+        {"view change (8 / 4 weeks) and its paint, 1,000 (dense)", "", QStringLiteral("view"), Kind::Dense, 1000, "ms",
+         "ms"},
+        {"view change (8 / 4 weeks) and its paint, 10,000 realistic", "", QStringLiteral("view"), Kind::Realistic,
+         10000, "ms", "ms"},
         {"save of 10,000 orders, file unchanged", "<= 100 ms", QStringLiteral("save"), Kind::Realistic, 10000,
          "unchanged", "ms"},
         {"save of 10,000 orders, file written anew", "<= 100 ms", QStringLiteral("save"), Kind::Realistic, 10000,
@@ -299,12 +316,16 @@ int main(int argc, char *argv[])
                 if (it != figures.end())
                     values.push_back(it->second * row.scale);
             }
-            medians.push_back(median(values));
+            medians.push_back(values.empty() ? -1.0 : median(values));
         }
         std::printf("%-56s %-10s", row.label, row.goal);
-        for (const double m : medians)
-            std::printf(" %9.3f %-2s", m, row.unit);
-        if (medians.size() == 2 && medians[1] > 0)
+        for (const double m : medians) {
+            if (m < 0) // a measure that bench did not have yet
+                std::printf(" %12s", "-");
+            else
+                std::printf(" %9.3f %-2s", m, row.unit);
+        }
+        if (medians.size() == 2 && medians[0] > 0 && medians[1] > 0)
             std::printf(" %7.1fx", medians[0] / medians[1]);
         std::printf("\n");
         std::fflush(stdout);

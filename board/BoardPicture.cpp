@@ -110,10 +110,11 @@ void BoardPicture::scanColumns(int pass)
     double next = m_markPeriod;
     if (pass == 0)
         m_todayScrollPos = -1;
+    // one moment for the whole picture: a clock read per column was a tenth of a redraw
+    const TDateTime now = Clock::now();
     for (int j = 0; j < m_width; ++j) {
         ProfilerStart("Case+");
         if (pass == 0) {
-            const TDateTime now = Clock::now();
             if (std::fabs(columnTime(j) - now) < m_nowTolerance / 96.0) {
                 const double pos = std::nearbyint(j - m_pixelsPerDay);
                 m_todayScrollPos = static_cast<int>(std::clamp(pos, double(INT_MIN), double(INT_MAX)));

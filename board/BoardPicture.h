@@ -35,13 +35,16 @@ public:
     static constexpr int ShadingChanges = 40;
 
     // Works out the picture for the given board state (AxisMargin, PixelsPerQuarterHour and BoardWidth
-    // as the redraw left them) and working hours. Reads the clock for every column. Returns the scroll
+    // as the redraw left them) and working hours. Reads the clock once. Returns the scroll
     // position of the last now column minus one day, or -1 when the now band is not on the picture.
     int rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int height, int selectedViewIndex);
 
     // Draws the part of the picture inside exposed (picture coordinates) with painter; parts of
     // exposed outside the picture get the background colour.
     void paint(QPainter &painter, const QRect &exposed) const;
+
+    // Equal pictures paint alike.
+    bool operator==(const BoardPicture &) const = default;
 
     int width() const { return m_width; }
     int height() const { return m_height; }

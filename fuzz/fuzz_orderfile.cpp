@@ -1,18 +1,44 @@
-// The order file load on any file, with a fixed clock: no crash, and every order it takes is at least a row high.
+// The order file load on any file, with a fixed clock: no crash, and every order it takes is at least a row
+// high. Then the orders go back into the same file both ways: byte-wise and through the INI engine key by
+// key, which must give the same bytes.
 #include "DateTime.h"
 #include "FuzzInput.h"
 #include "OrderFile.h"
+#include "OrderList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static FuzzFile file("ORDERS.INI");
+    static FuzzFile byteWise("A.INI");
+    static FuzzFile literal("B.INI");
     Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30));
     TDateTime axisStart = DateTime::encode(2026, 12, 14);
+    OrderList orders;
     for (const int filter : {0, 1, 2}) {
-        OrderFile::load(file.write(data, size), filter, axisStart, [](const TActionPanel::Values &v) {
+        OrderFile::load(file.write(data, size), filter, axisStart, [&](const TActionPanel::Values &v) {
             fuzzCheck(v.left == 1);
             fuzzCheck(v.height >= 79);
+            if (filter == 2)
+                orders.create(nullptr, v, {});
         });
     }
+    // a changed, a deleted and a new order beside the loaded ones
+    if (!orders.isEmpty()) {
+        TActionPanel &first = orders.at(0);
+        first.setWorker(first.worker() + QStringLiteral(" \n neu"));
+        orders.at(orders.size() - 1).setTag(TagDeleted);
+    }
+    TActionPanel::Values added;
+    added.labelNumber = orders.size() + 1;
+    added.workToDo = QStringLiteral("Dach");
+    orders.create(nullptr, added, {});
+
+    const QString &a = byteWise.write(data, size);
+    const QString &b = literal.write(data, size);
+    OrderFile::save(a, orders.size(), orders);
+    OrderFile::saveThroughIniFile(b, orders.size(), orders);
+    QFile fa(a);
+    QFile fb(b);
+    fuzzCheck(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll());
     return 0;
 }

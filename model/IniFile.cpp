@@ -16,55 +16,11 @@ QString lower(const QString &name)
     return name.trimmed().toLower();
 }
 
-// A value must stay on its line, or it would break the file apart.
-QString oneLine(const QString &value)
-{
-    const bool clean = !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')) &&
-                       (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
-    if (clean) // as nearly every value is: no copy
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return v.trimmed();
-}
-
-// The text as UTF-8 without byte-order marks: every leading mark goes, also one before or inside a UTF-16
-// text, so what is written reads back the same. A UTF-16 text (saved so by an editor) is read for its text;
-// a save writes it back as UTF-8.
-QByteArray withoutMarks(const QByteArray &bytes)
-{
-    QByteArray data = bytes;
-    const auto dropMarks = [&data] {
-        while (data.startsWith("\xEF\xBB\xBF"))
-            data.remove(0, 3);
-    };
-    dropMarks();
-    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
-        QStringDecoder decode(QStringDecoder::Utf16);
-        data = QString(decode(data)).toUtf8();
-        dropMarks();
-    }
-    return data;
-}
-
-// Each line of the text without its line end; the line end of the last line opens no line of its own.
 template <typename Visit> void forEachLine(const QByteArray &bytes, Visit &&visit)
 {
-    const QByteArray text = withoutMarks(bytes);
-    const QByteArrayView data(text);
-    qsizetype from = 0;
-    while (from < data.size()) {
-        qsizetype end = data.indexOf('\n', from);
-        const qsizetype next = end < 0 ? data.size() : end + 1;
-        if (end < 0)
-            end = data.size();
-        QByteArrayView raw = data.sliced(from, end - from);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+    const QByteArray text = IniFile::plainText(bytes);
+    for (const QByteArrayView raw : IniFile::lines(text))
         visit(raw);
-        from = next;
-    }
 }
 
 bool isSectionLine(QStringView trimmed)
@@ -87,14 +43,60 @@ qsizetype keyEnd(QStringView trimmed)
 
 } // namespace
 
+QByteArray IniFile::plainText(const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    const auto dropMarks = [&data] {
+        while (data.startsWith("\xEF\xBB\xBF"))
+            data.remove(0, 3);
+    };
+    dropMarks();
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        QStringDecoder decode(QStringDecoder::Utf16);
+        data = QString(decode(data)).toUtf8();
+        dropMarks();
+    }
+    return data;
+}
+
+std::vector<QByteArrayView> IniFile::lines(QByteArrayView text)
+{
+    std::vector<QByteArrayView> result;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype end = text.indexOf('\n', from);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        QByteArrayView raw = text.sliced(from, end - from);
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        result.push_back(raw);
+        from = next;
+    }
+    return result;
+}
+
+QString IniFile::oneLine(const QString &value)
+{
+    const bool clean = !value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')) &&
+                       (value.isEmpty() || (!value.front().isSpace() && !value.back().isSpace()));
+    if (clean) // as nearly every value is: no copy
+        return value;
+    QString v = value;
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v.trimmed();
+}
+
 IniFile::IniFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode)
 {
     QFile file(m_path);
     if (file.exists())
-        parse(readBytes(m_path));
+        parse(readFile(m_path));
 }
 
-QByteArray IniFile::readBytes(const QString &path)
+QByteArray IniFile::readFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
@@ -256,7 +258,7 @@ void IniFile::scanSection(const QString &path, const QString &section, const Key
 {
     const QString wanted = lower(section);
     enum { Before, Inside, After } where = Before;
-    forEachLine(readBytes(path), [&](QByteArrayView raw) {
+    forEachLine(readFile(path), [&](QByteArrayView raw) {
         if (where == After)
             return;
         const QString text = QString::fromUtf8(raw).trimmed();

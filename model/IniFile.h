@@ -31,6 +31,17 @@ public:
 
     const QString &path() const { return m_path; }
 
+    // The file's bytes; a missing file has none, an unreadable one throws FileError.
+    static QByteArray readFile(const QString &path);
+    // The text as UTF-8 without byte-order marks: every leading mark goes, also one before or inside a
+    // UTF-16 text, so what is written reads back the same. A UTF-16 text (saved so by an editor) is read
+    // for its text; a save writes it back as UTF-8.
+    static QByteArray plainText(const QByteArray &bytes);
+    // Each line of a plain text without its line end; the line end of the last line opens no line.
+    static std::vector<QByteArrayView> lines(QByteArrayView text);
+    // A value as it is written: line breaks become blanks and the ends are trimmed, so it stays on its line.
+    static QString oneLine(const QString &value);
+
     // Reads the key lines of the first section of that name straight from the file, without keeping it:
     // visit gets each key and value, trimmed, in file order. Equal keys all come, where the lookups below
     // see only the first. A missing file has no lines; an unreadable one throws FileError.
@@ -90,7 +101,6 @@ private:
     };
 
     void parse(const QByteArray &bytes);
-    static QByteArray readBytes(const QString &path);
     const Line *findLine(const QString &section, const QString &key) const;
     Section *findSection(const QString &section);
     int sectionAt(const QString &section) const;

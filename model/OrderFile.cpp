@@ -7,7 +7,9 @@
 
 #include <QHash>
 
+#include "AtomicWrite.h"
 #include "IniFile.h"
+#include "OrderFileWriter.h"
 #include "OrderList.h"
 
 namespace {
@@ -210,6 +212,16 @@ LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
 }
 
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
+{
+    if (const auto written = OrderFileWriter::write(IniFile::readFile(ordersFile), maxLabelNumber, orders)) {
+        if (written->changed)
+            writeAtomically(ordersFile, written->bytes);
+        return;
+    }
+    saveThroughIniFile(ordersFile, maxLabelNumber, orders);
+}
+
+void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
     IniFile ini(ordersFile);
     ini.writeInteger(Orders, MaxLabelNumberKey, maxLabelNumber);

@@ -29,5 +29,8 @@ LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
 // Writes the orders in memory (removing the keys of deleted ones) in one atomic write; every other
 // line of the file stays as it was. Throws FileError when the file cannot be written.
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders);
+// The same through the general INI engine, one key at a time: what save gives for a file whose key lines
+// it cannot read byte-wise, and the measure it is tested against.
+void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders);
 
 } // namespace OrderFile

@@ -9,7 +9,7 @@
 #include "Folders.h"
 #include "GetAStringForm.h"
 #include "Identity.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MyMessageDLGForm.h"
 #include "OrderForm.h"
 #include "OrderList.h"
@@ -22,7 +22,7 @@
 int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
-    TfrmMainForm *mainWindow = nullptr;
+    MainWindow *mainWindow = nullptr;
     // From the very start, so a signal during the start is not lost: it waits for the event loop.
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &app, [&mainWindow] {
@@ -55,25 +55,25 @@ int main(int argc, char *argv[])
     }
 
     OrderList orders; // outlives the windows; the main window lets the orders go first
-    TfrmMainForm mainForm(orders, folders);
+    MainWindow window(orders, folders);
     TfrmGetAStringForm nameForm;
     TfrmOrderForm orderForm(&nameForm);
-    mainForm.setOrderForm(&orderForm);
-    TfrmPrintWorkSheetForm printForm(&mainForm);
-    mainForm.setPrintWorkSheetForm(&printForm);
+    window.setOrderForm(&orderForm);
+    TfrmPrintWorkSheetForm printForm(&window);
+    window.setPrintWorkSheetForm(&printForm);
     TfrmShowHelpForm helpForm;
-    mainForm.setHelpForm(&helpForm);
+    window.setHelpForm(&helpForm);
 
-    mainWindow = &mainForm;
+    mainWindow = &window;
 
     // Restoring gives the design size, centred. Without a window manager nothing would maximize the window,
     // so it then takes the screen's size itself.
-    if (const QScreen *screen = mainForm.screen()) {
+    if (const QScreen *screen = window.screen()) {
         const QRect area = screen->availableGeometry();
-        mainForm.setGeometry(X11Desktop::windowManagerRunning()
-                                 ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, mainForm.size(), area)
-                                 : area);
+        window.setGeometry(X11Desktop::windowManagerRunning()
+                               ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), area)
+                               : area);
     }
-    mainForm.showMaximized();
+    window.showMaximized();
     return app.exec();
 }

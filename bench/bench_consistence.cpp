@@ -111,8 +111,8 @@ void run(int orderCount, int fastRuns, int literalRuns)
     QPlainTextEdit box;
     std::vector<double> whole;
     for (int n = 0; n < std::min(fastRuns, 11); ++n)
-        whole.push_back(milliseconds([&] { DoConsistence(orders, workersFile, &box); }));
-    std::printf("%5d orders, %d workers: DoConsistence  median %10.3f ms over %d runs, %d lines in the box\n",
+        whole.push_back(milliseconds([&] { updateConflictList(orders, workersFile, &box); }));
+    std::printf("%5d orders, %d workers: updateConflictList  median %10.3f ms over %d runs, %d lines in the box\n",
                 orderCount, static_cast<int>(board.workers.size()), median(whole), static_cast<int>(whole.size()),
                 box.document()->blockCount());
     std::fflush(stdout);

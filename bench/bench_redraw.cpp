@@ -15,7 +15,7 @@
 
 #include "BoardFiles.h"
 #include "Folders.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MyMessageDLGForm.h"
 #include "OrderList.h"
 #include "ProcessStatus.h"
@@ -52,7 +52,7 @@ struct Board
         Folders::setCurrent(folders);
         writeBoard(folders, orderCount, farOrder, spanDays);
         writeFile(folders.defaultsFile(), "[Schema]\r\nViewKind=" + QByteArray::number(viewIndex) + "\r\n");
-        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window = std::make_unique<MainWindow>(orders, folders);
         window->show();
         window->resize(1900 + 260 + 255 + 24 + 40, 900);
         // size the board's scroll box to 1,900 pixels
@@ -68,7 +68,7 @@ struct Board
     QTemporaryDir home;
     Folders folders;
     OrderList orders;
-    std::unique_ptr<TfrmMainForm> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 void timeRedraw(int orderCount)
@@ -78,7 +78,7 @@ void timeRedraw(int orderCount)
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer timer;
         timer.start();
-        board.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Change);
+        board.window->redrawBoard(MainWindow::RedrawCause::Change);
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());

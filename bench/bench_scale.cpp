@@ -26,7 +26,7 @@
 #include "BoardCanvas.h"
 #include "BoardFiles.h"
 #include "Folders.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MyMessageDLGForm.h"
 #include "OrderList.h"
 #include "PanelView.h"
@@ -71,14 +71,14 @@ struct Child
 {
     Folders folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
     OrderList orders;
-    std::unique_ptr<TfrmMainForm> window;
+    std::unique_ptr<MainWindow> window;
 
     // Shows the main window as the program does and waits until the stored view is drawn and nothing is
     // left to do.
     void start(int width, int height)
     {
         Folders::setCurrent(folders);
-        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window = std::make_unique<MainWindow>(orders, folders);
         window->resize(width, height);
         window->show();
         while (window->board().PixelsPerQuarterHour <= 0.0)
@@ -125,8 +125,7 @@ int runChild(const QString &measure)
     if (measure == QLatin1String("redraw")) {
         std::vector<double> ms;
         for (int i = 0; i < 15; ++i)
-            ms.push_back(
-                milliseconds([&] { child.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Change); }));
+            ms.push_back(milliseconds([&] { child.window->redrawBoard(MainWindow::RedrawCause::Change); }));
         print("ms", median(ms));
         return 0;
     }
@@ -147,9 +146,9 @@ int runChild(const QString &measure)
         std::vector<double> unchanged;
         std::vector<double> fresh;
         for (int i = 0; i < 7; ++i) {
-            unchanged.push_back(milliseconds([&] { child.window->SaveOrders(); }));
+            unchanged.push_back(milliseconds([&] { child.window->saveOrders(); }));
             QFile::remove(child.folders.ordersFile());
-            fresh.push_back(milliseconds([&] { child.window->SaveOrders(); }));
+            fresh.push_back(milliseconds([&] { child.window->saveOrders(); }));
         }
         print("unchanged", median(unchanged));
         print("fresh", median(fresh));

@@ -335,7 +335,7 @@ void fillBox(QPlainTextEdit &box, const QString &text)
 
 } // namespace
 
-QString DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
+QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
 {
     const ProfilerScope section(SectionName);
     try {

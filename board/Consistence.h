@@ -33,4 +33,4 @@ QString conflictText(const std::vector<AWorkerRect> &records, const QStringList 
 
 // Rebuilds the conflict box from the orders and the worker names in the workers file, and returns the text
 // it put there; with conflicts found the caller shows conflictMessage(). A failure empties the box first.
-QString DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);
+QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);

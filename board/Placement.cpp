@@ -48,7 +48,7 @@ void scanForward(BoardState &board, TActionPanel &order, qint64 first, qint64 la
     bool startFound = false;
     bool stopFound = false;
     for (qint64 c = first; c < last && !startFound && !stopFound; ++c) {
-        DoPanelSize(board, c, order, ScanDirection::Forward, startFound, stopFound);
+        scanOrderAtColumn(board, c, order, ScanDirection::Forward, startFound, stopFound);
         if (order.tag() == TagOutOfView)
             order.setVisible(false);
     }
@@ -59,7 +59,7 @@ void scanBackward(BoardState &board, TActionPanel &order, qint64 first, qint64 l
     bool startFound = false;
     bool stopFound = false;
     for (qint64 c = last; c > first && !startFound && !stopFound; --c) {
-        DoPanelSize(board, c, order, ScanDirection::Backward, startFound, stopFound);
+        scanOrderAtColumn(board, c, order, ScanDirection::Backward, startFound, stopFound);
         if (order.tag() == TagOutOfView)
             order.setVisible(false);
     }
@@ -154,14 +154,14 @@ void snapOrder(TActionPanel &order)
 
 } // namespace
 
-bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged)
+bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
 {
     ProfilerScope section("DoPanels");
     BoardState &board = context.board;
     const auto extent = [&context] { return context.horizontalExtent ? context.horizontalExtent() : 0; };
     const int before = extent();
-    if (context.hideBoard)
-        context.hideBoard();
+    if (context.beginPlacement)
+        context.beginPlacement();
     if (depth == 0)
         board.BoardWidth = 0;
 
@@ -179,7 +179,7 @@ bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged)
             scanOrder(board, *order, first, last);
             placeOrder(board, *order, first, last, context.literalScans);
             if (depth == 0 && timeMissing) {
-                DoPanels(context, 1, workTimeChanged);
+                placePanels(context, 1, workTimeChanged);
                 if (i >= context.orders.size())
                     break;
                 order = &context.orders.at(i);
@@ -188,15 +188,15 @@ bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged)
         snapOrder(*order);
     }
 
-    if (context.showBoard)
-        context.showBoard();
+    if (context.endPlacement)
+        context.endPlacement();
     QCoreApplication::processEvents();
     section.stop();
     return extent() != before;
 }
 
-void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,
-                 bool &stopFound)
+void scanOrderAtColumn(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,
+                       bool &stopFound)
 {
     ProfilerScope section("DoPanelSize");
     ProfilerScope prepare("DoPanelSize_1");

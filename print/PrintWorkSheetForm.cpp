@@ -122,11 +122,11 @@ QWidget *TfrmPrintWorkSheetForm::buildWorkerChoice()
         connect(button, &QPushButton::clicked, this, handler);
     };
     addButton(QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8,
-              &TfrmPrintWorkSheetForm::btnCalendarClientLeftBottomShowAllClick);
+              &TfrmPrintWorkSheetForm::tickAllWorkers);
     addButton(QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40,
-              &TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonHideAllClick);
+              &TfrmPrintWorkSheetForm::untickAllWorkers);
     addButton(QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
-              &TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonInvertAllClick);
+              &TfrmPrintWorkSheetForm::invertWorkerTicks);
     layout->addWidget(buttons);
     return panel;
 }
@@ -203,17 +203,17 @@ void TfrmPrintWorkSheetForm::setAllTicks(const std::function<bool(bool)> &tick)
     }
 }
 
-void TfrmPrintWorkSheetForm::btnCalendarClientLeftBottomShowAllClick()
+void TfrmPrintWorkSheetForm::tickAllWorkers()
 {
     setAllTicks([](bool) { return true; });
 }
 
-void TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonHideAllClick()
+void TfrmPrintWorkSheetForm::untickAllWorkers()
 {
     setAllTicks([](bool) { return false; });
 }
 
-void TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonInvertAllClick()
+void TfrmPrintWorkSheetForm::invertWorkerTicks()
 {
     setAllTicks([](bool ticked) { return !ticked; });
 }

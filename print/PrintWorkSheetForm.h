@@ -36,9 +36,9 @@ public:
     static constexpr TDateTime BoundTimeOfDay = 0.547786365743377;
 
     void rgrPrintWorkSheetFormClientClientTimeClick();
-    void btnCalendarClientLeftBottomShowAllClick();
-    void btnCalendarClientLeftBottonHideAllClick();
-    void btnCalendarClientLeftBottonInvertAllClick();
+    void tickAllWorkers();
+    void untickAllWorkers();
+    void invertWorkerTicks();
 
     QListWidget *workerList() const { return m_workerList; }
     QButtonGroup *period() const { return m_period; }

@@ -6,7 +6,7 @@
 
 #include "Folders.h"
 #include "GetAStringForm.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MyMessageDLGForm.h"
 #include "OrderForm.h"
 #include "OrderList.h"
@@ -41,7 +41,7 @@ struct Session
 
     void start()
     {
-        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window = std::make_unique<MainWindow>(orders, folders);
         window->setOrderForm(&orderForm);
         window->setHelpForm(&helpForm);
         window->resize(1300, 818);
@@ -66,5 +66,5 @@ struct Session
     TfrmGetAStringForm names;
     TfrmOrderForm orderForm{&names};
     TfrmShowHelpForm helpForm;
-    std::unique_ptr<TfrmMainForm> window;
+    std::unique_ptr<MainWindow> window;
 };

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QProcess>
 
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MyMessageDLGForm.h"
 #include "TestHome.h"
 
@@ -35,6 +35,5 @@ inline bool catchesTerm(qint64 pid)
 // DEFAULTS.INI with the welcome text switched off.
 inline QByteArray welcomeOff()
 {
-    return "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(TfrmMainForm::welcomeText()).toUtf8() +
-           "=0\r\n";
+    return "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n";
 }

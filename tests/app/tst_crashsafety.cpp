@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "IniFile.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MyMessageDLGForm.h"
 #include "ProgramRun.h"
 #include "TestHome.h"
@@ -77,7 +77,7 @@ private Q_SLOTS:
         const QString data = home.filePath(QStringLiteral("dorvelin"));
         const QString ordersFile = data + QStringLiteral("/ORDERS.INI");
         writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"),
-                 "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(TfrmMainForm::welcomeText()).toUtf8() +
+                 "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(MainWindow::welcomeText()).toUtf8() +
                      "=0\r\n");
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

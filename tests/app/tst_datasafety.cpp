@@ -42,7 +42,7 @@ private Q_SLOTS:
         Session s(drNo);
         writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=" + viewKind + "\r\n");
         writeAll(s.folders.ordersFile(), TwoOrders);
-        s.window = std::make_unique<TfrmMainForm>(s.orders, s.folders);
+        s.window = std::make_unique<MainWindow>(s.orders, s.folders);
         s.window->show();
         QTRY_COMPARE(s.orders.size(), 2);
         QTest::qWait(100); // the first-start timer has run
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(s.orders.size(), 2);
         QCOMPARE(s.window->board().TimeSpanKind, 5);
         for (int i = 0; i < 3; ++i)
-            s.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Recheck);
+            s.window->redrawBoard(MainWindow::RedrawCause::Recheck);
         s.orders.at(0).setWorkToDo(QStringLiteral("geändert"));
         QVERIFY(s.window->close());
         QTest::qWait(50);
@@ -140,9 +140,9 @@ private Q_SLOTS:
         s.start();
         s.orders.at(0).setWorkToDo(QStringLiteral("erster"));
         s.shown.clear();
-        QVERIFY(s.window->SaveOrders());
+        QVERIFY(s.window->saveOrders());
         s.orders.at(0).setWorkToDo(QStringLiteral("zweiter"));
-        QVERIFY(s.window->SaveOrders());
+        QVERIFY(s.window->saveOrders());
         QTest::qWait(50);
 
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(Orders, QStringLiteral("WorkToDo_1")),
@@ -177,7 +177,7 @@ private Q_SLOTS:
     {
         Session s(drNo);
         QVERIFY(QDir().mkpath(s.folders.ordersFile()));
-        s.window = std::make_unique<TfrmMainForm>(s.orders, s.folders);
+        s.window = std::make_unique<MainWindow>(s.orders, s.folders);
         s.window->show();
         QTRY_VERIFY(!s.shown.isEmpty() && s.shown.last().caption == QStringLiteral("Fehler!"));
         s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_4"))->click();
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(s.orders.size(), 1);
 
         s.shown.clear();
-        QVERIFY(!s.window->SaveOrders());
+        QVERIFY(!s.window->saveOrders());
         QCOMPARE(s.shown.size(), 1);
         QVERIFY(s.shown[0].text.startsWith(QStringLiteral("Die Aufträge wurden nicht gespeichert")));
         QVERIFY(s.shown[0].text.contains(s.folders.ordersFile()));

@@ -85,7 +85,7 @@ Stage capture(Session &s)
                                      : QString());
     }
     stage.maxLabelNumber = s.window->maxLabelNumber();
-    s.window->SaveOrders();
+    s.window->saveOrders();
     stage.file = readAll(s.folders.ordersFile());
     stage.conflicts = conflicts(s);
     return stage;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "IniFile.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "MyMessageDLGForm.h"
 #include "ProgramRun.h"
 #include "TestHome.h"

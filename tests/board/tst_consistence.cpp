@@ -196,7 +196,7 @@ private:
     // The check as the main window runs it: the hint follows a check that found conflicts.
     void checkAndHint(const OrderList &list, QPlainTextEdit &box)
     {
-        if (!DoConsistence(list, m_workersFile, &box).isEmpty())
+        if (!updateConflictList(list, m_workersFile, &box).isEmpty())
             MyShowMessageAgain(conflictMessage(), true, false);
     }
 

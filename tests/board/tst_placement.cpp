@@ -133,7 +133,7 @@ void TestPlacement::placesByTimes()
     QCOMPARE(h.board.pixelsPerDay(), 96.0);
     TActionPanel &order = h.addOrder(start, stop);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(order.tag(), tag);
     QCOMPARE(order.visible(), visible);
@@ -179,7 +179,7 @@ void TestPlacement::snapsToRows()
     TActionPanel &deleted = h.addOrder(at(3, 8), at(3, 12), top, height);
     deleted.setTag(TagDeleted);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(order.top(), snappedTop);
     QCOMPARE(order.height(), snappedHeight);
@@ -234,7 +234,7 @@ void TestPlacement::derivesMissingTimes()
     order.setLeft(left);
     order.setWidth(width);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(DateTime::dateTimeText(order.start()), DateTime::dateTimeText(derivedStart));
     QCOMPARE(DateTime::dateTimeText(order.stop()), DateTime::dateTimeText(derivedStop));
@@ -256,12 +256,12 @@ void TestPlacement::widensBoard()
     h.prepareScale();
     h.window.show();
     TActionPanel &inside = h.addOrder(at(1, 0), at(2, 0));
-    QVERIFY(!DoPanels(h.context, 0, false));
+    QVERIFY(!placePanels(h.context, 0, false));
     QCOMPARE(h.board.BoardWidth, 6 + 2 * 96);
 
     // Ends on day 10: right edge at 6 + 960, beyond the 672 pixels of the scroll box.
     TActionPanel &far = h.addOrder(at(8, 0), at(10, 0));
-    QVERIFY(DoPanels(h.context, 0, false));
+    QVERIFY(placePanels(h.context, 0, false));
     QCOMPARE(far.left() + far.width(), 966);
     QCOMPARE(h.board.BoardWidth, 966);
     QCOMPARE(inside.width(), 96);
@@ -297,7 +297,7 @@ void TestPlacement::skipsDeletedAndWorkerHidden()
     hidden.setTag(TagWorkerHidden);
     hidden.setLeft(300);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(deleted.tag(), TagDeleted);
     QCOMPARE(deleted.width(), 200); // never placed
@@ -318,15 +318,15 @@ void TestPlacement::workTimePickerRefreshesTexts()
     QVERIFY(view->caption().endsWith(QStringLiteral("Müller, Küche: 2,0 Stunden")));
 
     h.workTo = DateTime::encodeTime(11, 0);
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 2,0 Stunden")), qPrintable(view->caption()));
 
-    DoPanels(h.context, 0, true);
+    placePanels(h.context, 0, true);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 1,0 Stunden")), qPrintable(view->caption()));
 
     h.workFrom = DateTime::encodeTime(11, 30);
     h.workTo = DateTime::encodeTime(17, 0);
-    DoPanels(h.context, 1, true);
+    placePanels(h.context, 1, true);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 0,5 Stunden")), qPrintable(view->caption()));
 }
 
@@ -342,7 +342,7 @@ void TestPlacement::profilerSections()
     cleared.setWidth(16);
     h.context.literalScans = true;
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     for (const char *name : {"DoPanels", "I < J", "I > J", "DoPanelSize", "DoPanelSize_1", "DoPanelSize_2",
                              "DoPanelSize_3", "DoPanelSize_4", "DoPanelSize_5"}) {
@@ -370,7 +370,7 @@ void TestPlacement::profilerStoppedWhenHookThrows()
     // Only the second order throws: the hooks are copied at creation.
     Clock::setFixed(t0);
 
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DoPanels(h.context, 0, false));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, placePanels(h.context, 0, false));
 
     const Profiler::Entry *e = profilerEntry("DoPanels");
     QVERIFY(e);
@@ -386,13 +386,13 @@ void TestPlacement::archivedOrderStaysHidden()
     TActionPanel &order = h.addOrder(at(3, 8), at(3, 12));
     order.setArchived(true);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
     QCOMPARE(order.left(), 326);
     QVERIFY(!order.visible());
     QVERIFY(!order.view()->isViewShown());
 
     h.archiveFilter = ArchiveFilterAll;
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
     QVERIFY(order.visible());
     QVERIFY(order.view()->isViewShown());
 }

@@ -46,11 +46,11 @@ public:
         board.AxisStart = DateTime::encode(2026, 3, 2);
 
         context.horizontalExtent = [this] { return horizontalExtent(); };
-        context.hideBoard = [this] {
+        context.beginPlacement = [this] {
             picture->hide();
             scroll->hide();
         };
-        context.showBoard = [this] {
+        context.endPlacement = [this] {
             scroll->show();
             picture->show();
         };
@@ -124,7 +124,7 @@ public:
         if (board.PixelsPerQuarterHour <= 0.0)
             return;
         board.AxisMargin = 6;
-        const bool changed = DoPanels(context, sender ? 0 : 1, sender == &fromPicker || sender == &toPicker);
+        const bool changed = placePanels(context, sender ? 0 : 1, sender == &fromPicker || sender == &toPicker);
         if (changed && sender) {
             redraw(nullptr);
             return;

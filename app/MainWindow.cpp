@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "MainWindow.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,7 +51,7 @@
 #include "Shutdown.h"
 #include "WorkSheetPrintJob.h"
 
-std::function<QString()> TfrmMainForm::selectDirectoryOverride;
+std::function<QString()> MainWindow::selectDirectoryOverride;
 
 namespace {
 
@@ -140,7 +140,7 @@ QTime timeOf(TDateTime t)
 
 } // namespace
 
-TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *parent)
+MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *parent)
     : QMainWindow(parent), m_orders(orders), m_folders(folders)
 {
     setObjectName(QStringLiteral("frmMainForm"));
@@ -156,73 +156,73 @@ TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *p
     buildLayout();
 
     m_history = new OrderHistory(
-        m_orders, m_maxLabelNumber, [this] { pnlCalendarClientClientResize(RedrawCause::Change); }, this);
+        m_orders, m_maxLabelNumber, [this] { redrawBoard(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
     m_firstStart->setInterval(50);
-    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { timFirstStartTimer(); }));
+    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { restoreStoredView(); }));
 
     m_save = new QTimer(this);
     m_save->setObjectName(QStringLiteral("timSave"));
     m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { timSaveTimer(); }));
+    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { autoSave(); }));
     m_save->start();
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
 }
 
-TfrmMainForm::~TfrmMainForm()
+MainWindow::~MainWindow()
 {
     // The panels belong to the orders; let them go while their parent still stands.
     m_orders.clear();
     m_canvas->setOrders(nullptr);
 }
 
-QString TfrmMainForm::welcomeText()
+QString MainWindow::welcomeText()
 {
     return WelcomeText;
 }
 
-void TfrmMainForm::setOrderForm(TfrmOrderForm *orderForm)
+void MainWindow::setOrderForm(TfrmOrderForm *orderForm)
 {
     m_orderForm = orderForm;
 }
 
-void TfrmMainForm::setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm)
+void MainWindow::setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm)
 {
     m_printForm = printForm;
 }
 
-void TfrmMainForm::setHelpForm(TfrmShowHelpForm *helpForm)
+void MainWindow::setHelpForm(TfrmShowHelpForm *helpForm)
 {
     m_helpForm = helpForm;
 }
 
-void TfrmMainForm::mnuHelpClick()
+void MainWindow::showHelp()
 {
     if (m_helpForm)
         m_helpForm->ShowHelp();
 }
 
-void TfrmMainForm::mnuAboutClick()
+void MainWindow::showAbout()
 {
     TfrmAbout about(this);
     about.setWindowTitle(about.windowTitle() + QStringLiteral(" Dorvelin"));
     about.exec();
 }
 
-void TfrmMainForm::buildLayout()
+void MainWindow::buildLayout()
 {
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, reportingFileErrors([this] { mnuHelpClick(); }));
+    connect(help, &QAction::triggered, this, reportingFileErrors([this] { showHelp(); }));
     auto *aboutBar = new QMenuBar(menuBar());
     auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &TfrmMainForm::mnuAboutClick);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
     menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
@@ -245,7 +245,7 @@ void TfrmMainForm::buildLayout()
     setCentralWidget(client);
 }
 
-QWidget *TfrmMainForm::buildLeftColumn()
+QWidget *MainWindow::buildLeftColumn()
 {
     auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientLeft"));
     auto *layout = new QVBoxLayout(column);
@@ -265,14 +265,14 @@ QWidget *TfrmMainForm::buildLeftColumn()
         if (m_fillingWorkerList)
             return;
         m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        reportingFileErrors([this] { clbCalendarClientLeftClientClickCheck(); })();
+        reportingFileErrors([this] { workerTicksChanged(); })();
     });
     layout->addWidget(m_workerList, 1);
 
     auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
     buttons->setFixedHeight(109);
     const auto addButton = [&](QWidget *bar, const QString &name, const QString &text, int top, int height,
-                               void (TfrmMainForm::*handler)()) {
+                               void (MainWindow::*handler)()) {
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
@@ -280,11 +280,11 @@ QWidget *TfrmMainForm::buildLeftColumn()
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
-              &TfrmMainForm::btnCalendarClientLeftBottomShowAllClick);
+              &MainWindow::tickAllWorkers);
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40, 30,
-              &TfrmMainForm::btnCalendarClientLeftBottonHideAllClick);
+              &MainWindow::untickAllWorkers);
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
-              30, &TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick);
+              30, &MainWindow::invertWorkerTicks);
     layout->addWidget(buttons);
 
     auto *printBar = bevelled(column, QStringLiteral("pnlCalendarClientLeftDownBottom"));
@@ -292,15 +292,14 @@ QWidget *TfrmMainForm::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this,
-            reportingFileErrors([this] { btnCalendarClientLeftDownBottomPrintWorkSheetClick(); }));
+    connect(print, &QPushButton::clicked, this, reportingFileErrors([this] { printWorkSheets(); }));
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
     return column;
 }
 
-QWidget *TfrmMainForm::buildCentreColumn()
+QWidget *MainWindow::buildCentreColumn()
 {
     m_centrePanel = bevelled(nullptr, QStringLiteral("pnlCalendarClientClient"));
     auto *layout = new QVBoxLayout(m_centrePanel);
@@ -316,7 +315,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { mnuNewOrderClick(); }));
+    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { newOrderFromDialog(); }));
     connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
         const QPointer<PanelView> asked(panel);
         if (confirmOrderDeletion() && asked)
@@ -329,7 +328,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
     auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
     const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                            void (TfrmMainForm::*handler)()) {
+                            void (MainWindow::*handler)()) {
         auto *button = new QPushButton(bottom);
         button->setObjectName(name);
         button->setIcon(navigationIcon(glyph));
@@ -339,20 +338,18 @@ QWidget *TfrmMainForm::buildCentreColumn()
         connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
-           QStringLiteral("Verschiebt die Ansicht nach links"), &TfrmMainForm::btnCalendarClientBottomClientLeftClick);
+           QStringLiteral("Verschiebt die Ansicht nach links"), &MainWindow::showLaterPeriod);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
-           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"),
-           &TfrmMainForm::btnCalendarClientBottomClientRight1Click);
+           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), &MainWindow::showToday);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
-           QStringLiteral("Verschiebt die Ansicht nach rechts"),
-           &TfrmMainForm::btnCalendarClientBottomClientRightClick);
+           QStringLiteral("Verschiebt die Ansicht nach rechts"), &MainWindow::showEarlierPeriod);
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);
     return m_centrePanel;
 }
 
-QWidget *TfrmMainForm::buildRightColumn()
+QWidget *MainWindow::buildRightColumn()
 {
     auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientRight"));
     auto *layout = new QVBoxLayout(column);
@@ -380,7 +377,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     }
     connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { rgrCalendarClientRightTimeSpanClick(); })();
+            reportingFileErrors([this] { applyTimeSpan(); })();
     });
     upperLayout->addWidget(timeSpanBox);
 
@@ -393,7 +390,7 @@ QWidget *TfrmMainForm::buildRightColumn()
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(224);
         connect(picker, &QTimeEdit::timeChanged, this,
-                reportingFileErrors([this] { pnlCalendarClientClientResize(RedrawCause::WorkingHours); }));
+                reportingFileErrors([this] { redrawBoard(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -419,7 +416,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { rgrCalendarClientRightArchivedClick(); })();
+            reportingFileErrors([this] { loadSelectedArchiveFilter(); })();
     });
     upperLayout->addWidget(archivedBox);
     upperLayout->addStretch(1);
@@ -442,24 +439,24 @@ QWidget *TfrmMainForm::buildRightColumn()
     return column;
 }
 
-bool TfrmMainForm::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // The first-paint work shows modal dialogs, which must not run inside the paint itself.
-        QTimer::singleShot(0, this, reportingFileErrors([this] { FormPaint(); }));
+        QTimer::singleShot(0, this, reportingFileErrors([this] { startOnFirstPaint(); }));
     }
     return QMainWindow::event(event);
 }
 
-bool TfrmMainForm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_centrePanel && event->type() == QEvent::Resize)
-        pnlCalendarClientClientResize(RedrawCause::Change);
+        redrawBoard(RedrawCause::Change);
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMainForm::FormPaint()
+void MainWindow::startOnFirstPaint()
 {
     m_messageService->createThread();
     MyShowMessageAgain(WelcomeText, true, false);
@@ -475,21 +472,21 @@ void TfrmMainForm::FormPaint()
     }
     m_storedViewIndex = settings.viewIndex;
 
-    if (!LoadOrders(ArchiveFilterRegular)) {
+    if (!loadOrders(ArchiveFilterRegular)) {
         if (MyMessageDlg(DemoQuestion, dkQuestion, dbYes | dbNo) == drYes)
             createDemoOrders();
     }
     m_firstStart->start();
 }
 
-void TfrmMainForm::timFirstStartTimer()
+void MainWindow::restoreStoredView()
 {
     m_firstStart->stop();
     selectViewIndex(m_storedViewIndex);
     m_workerList->setFocus();
 }
 
-void TfrmMainForm::selectViewIndex(int index)
+void MainWindow::selectViewIndex(int index)
 {
     if (index < -1 || index >= ViewKindCount)
         throw std::out_of_range(
@@ -502,19 +499,19 @@ void TfrmMainForm::selectViewIndex(int index)
     m_timeSpan->button(index)->setChecked(true);
 }
 
-void TfrmMainForm::timSaveTimer()
+void MainWindow::autoSave()
 {
-    SaveOrders();
+    saveOrders();
 }
 
-bool TfrmMainForm::SaveOrders()
+bool MainWindow::saveOrders()
 {
     const bool saved = saveOrderFile();
     writeSettings();
     return saved;
 }
 
-bool TfrmMainForm::saveOrderFile()
+bool MainWindow::saveOrderFile()
 {
     switch (m_orderFileState) {
     case OrderFileState::NotLoaded:
@@ -549,7 +546,7 @@ bool TfrmMainForm::saveOrderFile()
     return true;
 }
 
-void TfrmMainForm::writeSettings()
+void MainWindow::writeSettings()
 {
     // Before the first paint has read the settings, writing would replace them by the defaults.
     if (m_orderFileState == OrderFileState::NotLoaded)
@@ -566,7 +563,7 @@ void TfrmMainForm::writeSettings()
     }
 }
 
-bool TfrmMainForm::LoadOrders(int filter)
+bool MainWindow::loadOrders(int filter)
 {
     m_orders.clear();
     m_maxLabelNumber = 0;
@@ -583,7 +580,7 @@ bool TfrmMainForm::LoadOrders(int filter)
     return result.created;
 }
 
-void TfrmMainForm::offerBackup()
+void MainWindow::offerBackup()
 {
     MyShowMessage(BackupText);
     const QString folder =
@@ -603,28 +600,28 @@ void TfrmMainForm::offerBackup()
     }
 }
 
-TActionPanel::Hooks TfrmMainForm::orderHooks()
+TActionPanel::Hooks MainWindow::orderHooks()
 {
     TActionPanel::Hooks hooks;
-    hooks.OnRedraw = [this](QObject *) { pnlCalendarClientClientResize(RedrawCause::Change); };
+    hooks.OnRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
     hooks.OnEdit = [this](QObject *sender) {
         if (auto *order = qobject_cast<TActionPanel *>(sender))
-            pnlCalendarDblClick(*order);
+            openOrder(*order);
     };
     hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
-    hooks.OnSave = [this](QObject *) { SaveOrders(); };
+    hooks.OnSave = [this](QObject *) { saveOrders(); };
     hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
     hooks.OnUserChange = [this](TActionPanel &order, UserChange change) { m_history->userChange(order, change); };
     return hooks;
 }
 
-TActionPanel &TfrmMainForm::createOrder(const TActionPanel::Values &values)
+TActionPanel &MainWindow::createOrder(const TActionPanel::Values &values)
 {
     // the board makes the panel once the order stands where it can be seen
     return m_orders.create({}, values, orderHooks());
 }
 
-void TfrmMainForm::getWorkTime(QObject *sender)
+void MainWindow::getWorkTime(QObject *sender)
 {
     if (auto *order = qobject_cast<TActionPanel *>(sender)) {
         order->setWorkStart(workStart());
@@ -632,33 +629,33 @@ void TfrmMainForm::getWorkTime(QObject *sender)
     }
 }
 
-void TfrmMainForm::visibilityFilter(QObject *sender)
+void MainWindow::visibilityFilter(QObject *sender)
 {
     if (auto *order = qobject_cast<TActionPanel *>(sender))
         applyVisibilityFilter(*order, archiveFilter());
 }
 
-int TfrmMainForm::archiveFilter() const
+int MainWindow::archiveFilter() const
 {
     return m_archived->checkedId();
 }
 
-int TfrmMainForm::selectedViewIndex() const
+int MainWindow::selectedViewIndex() const
 {
     return m_timeSpan->checkedId();
 }
 
-TDateTime TfrmMainForm::workStart() const
+TDateTime MainWindow::workStart() const
 {
     return timeFraction(m_from->time());
 }
 
-TDateTime TfrmMainForm::workStop() const
+TDateTime MainWindow::workStop() const
 {
     return timeFraction(m_to->time());
 }
 
-void TfrmMainForm::refreshWorkerListWidget()
+void MainWindow::refreshWorkerListWidget()
 {
     m_fillingWorkerList = true;
     m_workerList->clear();
@@ -670,41 +667,41 @@ void TfrmMainForm::refreshWorkerListWidget()
     m_fillingWorkerList = false;
 }
 
-void TfrmMainForm::clbCalendarClientLeftClientClickCheck()
+void MainWindow::workerTicksChanged()
 {
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftBottomShowAllClick()
+void MainWindow::tickAllWorkers()
 {
     m_workers.tickAll(true);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftBottonHideAllClick()
+void MainWindow::untickAllWorkers()
 {
     m_workers.tickAll(false);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick()
+void MainWindow::invertWorkerTicks()
 {
     m_workers.invertTicks();
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::rgrCalendarClientRightTimeSpanClick()
+void MainWindow::applyTimeSpan()
 {
     m_board.applyViewKind(selectedViewIndex());
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::rgrCalendarClientRightArchivedClick()
+void MainWindow::loadSelectedArchiveFilter()
 {
-    if (!SaveOrders()) {
+    if (!saveOrders()) {
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
@@ -715,11 +712,11 @@ void TfrmMainForm::rgrCalendarClientRightArchivedClick()
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
-    LoadOrders(m_loadedArchiveFilter);
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    loadOrders(m_loadedArchiveFilter);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
+void MainWindow::printWorkSheets()
 {
     if (!m_printForm)
         return;
@@ -738,31 +735,31 @@ void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
     WorkSheetPrintJob::PrintWorkSheets(sheets.pages, sheets.background, this);
 }
 
-void TfrmMainForm::btnCalendarClientBottomClientLeftClick()
+void MainWindow::showLaterPeriod()
 {
     m_board.shiftLater();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientBottomClientRightClick()
+void MainWindow::showEarlierPeriod()
 {
     m_board.shiftEarlier();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
+void MainWindow::showToday()
 {
     if (m_board.TodayScrollPos > 0) {
         m_scrollBox->horizontalScrollBar()->setValue(m_board.TodayScrollPos);
         return;
     }
     m_board.axisToYesterday(Clock::now());
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
 // The picture widget: as wide as its content and as high as the rows reach, and at least what the scroll box
 // shows, less the scroll bars that a wider or taller content brings. So an empty board shows no scroll bar.
-QSize TfrmMainForm::pictureSize(int contentWidth, int contentBottom) const
+QSize MainWindow::pictureSize(int contentWidth, int contentBottom) const
 {
     const QSize client = m_scrollBox->maximumViewportSize();
     const int barHeight = m_scrollBox->horizontalScrollBar()->sizeHint().height();
@@ -774,7 +771,7 @@ QSize TfrmMainForm::pictureSize(int contentWidth, int contentBottom) const
     return {std::max(contentWidth, client.width() - (tall ? barWidth : 0)), client.height() - (wide ? barHeight : 0)};
 }
 
-int TfrmMainForm::horizontalExtent() const
+int MainWindow::horizontalExtent() const
 {
     int extent = std::max(m_scrollBox->width(), m_canvas->width());
     for (const auto &order : m_orders) {
@@ -784,7 +781,7 @@ int TfrmMainForm::horizontalExtent() const
     return extent;
 }
 
-void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
+void MainWindow::redrawBoard(RedrawCause cause)
 {
     m_board.VisibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_folders.workersFile()))
@@ -805,8 +802,8 @@ void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
         [this] { m_canvas->holdPanels(false); },
     };
     const bool firstPass = cause != RedrawCause::Recheck;
-    if (DoPanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
-        pnlCalendarClientClientResize(RedrawCause::Recheck);
+    if (placePanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
+        redrawBoard(RedrawCause::Recheck);
         return;
     }
     // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
@@ -827,13 +824,13 @@ void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
         // the panels repaint themselves where they changed; the picture only when it did
         if (!(m_canvas->picture() == before))
             m_canvas->update();
-        if (!DoConsistence(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
+        if (!updateConflictList(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
             MyShowMessageAgain(conflictMessage(), true, false);
     }
 }
 
-int TfrmMainForm::editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
-                            TDateTime startTime, TDateTime stopTime, bool useGivenTimes)
+int MainWindow::editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
+                          TDateTime startTime, TDateTime stopTime, bool useGivenTimes)
 {
     if (!m_orderForm)
         return 2;
@@ -841,7 +838,7 @@ int TfrmMainForm::editOrder(TDateTime &start, TDateTime &stop, int &color, QStri
                                   m_folders.settingsFolder);
 }
 
-bool TfrmMainForm::orderNumberLeft()
+bool MainWindow::orderNumberLeft()
 {
     if (m_maxLabelNumber != std::numeric_limits<int>::max())
         return true;
@@ -852,7 +849,7 @@ bool TfrmMainForm::orderNumberLeft()
     return false;
 }
 
-TActionPanel::Values TfrmMainForm::newOrderPlace() const
+TActionPanel::Values MainWindow::newOrderPlace() const
 {
     TActionPanel::Values values;
     values.top = NewOrders::newTop(m_orders);
@@ -861,7 +858,7 @@ TActionPanel::Values TfrmMainForm::newOrderPlace() const
     return values;
 }
 
-const TActionPanel &TfrmMainForm::addOrder(TActionPanel::Values values)
+const TActionPanel &MainWindow::addOrder(TActionPanel::Values values)
 {
     ++m_maxLabelNumber;
     values.labelNumber = m_maxLabelNumber;
@@ -869,7 +866,7 @@ const TActionPanel &TfrmMainForm::addOrder(TActionPanel::Values values)
     return createOrder(values);
 }
 
-void TfrmMainForm::addDemoOrder()
+void MainWindow::addDemoOrder()
 {
     if (!orderNumberLeft())
         return;
@@ -887,10 +884,10 @@ void TfrmMainForm::addDemoOrder()
     }
     // Not a step of the undo history: the demonstration is not the user's own work.
     addOrder(values);
-    pnlCalendarClientClientResize(RedrawCause::Recheck);
+    redrawBoard(RedrawCause::Recheck);
 }
 
-void TfrmMainForm::newOrderFromDialog()
+void MainWindow::newOrderFromDialog()
 {
     if (!orderNumberLeft())
         return;
@@ -903,10 +900,10 @@ void TfrmMainForm::newOrderFromDialog()
                   true) != 1)
         return;
     m_history->orderCreated(addOrder(values));
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::duplicateOrder(const TActionPanel &original)
+void MainWindow::duplicateOrder(const TActionPanel &original)
 {
     if (!orderNumberLeft())
         return;
@@ -920,22 +917,17 @@ void TfrmMainForm::duplicateOrder(const TActionPanel &original)
                   original.stop(), true) != 1)
         return;
     m_history->orderCreated(addOrder(values));
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::mnuNewOrderClick()
-{
-    newOrderFromDialog();
-}
-
-void TfrmMainForm::createDemoOrders()
+void MainWindow::createDemoOrders()
 {
     for (int i = 0; i < 5; ++i)
         addDemoOrder();
     SettingsFiles::writeWorkerPositions(m_folders.workersFile(), m_workers.names());
 }
 
-void TfrmMainForm::pnlCalendarDblClick(TActionPanel &order)
+void MainWindow::openOrder(TActionPanel &order)
 {
     if (order.tag() == TagDuplicate) {
         duplicateOrder(order);
@@ -955,10 +947,10 @@ void TfrmMainForm::pnlCalendarDblClick(TActionPanel &order)
     order.setWorkToDo(workToDo);
     if (result == 1)
         m_history->orderEdited(before, order);
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     const bool saved = saveOrderFile();
     writeSettings();

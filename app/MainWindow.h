@@ -28,13 +28,13 @@ class TfrmShowHelpForm;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
 // conflict box. It owns the board state and binds the hooks of every order it creates.
-class TfrmMainForm : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
-    ~TfrmMainForm() override;
+    MainWindow(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     void setOrderForm(TfrmOrderForm *orderForm);
     void setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm);
@@ -61,36 +61,38 @@ public:
         Recheck,      // a pass after another one, which keeps the board's width so far
     };
     // The board redraw that every change of the board ends in.
-    void pnlCalendarClientClientResize(RedrawCause cause);
+    void redrawBoard(RedrawCause cause);
 
-    void FormPaint();
-    void timFirstStartTimer();
-    void timSaveTimer();
-    void mnuHelpClick();
-    void mnuAboutClick();
+    void startOnFirstPaint();
+    void restoreStoredView();
+    void autoSave();
+    void showHelp();
+    void showAbout();
     MessageService &messageService() { return *m_messageService; }
     // False when the order file could not be written (the user has been told).
-    bool SaveOrders();
-    bool LoadOrders(int filter);
+    bool saveOrders();
+    bool loadOrders(int filter);
 
     // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
     // or entered there from a copy of another order.
     void addDemoOrder();
     void newOrderFromDialog();
     void duplicateOrder(const TActionPanel &original);
-    void mnuNewOrderClick();
-    void pnlCalendarDblClick(TActionPanel &order);
+    // Opens the order in the order dialog, or duplicates it when it is marked for that.
+    void openOrder(TActionPanel &order);
     void createDemoOrders();
 
-    void btnCalendarClientLeftBottomShowAllClick();
-    void btnCalendarClientLeftBottonHideAllClick();
-    void btnCalendarClientLeftBottonInvertAllClick();
-    void btnCalendarClientBottomClientLeftClick();
-    void btnCalendarClientBottomClientRight1Click();
-    void btnCalendarClientBottomClientRightClick();
-    void rgrCalendarClientRightTimeSpanClick();
-    void rgrCalendarClientRightArchivedClick();
-    void btnCalendarClientLeftDownBottomPrintWorkSheetClick();
+    void tickAllWorkers();
+    void untickAllWorkers();
+    void invertWorkerTicks();
+    // The arrow buttons: the left one moves the axis on to later times, the right one back to earlier times;
+    // the middle one brings today into view.
+    void showLaterPeriod();
+    void showToday();
+    void showEarlierPeriod();
+    void applyTimeSpan();
+    void loadSelectedArchiveFilter();
+    void printWorkSheets();
 
 protected:
     bool event(QEvent *event) override;
@@ -119,7 +121,7 @@ private:
     TDateTime workStart() const;
     TDateTime workStop() const;
     void refreshWorkerListWidget();
-    void clbCalendarClientLeftClientClickCheck();
+    void workerTicksChanged();
     int horizontalExtent() const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();

@@ -15,7 +15,7 @@
 #include "IniFile.h"
 #include "PanelView.h"
 
-class TestMainForm : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -276,9 +276,9 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), "[Orders]\r\nWorker_3=Egon\r\nStart_3=16.12.2026 07:00:00\r\n");
         const QString backup = s.home.filePath(QStringLiteral("backup"));
         QDir().mkpath(backup);
-        TfrmMainForm::selectDirectoryOverride = [&] { return backup; };
+        MainWindow::selectDirectoryOverride = [&] { return backup; };
         s.start();
-        TfrmMainForm::selectDirectoryOverride = nullptr;
+        MainWindow::selectDirectoryOverride = nullptr;
         QVERIFY(s.texts().contains(QStringLiteral("Es wurden Aufträge einer älter")));
         QCOMPARE(readAll(backup + QStringLiteral("/ORDERS.INI")), readAll(s.folders.ordersFile()));
         s.window->close();
@@ -292,9 +292,9 @@ private Q_SLOTS:
         // a file where the chosen folder should be: nothing can be written into it
         const QString notAFolder = s.home.filePath(QStringLiteral("backup"));
         writeAll(notAFolder, "kein Ordner");
-        TfrmMainForm::selectDirectoryOverride = [&] { return notAFolder; };
+        MainWindow::selectDirectoryOverride = [&] { return notAFolder; };
         s.start();
-        TfrmMainForm::selectDirectoryOverride = nullptr;
+        MainWindow::selectDirectoryOverride = nullptr;
         const auto failure = std::find_if(s.shown.cbegin(), s.shown.cend(), [](const Shown &shown) {
             return shown.text.startsWith(QStringLiteral("Die Aufträge konnten nicht gesichert werden.\r\n\r\n"));
         });
@@ -305,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainForm)
-#include "tst_mainform.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

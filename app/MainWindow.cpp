@@ -569,9 +569,8 @@ bool MainWindow::loadOrders(int filter)
     m_maxLabelNumber = 0;
     // stays so when the load throws
     m_orderFileState = OrderFileState::Unreadable;
-    const OrderFile::LoadResult result =
-        OrderFile::load(m_folders.ordersFile(), filter, m_board.AxisStart,
-                        [this](const TActionPanel::Values &values) { createOrder(values); });
+    const OrderFile::LoadResult result = OrderFile::load(m_folders.ordersFile(), filter, m_board.AxisStart,
+                                                         [this](const Order::Values &values) { createOrder(values); });
     m_maxLabelNumber = result.maxLabelNumber;
     m_history->dropStepsOfUnloadedOrders();
     m_orderFileState = OrderFileState::Loaded;
@@ -600,22 +599,22 @@ void MainWindow::offerBackup()
     }
 }
 
-TActionPanel::Hooks MainWindow::orderHooks()
+Order::Hooks MainWindow::orderHooks()
 {
-    TActionPanel::Hooks hooks;
+    Order::Hooks hooks;
     hooks.OnRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
     hooks.OnEdit = [this](QObject *sender) {
-        if (auto *order = qobject_cast<TActionPanel *>(sender))
+        if (auto *order = qobject_cast<Order *>(sender))
             openOrder(*order);
     };
     hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
     hooks.OnSave = [this](QObject *) { saveOrders(); };
     hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
-    hooks.OnUserChange = [this](TActionPanel &order, UserChange change) { m_history->userChange(order, change); };
+    hooks.OnUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
     return hooks;
 }
 
-TActionPanel &MainWindow::createOrder(const TActionPanel::Values &values)
+Order &MainWindow::createOrder(const Order::Values &values)
 {
     // the board makes the panel once the order stands where it can be seen
     return m_orders.create({}, values, orderHooks());
@@ -623,7 +622,7 @@ TActionPanel &MainWindow::createOrder(const TActionPanel::Values &values)
 
 void MainWindow::getWorkTime(QObject *sender)
 {
-    if (auto *order = qobject_cast<TActionPanel *>(sender)) {
+    if (auto *order = qobject_cast<Order *>(sender)) {
         order->setWorkStart(workStart());
         order->setWorkStop(workStop());
     }
@@ -631,7 +630,7 @@ void MainWindow::getWorkTime(QObject *sender)
 
 void MainWindow::visibilityFilter(QObject *sender)
 {
-    if (auto *order = qobject_cast<TActionPanel *>(sender))
+    if (auto *order = qobject_cast<Order *>(sender))
         applyVisibilityFilter(*order, archiveFilter());
 }
 
@@ -849,16 +848,16 @@ bool MainWindow::orderNumberLeft()
     return false;
 }
 
-TActionPanel::Values MainWindow::newOrderPlace() const
+Order::Values MainWindow::newOrderPlace() const
 {
-    TActionPanel::Values values;
+    Order::Values values;
     values.top = NewOrders::newTop(m_orders);
     values.left = 1;
     values.height = 80;
     return values;
 }
 
-const TActionPanel &MainWindow::addOrder(TActionPanel::Values values)
+const Order &MainWindow::addOrder(Order::Values values)
 {
     ++m_maxLabelNumber;
     values.labelNumber = m_maxLabelNumber;
@@ -870,7 +869,7 @@ void MainWindow::addDemoOrder()
 {
     if (!orderNumberLeft())
         return;
-    TActionPanel::Values values = newOrderPlace();
+    Order::Values values = newOrderPlace();
     const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
     values.start = demo.start;
     values.stop = demo.stop;
@@ -891,7 +890,7 @@ void MainWindow::newOrderFromDialog()
 {
     if (!orderNumberLeft())
         return;
-    TActionPanel::Values values = newOrderPlace();
+    Order::Values values = newOrderPlace();
     const TDateTime now = Clock::now();
     values.start = now + 1;
     values.stop = now + 3;
@@ -903,14 +902,14 @@ void MainWindow::newOrderFromDialog()
     redrawBoard(RedrawCause::Change);
 }
 
-void MainWindow::duplicateOrder(const TActionPanel &original)
+void MainWindow::duplicateOrder(const Order &original)
 {
     if (!orderNumberLeft())
         return;
-    TActionPanel::Values values = newOrderPlace();
+    Order::Values values = newOrderPlace();
     values.start = original.start();
     values.stop = original.stop();
-    values.color = original.aColor();
+    values.color = original.color();
     values.worker = original.worker();
     values.workToDo = original.workToDo();
     if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original.start(),
@@ -927,7 +926,7 @@ void MainWindow::createDemoOrders()
     SettingsFiles::writeWorkerPositions(m_folders.workersFile(), m_workers.names());
 }
 
-void MainWindow::openOrder(TActionPanel &order)
+void MainWindow::openOrder(Order &order)
 {
     if (order.tag() == TagDuplicate) {
         duplicateOrder(order);
@@ -935,14 +934,14 @@ void MainWindow::openOrder(TActionPanel &order)
     }
     TDateTime start = order.start();
     TDateTime stop = order.stop();
-    int color = order.aColor();
+    int color = order.color();
     QString worker = order.worker();
     QString workToDo = order.workToDo();
     const OrderSnapshot before = OrderSnapshot::of(order);
     const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
     order.setStart(start);
     order.setStop(stop);
-    order.setAColor(color);
+    order.setColor(color);
     order.setWorker(worker);
     order.setWorkToDo(workToDo);
     if (result == 1)

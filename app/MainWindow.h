@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "ActionPanel.h"
 #include "BoardState.h"
 #include "Folders.h"
+#include "Order.h"
 #include "WorkerList.h"
 
 class BoardCanvas;
@@ -77,9 +77,9 @@ public:
     // or entered there from a copy of another order.
     void addDemoOrder();
     void newOrderFromDialog();
-    void duplicateOrder(const TActionPanel &original);
+    void duplicateOrder(const Order &original);
     // Opens the order in the order dialog, or duplicates it when it is marked for that.
-    void openOrder(TActionPanel &order);
+    void openOrder(Order &order);
     void createDemoOrders();
 
     void tickAllWorkers();
@@ -105,14 +105,14 @@ private:
     QWidget *buildCentreColumn();
     QWidget *buildRightColumn();
 
-    TActionPanel &createOrder(const TActionPanel::Values &values);
+    Order &createOrder(const Order::Values &values);
     // Whether a new order can still get a number; tells the user when not.
     bool orderNumberLeft();
     // Where a new order starts on the board.
-    TActionPanel::Values newOrderPlace() const;
+    Order::Values newOrderPlace() const;
     // Numbers a new order and adds it.
-    const TActionPanel &addOrder(TActionPanel::Values values);
-    TActionPanel::Hooks orderHooks();
+    const Order &addOrder(Order::Values values);
+    Order::Hooks orderHooks();
     void getWorkTime(QObject *sender);
     void visibilityFilter(QObject *sender);
     int archiveFilter() const;

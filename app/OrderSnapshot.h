@@ -4,7 +4,7 @@
 
 #include "DateTime.h"
 
-class TActionPanel;
+class Order;
 
 // The values of one order that an undo step puts back. Left and Width are not among them: the placement
 // derives them from the times at the redraw that follows every step.
@@ -20,9 +20,9 @@ struct OrderSnapshot
     int height = 0;
     bool archived = false;
 
-    static OrderSnapshot of(const TActionPanel &order);
+    static OrderSnapshot of(const Order &order);
     // Sets the order's values through its setters, the archive menu item included.
-    void applyTo(TActionPanel &order) const;
+    void applyTo(Order &order) const;
 
     bool operator==(const OrderSnapshot &other) const = default;
 };

@@ -34,7 +34,7 @@ const char *const FirstNames[] = {
 struct Board
 {
     QStringList workers;
-    std::vector<AWorkerRect> records;
+    std::vector<ConflictRecord> records;
 };
 
 // Six months of orders of 1 to 3 workers each, starting at quarter hours within the working day and lasting
@@ -54,7 +54,7 @@ Board makeBoard(int orderCount, quint32 seed)
             if (!names.contains(name))
                 names.append(name);
         }
-        AWorkerRect r;
+        ConflictRecord r;
         r.Worker = names.join(QStringLiteral(", "));
         r.WorkToDo = QStringLiteral("Kunde %1: Bad fliesen").arg(i);
         r.Start = first + random.bounded(182) + (28 + random.bounded(40)) * DateTime::OneQuarterHour;
@@ -98,8 +98,8 @@ void run(int orderCount, int fastRuns, int literalRuns)
         ini += board.workers[n].toUtf8() + '=' + QByteArray::number(n) + "\r\n";
     writeAll(workersFile, ini);
     OrderList orders;
-    for (const AWorkerRect &r : board.records) {
-        TActionPanel::Values values;
+    for (const ConflictRecord &r : board.records) {
+        Order::Values values;
         values.worker = r.Worker;
         values.workToDo = r.WorkToDo;
         values.start = r.Start;

@@ -20,7 +20,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "ProcessStatus.h"
 #include "WorkSheetComposition.h"
@@ -62,7 +62,7 @@ void fillOrders(OrderList &orders)
     const TDateTime monday = DateTime::encode(2025, 12, 22);
     for (int k = 0; k < OrdersPerWorker; ++k) {
         for (int w = 0; w < Workers; ++w) {
-            TActionPanel::Values v;
+            Order::Values v;
             v.start = monday + k / 3 + DateTime::encodeTime(7 + 3 * (k % 3), 0);
             v.stop = v.start + 2.5 * DateTime::OneHour;
             v.worker = QStringLiteral("Mitarbeiter %1").arg(w + 1, 2, 10, QLatin1Char('0'));

@@ -34,7 +34,7 @@ QString displayText(const QString &text)
 class TagRestorer
 {
 public:
-    explicit TagRestorer(TActionPanel &order) : m_order(&order), m_tag(order.tag()) {}
+    explicit TagRestorer(Order &order) : m_order(&order), m_tag(order.tag()) {}
     ~TagRestorer()
     {
         if (m_order)
@@ -44,7 +44,7 @@ public:
     TagRestorer &operator=(const TagRestorer &) = delete;
 
 private:
-    QPointer<TActionPanel> m_order;
+    QPointer<Order> m_order;
     int m_tag;
 };
 
@@ -96,7 +96,7 @@ private:
 
 } // namespace
 
-PanelView::PanelView(TActionPanel &order, QWidget *boardPicture)
+PanelView::PanelView(Order &order, QWidget *boardPicture)
     : QFrame(boardPicture), m_order(order), m_label(new QLabel(this))
 {
     if (auto *canvas = qobject_cast<BoardCanvas *>(boardPicture))
@@ -324,7 +324,7 @@ void PanelView::PanelMouseUp(Qt::MouseButtons buttons, QPoint pos)
         return;
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
-        const QPointer<TActionPanel> order(&m_order);
+        const QPointer<Order> order(&m_order);
         m_order.raise(m_order.hooks().OnRedraw, this);
         if (order)
             order->reportChange(UserChange::DragEnded);
@@ -413,16 +413,16 @@ void PanelView::resizeEvent(QResizeEvent *event)
     m_label->setGeometry(contentsRect());
 }
 
-OrderView *createPanelView(TActionPanel &order, QWidget *boardPicture)
+OrderView *createPanelView(Order &order, QWidget *boardPicture)
 {
     auto *view = new PanelView(order, boardPicture);
     view->applyShown();
     return view;
 }
 
-TActionPanel::ViewFactory panelViewFactory(QWidget *boardPicture)
+Order::ViewFactory panelViewFactory(QWidget *boardPicture)
 {
-    return [picture = QPointer<QWidget>(boardPicture)](TActionPanel &order) -> OrderView * {
+    return [picture = QPointer<QWidget>(boardPicture)](Order &order) -> OrderView * {
         return picture ? createPanelView(order, picture) : nullptr;
     };
 }

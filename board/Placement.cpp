@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 
-#include "ActionPanel.h"
 #include "BoardState.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "Profiler.h"
 
@@ -30,7 +30,7 @@ int clampToInt(qint64 value)
     return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
 
-void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint64 &last)
+void scanOrder(const BoardState &board, Order &order, qint64 &first, qint64 &last)
 {
     const TDateTime s = order.start();
     const TDateTime e = order.stop();
@@ -43,7 +43,7 @@ void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint
     }
 }
 
-void scanForward(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void scanForward(BoardState &board, Order &order, qint64 first, qint64 last)
 {
     bool startFound = false;
     bool stopFound = false;
@@ -54,7 +54,7 @@ void scanForward(BoardState &board, TActionPanel &order, qint64 first, qint64 la
     }
 }
 
-void scanBackward(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void scanBackward(BoardState &board, Order &order, qint64 first, qint64 last)
 {
     bool startFound = false;
     bool stopFound = false;
@@ -88,7 +88,7 @@ template <typename Predicate> qint64 firstColumnWhere(qint64 from, qint64 to, Pr
 // so the columns at or before the start form the head of the range: the scan sets Left at each of them,
 // which leaves it at the last one, then shows the panel at each later one. Repeating a setter with the
 // same value changes nothing, so one call stands for a run of equal calls.
-void placeStart(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void placeStart(BoardState &board, Order &order, qint64 first, qint64 last)
 {
     const TDateTime s = order.start();
     const qint64 firstAfter = firstColumnWhere(first, last, [&](qint64 c) { return columnTime(board, c) > s; });
@@ -108,7 +108,7 @@ void placeStart(BoardState &board, TActionPanel &order, qint64 first, qint64 las
 
 // The backward scan of an order with a stop, in closed form: it stops at the last column at or before
 // the stop.
-void placeStop(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void placeStop(BoardState &board, Order &order, qint64 first, qint64 last)
 {
     const TDateTime e = order.stop();
     const qint64 stopColumn =
@@ -122,7 +122,7 @@ void placeStop(BoardState &board, TActionPanel &order, qint64 first, qint64 last
         order.setVisible(false);
 }
 
-void placeOrder(BoardState &board, TActionPanel &order, qint64 first, qint64 last, bool literal)
+void placeOrder(BoardState &board, Order &order, qint64 first, qint64 last, bool literal)
 {
     // An order with both times is placed in closed form; one whose time is to be derived from its panel
     // is scanned column by column.
@@ -143,7 +143,7 @@ void placeOrder(BoardState &board, TActionPanel &order, qint64 first, qint64 las
     }
 }
 
-void snapOrder(TActionPanel &order)
+void snapOrder(Order &order)
 {
     int top = order.top();
     int height = order.height();
@@ -167,9 +167,9 @@ bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
 
     // By index and re-checked each time: the nested pass lets events run, which may change the list.
     for (int i = 0; i < context.orders.size(); ++i) {
-        TActionPanel *order = &context.orders.at(i);
+        Order *order = &context.orders.at(i);
         if (workTimeChanged && order->view()) // an order without a view has no text to show
-            order->RefreshText();
+            order->refreshText();
         if (order->tag() != TagDeleted && order->tag() != TagWorkerHidden) {
             order->setVisible(false);
             order->setTag(TagNormal);
@@ -195,7 +195,7 @@ bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
     return extent() != before;
 }
 
-void scanOrderAtColumn(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,
+void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection direction, bool &startFound,
                        bool &stopFound)
 {
     ProfilerScope section("DoPanelSize");

@@ -8,7 +8,7 @@
 
 struct BoardState;
 class OrderList;
-class TActionPanel;
+class Order;
 
 // What the placement needs of the main window. The functions are asked during every placement; an unset
 // function is skipped (an unset extent counts as 0).
@@ -38,7 +38,7 @@ constexpr qint64 PlacementColumnLimit = 1048576;
 bool placePanels(PlacementContext &context, int depth, bool workTimeChanged);
 
 // One step of the scan of one order at pixel column c.
-void scanOrderAtColumn(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,
+void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection direction, bool &startFound,
                        bool &stopFound);
 
 // The full hour nearest to t (seconds rounded into minutes first, milliseconds dropped).

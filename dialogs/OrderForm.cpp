@@ -20,12 +20,12 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "ActionPanel.h"
 #include "DateTimePicker.h"
 #include "FileError.h"
 #include "GetAStringForm.h"
 #include "LoweredPanel.h"
 #include "MyMessageDLGForm.h"
+#include "Order.h"
 #include "SettingsFiles.h"
 #include "StoredColor.h"
 #include "WorkerList.h"

@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 
 namespace WorkSheetComposition {
 
-std::vector<AWorkerRect> collect(const OrderList &orders, const QString &worker, TDateTime first, TDateTime second)
+std::vector<ConflictRecord> collect(const OrderList &orders, const QString &worker, TDateTime first, TDateTime second)
 {
-    std::vector<AWorkerRect> records;
+    std::vector<ConflictRecord> records;
     for (const auto &order : orders) {
         if (order->tag() == TagDeleted || order->tag() == TagWorkerHidden)
             continue;
@@ -19,7 +19,7 @@ std::vector<AWorkerRect> collect(const OrderList &orders, const QString &worker,
     return records;
 }
 
-void exchangeSort(std::vector<AWorkerRect> &records)
+void exchangeSort(std::vector<ConflictRecord> &records)
 {
     const std::size_t count = records.size();
     std::size_t a = 0;
@@ -41,7 +41,7 @@ std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &wor
 {
     std::vector<WorkSheetPage> result;
     for (const QString &worker : workers) {
-        std::vector<AWorkerRect> records = collect(orders, worker, first, second);
+        std::vector<ConflictRecord> records = collect(orders, worker, first, second);
         if (records.empty())
             continue;
         exchangeSort(records);

@@ -69,7 +69,7 @@ void paintWorkSheet(QPainter &painter, const WorkSheetPage &page, const QImage &
     lines.reserve(1 + 3 * page.records.size());
     lines.push_back({&title, QPointF(TextLeft, TitleTop), page.worker});
     int y = 76;
-    for (const AWorkerRect &record : page.records) {
+    for (const ConflictRecord &record : page.records) {
         y += 44;
         lines.push_back({&work, QPointF(TextLeft, y), record.WorkToDo});
         y += 32;

@@ -15,7 +15,7 @@ const QByteArray TwoOrders = "[Orders]\r\nMaxLabelNumber=7\r\n"
                              "Worker_7=Egon, Klaus\r\nWorkToDo_7=Schulz, Gaube\r\nTop_7=225\r\nHeight_7=79\r\n"
                              "Start_7=16.12.2026 09:00:00\r\nStop_7=16.12.2026 11:00:00\r\n";
 
-PanelView *panelOf(const TActionPanel &order)
+PanelView *panelOf(const Order &order)
 {
     return dynamic_cast<PanelView *>(order.view());
 }
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(seen.settingsFolder, s.folders.settingsFolder);
 
         QCOMPARE(s.orders.size(), 3);
-        const TActionPanel &created = s.orders.at(2);
+        const Order &created = s.orders.at(2);
         QCOMPARE(created.labelNumber(), 8);
         QCOMPARE(s.window->maxLabelNumber(), 8);
         QCOMPARE(created.worker(), QStringLiteral("Klaus"));
@@ -102,7 +102,7 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        TActionPanel &original = s.orders.at(0);
+        Order &original = s.orders.at(0);
         OrderDialogValues seen;
         int tagDuringEdit = 0;
         OrderFormSeam::setEditor([&](OrderDialogValues &v) {
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(seen.stopTime, original.stop());
         QVERIFY(seen.useGivenTimes);
         QCOMPARE(s.orders.size(), 3);
-        const TActionPanel &copy = s.orders.at(2);
+        const Order &copy = s.orders.at(2);
         QCOMPARE(copy.workToDo(), original.workToDo());
         QCOMPARE(copy.labelNumber(), 8);
         QVERIFY(!copy.archived());

@@ -8,7 +8,6 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "ActionPanel.h"
 #include "ConflictOracle.h"
 #include "Consistence.h"
 #include "DateTime.h"
@@ -16,6 +15,7 @@
 #include "FileProblems.h"
 #include "Folders.h"
 #include "MyMessageDLGForm.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "Profiler.h"
 #include "TestHome.h"
@@ -40,7 +40,7 @@ QString block(const QString &worker, const QString &firstWork, const QString &fi
 // "worker text|start|stop|work[|deleted or hidden]"; times as "dd.MM.yyyy HH:mm".
 struct OrderRow
 {
-    AWorkerRect rect;
+    ConflictRecord rect;
     int tag = TagNormal;
 };
 
@@ -64,13 +64,13 @@ void fillOrders(OrderList &orders, const QStringList &rows)
     int label = 0;
     for (const QString &row : rows) {
         const OrderRow r = parseRow(row);
-        TActionPanel::Values values;
+        Order::Values values;
         values.worker = r.rect.Worker;
         values.start = r.rect.Start;
         values.stop = r.rect.Stop;
         values.workToDo = r.rect.WorkToDo;
         values.labelNumber = ++label;
-        TActionPanel &order = orders.create({}, values, {});
+        Order &order = orders.create({}, values, {});
         order.setTag(r.tag);
     }
 }
@@ -116,13 +116,13 @@ public:
         return names;
     }
 
-    std::vector<AWorkerRect> records()
+    std::vector<ConflictRecord> records()
     {
         const int count = m_random.bounded(61);
-        std::vector<AWorkerRect> result;
+        std::vector<ConflictRecord> result;
         result.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            AWorkerRect r;
+            ConflictRecord r;
             QStringList names;
             const int workerCount = m_random.bounded(4);
             for (int n = 0; n < workerCount; ++n)
@@ -234,9 +234,9 @@ void TestConsistence::cleanup()
 
 void TestConsistence::blockText()
 {
-    const AWorkerRect first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
-                            QStringLiteral("Müller <b>Bad</b>")};
-    const AWorkerRect second{QStringLiteral("Udo"), DateTime::encode(2024, 12, 24), 0.0, QStringLiteral("Schmidt")};
+    const ConflictRecord first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
+                               QStringLiteral("Müller <b>Bad</b>")};
+    const ConflictRecord second{QStringLiteral("Udo"), DateTime::encode(2024, 12, 24), 0.0, QStringLiteral("Schmidt")};
     QCOMPARE(conflictBlock(QStringLiteral("Udo"), first, second),
              QStringLiteral("Mitarbeiter: Udo\r\nAufträge: Müller <b>Bad</b>,\r\nStart: 04.03.2024 08:30:15\r\n"
                             "und Schmidt,\r\nStart: 24.12.2024\r\n-----"));
@@ -371,7 +371,7 @@ void TestConsistence::search()
 
     OrderList list;
     fillOrders(list, orders);
-    const std::vector<AWorkerRect> records = conflictRecords(list);
+    const std::vector<ConflictRecord> records = conflictRecords(list);
     QCOMPARE(findConflictBlocks(records, workers), expected);
     // The table itself is checked against the literal search.
     QCOMPARE(literalConflictBlocks(records, workers), expected);
@@ -397,7 +397,7 @@ void TestConsistence::matchesLiteralSearch()
     int conflicts = 0;
     for (int board = 0; board < 400; ++board) {
         const QStringList workers = maker.workers();
-        const std::vector<AWorkerRect> records = maker.records();
+        const std::vector<ConflictRecord> records = maker.records();
         const QStringList expected = literalConflictBlocks(records, workers);
         const QStringList actual = findConflictBlocks(records, workers);
         if (actual != expected) {

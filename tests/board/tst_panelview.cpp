@@ -106,7 +106,7 @@ private:
     }
 
     std::unique_ptr<BoardHarness> m_h;
-    TActionPanel *m_order = nullptr;
+    Order *m_order = nullptr;
     PanelView *m_view = nullptr;
 };
 
@@ -139,7 +139,7 @@ void TestPanelView::cleanup()
 
 void TestPanelView::colour_data()
 {
-    QTest::addColumn<int>("aColor");
+    QTest::addColumn<int>("color");
     QTest::addColumn<QColor>("expected");
 
     // clang-format off
@@ -152,9 +152,9 @@ void TestPanelView::colour_data()
 
 void TestPanelView::colour()
 {
-    QFETCH(int, aColor);
+    QFETCH(int, color);
     QFETCH(QColor, expected);
-    m_order->setAColor(aColor);
+    m_order->setColor(color);
     QCOMPARE(m_view->palette().color(QPalette::Window), expected);
     const QImage image = m_view->grab().toImage();
     // Inside the bevel, away from the centred text.
@@ -166,9 +166,8 @@ void TestPanelView::colour()
 
 void TestPanelView::captionIsPlainText()
 {
-    TActionPanel &tagged =
-        m_h->addOrder(at(1, 6), at(3, 18), 145, 79, QStringLiteral("<b>x</b>"), QStringLiteral("<i></i>"));
-    TActionPanel &plain = m_h->addOrder(at(1, 6), at(3, 18), 225, 79, QStringLiteral("x"), QString());
+    Order &tagged = m_h->addOrder(at(1, 6), at(3, 18), 145, 79, QStringLiteral("<b>x</b>"), QStringLiteral("<i></i>"));
+    Order &plain = m_h->addOrder(at(1, 6), at(3, 18), 225, 79, QStringLiteral("x"), QString());
     m_h->redraw(m_h->scroll);
     PanelView *taggedView = BoardHarness::viewOf(tagged);
     PanelView *plainView = BoardHarness::viewOf(plain);
@@ -208,7 +207,7 @@ void TestPanelView::factoryShowsViewOnPicture()
 
     // Without a picture no view is made.
     auto *picture = new QWidget;
-    const TActionPanel::ViewFactory factory = panelViewFactory(picture);
+    const Order::ViewFactory factory = panelViewFactory(picture);
     delete picture;
     QCOMPARE(factory(*m_order), nullptr);
 }
@@ -432,9 +431,9 @@ void TestPanelView::menuItems()
 
     // An order that is archived when created offers to take it out of the archive, in the one menu that
     // all panels share; set to the first panel again, it offers to archive.
-    TActionPanel::Values values;
+    Order::Values values;
     values.archived = true;
-    TActionPanel &archived = m_h->orders.create(panelViewFactory(m_h->picture), values, m_h->hooks);
+    Order &archived = m_h->orders.create(panelViewFactory(m_h->picture), values, m_h->hooks);
     QCOMPARE(BoardHarness::viewOf(archived)->mnuArchive()->text(), QStringLiteral("Archivierung wiederrufen"));
     QCOMPARE(BoardHarness::viewOf(archived)->contextMenu(), m_view->contextMenu());
     QCOMPARE(m_view->mnuArchive()->text(), QStringLiteral("Auftrag archivieren"));

@@ -131,7 +131,7 @@ void TestPlacement::placesByTimes()
     h.board.AxisStart = axisStart();
     h.prepareScale();
     QCOMPARE(h.board.pixelsPerDay(), 96.0);
-    TActionPanel &order = h.addOrder(start, stop);
+    Order &order = h.addOrder(start, stop);
 
     placePanels(h.context, 0, false);
 
@@ -174,9 +174,9 @@ void TestPlacement::snapsToRows()
     BoardHarness h;
     h.board.AxisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(at(3, 8), at(3, 12), top, height);
+    Order &order = h.addOrder(at(3, 8), at(3, 12), top, height);
     // Hidden and deleted orders are snapped as well.
-    TActionPanel &deleted = h.addOrder(at(3, 8), at(3, 12), top, height);
+    Order &deleted = h.addOrder(at(3, 8), at(3, 12), top, height);
     deleted.setTag(TagDeleted);
 
     placePanels(h.context, 0, false);
@@ -230,7 +230,7 @@ void TestPlacement::derivesMissingTimes()
     BoardHarness h;
     h.board.AxisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(start, stop);
+    Order &order = h.addOrder(start, stop);
     order.setLeft(left);
     order.setWidth(width);
 
@@ -255,12 +255,12 @@ void TestPlacement::widensBoard()
     h.board.AxisStart = axisStart();
     h.prepareScale();
     h.window.show();
-    TActionPanel &inside = h.addOrder(at(1, 0), at(2, 0));
+    Order &inside = h.addOrder(at(1, 0), at(2, 0));
     QVERIFY(!placePanels(h.context, 0, false));
     QCOMPARE(h.board.BoardWidth, 6 + 2 * 96);
 
     // Ends on day 10: right edge at 6 + 960, beyond the 672 pixels of the scroll box.
-    TActionPanel &far = h.addOrder(at(8, 0), at(10, 0));
+    Order &far = h.addOrder(at(8, 0), at(10, 0));
     QVERIFY(placePanels(h.context, 0, false));
     QCOMPARE(far.left() + far.width(), 966);
     QCOMPARE(h.board.BoardWidth, 966);
@@ -291,9 +291,9 @@ void TestPlacement::skipsDeletedAndWorkerHidden()
     BoardHarness h;
     h.board.AxisStart = axisStart();
     h.prepareScale();
-    TActionPanel &deleted = h.addOrder(at(3, 8), at(3, 12));
+    Order &deleted = h.addOrder(at(3, 8), at(3, 12));
     deleted.setTag(TagDeleted);
-    TActionPanel &hidden = h.addOrder(0.0, 0.0);
+    Order &hidden = h.addOrder(0.0, 0.0);
     hidden.setTag(TagWorkerHidden);
     hidden.setLeft(300);
 
@@ -313,7 +313,7 @@ void TestPlacement::workTimePickerRefreshesTexts()
     BoardHarness h;
     h.board.AxisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(at(3, 10), at(3, 12));
+    Order &order = h.addOrder(at(3, 10), at(3, 12));
     PanelView *view = h.viewOf(order);
     QVERIFY(view->caption().endsWith(QStringLiteral("Müller, Küche: 2,0 Stunden")));
 
@@ -337,7 +337,7 @@ void TestPlacement::profilerSections()
     h.board.AxisStart = axisStart();
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
-    TActionPanel &cleared = h.addOrder(0.0, 0.0);
+    Order &cleared = h.addOrder(0.0, 0.0);
     cleared.setLeft(326);
     cleared.setWidth(16);
     h.context.literalScans = true;
@@ -383,7 +383,7 @@ void TestPlacement::archivedOrderStaysHidden()
     BoardHarness h;
     h.board.AxisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(at(3, 8), at(3, 12));
+    Order &order = h.addOrder(at(3, 8), at(3, 12));
     order.setArchived(true);
 
     placePanels(h.context, 0, false);
@@ -438,7 +438,7 @@ void TestPlacement::closedFormMatchesColumnScan()
                                                    : start + std::uniform_real_distribution<double>(-0.3, 5.0)(random);
             const int left = std::uniform_int_distribution<int>(-50, 3000)(random);
             for (BoardHarness *h : {&closed, &literal}) {
-                TActionPanel &order = h->addOrder(start, stop, 65 + 80 * i);
+                Order &order = h->addOrder(start, stop, 65 + 80 * i);
                 order.setLeft(left);
             }
         }
@@ -448,8 +448,8 @@ void TestPlacement::closedFormMatchesColumnScan()
         const QByteArray where = "trial " + QByteArray::number(trial);
         QVERIFY2(closed.board.BoardWidth == literal.board.BoardWidth, where);
         for (int i = 0; i < orders; ++i) {
-            const TActionPanel &a = closed.orders.at(i);
-            const TActionPanel &b = literal.orders.at(i);
+            const Order &a = closed.orders.at(i);
+            const Order &b = literal.orders.at(i);
             const QByteArray which = where + " order " + QByteArray::number(i);
             QVERIFY2(a.left() == b.left() && a.width() == b.width(), which);
             QVERIFY2(a.top() == b.top() && a.height() == b.height(), which);

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "PanelText.h"
 
@@ -95,22 +95,22 @@ void TestPanelText::orderText()
     QFETCH(QString, expected);
 
     int asked = 0;
-    TActionPanel::Hooks hooks;
+    Order::Hooks hooks;
     hooks.OnGetWorkTime = [&](QObject *sender) {
         ++asked;
-        auto *order = qobject_cast<TActionPanel *>(sender);
+        auto *order = qobject_cast<Order *>(sender);
         order->setWorkStart(workStart);
         order->setWorkStop(workStop);
     };
     OrderList orders;
-    TActionPanel::Values v;
+    Order::Values v;
     v.start = start;
     v.stop = stop;
     v.worker = worker;
     v.workToDo = work;
-    TActionPanel &order = orders.create({}, v, hooks);
+    Order &order = orders.create({}, v, hooks);
     asked = 0;
-    QCOMPARE(order.RefreshText(), expected);
+    QCOMPARE(order.refreshText(), expected);
     // the working day is asked for only when both times are set
     QCOMPARE(asked, start != 0.0 && stop != 0.0 ? 1 : 0);
 }

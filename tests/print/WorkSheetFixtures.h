@@ -6,17 +6,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "ActionPanel.h"
 #include "DateTime.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "WorkSheetBackground.h"
 
 struct WorkSheetOrders
 {
-    TActionPanel &add(const QString &worker, TDateTime start, TDateTime stop, const QString &workToDo,
-                      bool archived = false)
+    Order &add(const QString &worker, TDateTime start, TDateTime stop, const QString &workToDo, bool archived = false)
     {
-        TActionPanel::Values values;
+        Order::Values values;
         values.start = start;
         values.stop = stop;
         values.worker = worker;

@@ -18,10 +18,10 @@ TDateTime at(int day, int hour, int minute = 0, int second = 0, int msec = 0)
     return DateTime::encode(2025, 12, day, hour, minute, second, msec);
 }
 
-QStringList texts(const std::vector<AWorkerRect> &records)
+QStringList texts(const std::vector<ConflictRecord> &records)
 {
     QStringList list;
-    for (const AWorkerRect &r : records)
+    for (const ConflictRecord &r : records)
         list << r.WorkToDo;
     return list;
 }
@@ -102,7 +102,7 @@ private Q_SLOTS:
         }
         WorkSheetOrders loaded;
         TDateTime axis = at(1, 0);
-        OrderFile::load(file, filter, axis, [&](const TActionPanel::Values &v) { loaded.orders.create({}, v, {}); });
+        OrderFile::load(file, filter, axis, [&](const Order::Values &v) { loaded.orders.create({}, v, {}); });
         const auto records = WorkSheetComposition::collect(loaded.orders, QStringLiteral("Klaus"), First, Second);
         QCOMPARE(texts(records), listed);
     }
@@ -124,7 +124,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, startHours);
         QFETCH(QStringList, sorted);
-        std::vector<AWorkerRect> records;
+        std::vector<ConflictRecord> records;
         for (int i = 0; i < startHours.size(); ++i)
             records.push_back({QStringLiteral("Klaus"), at(22, startHours[i]), at(22, 18), QString(QChar('A' + i))});
         WorkSheetComposition::exchangeSort(records);

@@ -12,10 +12,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "ActionPanel.h"
 #include "BoardState.h"
 #include "DateTime.h"
 #include "Filters.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "PanelView.h"
 #include "Placement.h"
@@ -65,7 +65,7 @@ public:
                 onEdit(sender);
         };
         hooks.OnGetWorkTime = [this](QObject *sender) {
-            if (auto *order = qobject_cast<TActionPanel *>(sender)) {
+            if (auto *order = qobject_cast<Order *>(sender)) {
                 order->setWorkStart(workFrom);
                 order->setWorkStop(workTo);
             }
@@ -74,7 +74,7 @@ public:
         hooks.OnFilter = [this](QObject *sender) {
             if (recordFilter)
                 calls.push_back({Hook::Filter, sender});
-            if (auto *order = qobject_cast<TActionPanel *>(sender))
+            if (auto *order = qobject_cast<Order *>(sender))
                 applyVisibilityFilter(*order, archiveFilter);
         };
     }
@@ -85,11 +85,11 @@ public:
         return board.AxisStart + day + DateTime::encodeTime(hour, minute);
     }
 
-    TActionPanel &addOrder(TDateTime start, TDateTime stop, int top = 65, int height = 79,
-                           const QString &worker = QStringLiteral("Egon"),
-                           const QString &workToDo = QStringLiteral("Müller, Küche"))
+    Order &addOrder(TDateTime start, TDateTime stop, int top = 65, int height = 79,
+                    const QString &worker = QStringLiteral("Egon"),
+                    const QString &workToDo = QStringLiteral("Müller, Küche"))
     {
-        TActionPanel::Values values;
+        Order::Values values;
         values.start = start;
         values.stop = stop;
         values.color = 0x80FFFF;
@@ -101,7 +101,7 @@ public:
         return orders.create(panelViewFactory(picture), values, hooks);
     }
 
-    static PanelView *viewOf(const TActionPanel &order) { return dynamic_cast<PanelView *>(order.view()); }
+    static PanelView *viewOf(const Order &order) { return dynamic_cast<PanelView *>(order.view()); }
 
     // The larger of the scroll range and the scroll box's width; the range reaches the picture's right edge
     // and that of every shown panel on it.
@@ -156,7 +156,7 @@ public:
     // Declared after the widgets, so the orders go first and take their panels with them.
     OrderList orders;
     PlacementContext context;
-    TActionPanel::Hooks hooks;
+    Order::Hooks hooks;
     std::function<void(QObject *)> onEdit;
     std::vector<Call> calls;
     bool recordFilter = false;

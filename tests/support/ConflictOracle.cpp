@@ -1,11 +1,11 @@
 #include "ConflictOracle.h"
 
-#include "ActionPanel.h"
 #include "DateTime.h"
+#include "Order.h"
 
 namespace {
 
-bool literalOverlap(const AWorkerRect &first, const AWorkerRect &second)
+bool literalOverlap(const ConflictRecord &first, const ConflictRecord &second)
 {
     const TDateTime s1 = first.Start;
     const TDateTime e1 = first.Stop;
@@ -14,7 +14,7 @@ bool literalOverlap(const AWorkerRect &first, const AWorkerRect &second)
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 
-QString literalBlock(const QString &worker, const AWorkerRect &first, const AWorkerRect &second)
+QString literalBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second)
 {
     QString block;
     block += QStringLiteral("Mitarbeiter: ") + worker + QStringLiteral("\r\n");
@@ -34,20 +34,20 @@ QString tripleText(int worker, int first, int second)
 
 } // namespace
 
-QStringList literalConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers)
+QStringList literalConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers)
 {
     QStringList blocks;
     QStringList reported;
     const int count = static_cast<int>(records.size());
     for (int i = 0; i < count; ++i) {
-        const AWorkerRect &first = records[static_cast<std::size_t>(i)];
+        const ConflictRecord &first = records[static_cast<std::size_t>(i)];
         for (int j = 0; j < workers.size(); ++j) {
             if (!isWorkerOf(workers[j], first.Worker))
                 continue;
             for (int k = 0; k < count; ++k) {
                 if (k == i)
                     continue;
-                const AWorkerRect &second = records[static_cast<std::size_t>(k)];
+                const ConflictRecord &second = records[static_cast<std::size_t>(k)];
                 if (!isWorkerOf(workers[j], second.Worker))
                     continue;
                 if (reported.contains(tripleText(j, i, k)) || reported.contains(tripleText(j, k, i)))

@@ -6,7 +6,7 @@
 
 // A working copy of one order's worker text (or one worker's name), start, stop and work text, made for
 // the conflict check and the worksheets.
-struct AWorkerRect
+struct ConflictRecord
 {
     QString Worker;
     TDateTime Start = 0.0;

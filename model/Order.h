@@ -34,7 +34,7 @@ void SnapToRows(int &top, int &height);
 bool isWorkerOf(const QString &name, const QString &workerText);
 
 // One job on the planning board. Created only through OrderList::create, which owns it.
-class TActionPanel : public QObject
+class Order : public QObject
 {
     Q_OBJECT
 
@@ -49,10 +49,10 @@ public:
         Hook OnSave;
         Hook OnFilter;
         // Not one of the board's own hooks: tells the undo history what the user did; may be unset.
-        std::function<void(TActionPanel &order, UserChange change)> OnUserChange;
+        std::function<void(Order &order, UserChange change)> OnUserChange;
     };
     // Creates the panel view of a new order; may return nullptr where no view is wanted.
-    using ViewFactory = std::function<OrderView *(TActionPanel &order)>;
+    using ViewFactory = std::function<OrderView *(Order &order)>;
 
     struct Values
     {
@@ -68,11 +68,11 @@ public:
         int labelNumber = 0;
     };
 
-    ~TActionPanel() override;
+    ~Order() override;
 
     TDateTime start() const { return m_start; }
     TDateTime stop() const { return m_stop; }
-    int aColor() const { return m_color; }
+    int color() const { return m_color; }
     const QString &worker() const { return m_worker; }
     const QString &workToDo() const { return m_workToDo; }
     bool archived() const { return m_archived; }
@@ -92,7 +92,7 @@ public:
     void setStop(TDateTime value);
     void setWorker(const QString &value);
     void setWorkToDo(const QString &value);
-    void setAColor(int value);
+    void setColor(int value);
     void setLeft(int value);
     void setTop(int value);
     void setWidth(int value);
@@ -105,7 +105,7 @@ public:
     void setWorkStop(TDateTime value) { m_workStop = value; }
 
     // Rebuilds the panel text (asking OnGetWorkTime for the working day first), shows it and returns it.
-    QString RefreshText();
+    QString refreshText();
 
     // Raise a hook with the given sender; an unset hook is skipped.
     void raise(const Hook &hook, QObject *sender);
@@ -120,10 +120,10 @@ public:
 
 private:
     friend class OrderList;
-    explicit TActionPanel(Hooks hooks);
+    explicit Order(Hooks hooks);
     void init(const ViewFactory &createView, const Values &values);
     void placeView();
-    // The text is made only for a view that shows it; RefreshText makes it on demand.
+    // The text is made only for a view that shows it; refreshText makes it on demand.
     void textChanged();
 
     OrderView *m_view = nullptr;

@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "About.h"
+#include "AboutDialog.h"
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
@@ -34,21 +34,21 @@
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Filters.h"
+#include "MessageDialog.h"
 #include "MessageService.h"
-#include "MyMessageDLGForm.h"
 #include "NewOrders.h"
+#include "OrderDialog.h"
 #include "OrderFile.h"
-#include "OrderForm.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderQuestions.h"
 #include "PanelView.h"
 #include "Placement.h"
-#include "PrintWorkSheetForm.h"
 #include "Profiler.h"
+#include "QuickHelpWindow.h"
 #include "SettingsFiles.h"
-#include "ShowHelpForm.h"
 #include "Shutdown.h"
+#include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 
 std::function<QString()> MainWindow::selectDirectoryOverride;
@@ -185,30 +185,30 @@ QString MainWindow::welcomeText()
     return WelcomeText;
 }
 
-void MainWindow::setOrderForm(TfrmOrderForm *orderForm)
+void MainWindow::setOrderDialog(OrderDialog *orderDialog)
 {
-    m_orderForm = orderForm;
+    m_orderDialog = orderDialog;
 }
 
-void MainWindow::setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm)
+void MainWindow::setWorkSheetDialog(WorkSheetDialog *workSheetDialog)
 {
-    m_printForm = printForm;
+    m_workSheetDialog = workSheetDialog;
 }
 
-void MainWindow::setHelpForm(TfrmShowHelpForm *helpForm)
+void MainWindow::setQuickHelpWindow(QuickHelpWindow *helpWindow)
 {
-    m_helpForm = helpForm;
+    m_helpWindow = helpWindow;
 }
 
 void MainWindow::showHelp()
 {
-    if (m_helpForm)
-        m_helpForm->ShowHelp();
+    if (m_helpWindow)
+        m_helpWindow->showHelp();
 }
 
 void MainWindow::showAbout()
 {
-    TfrmAbout about(this);
+    AboutDialog about(this);
     about.setWindowTitle(about.windowTitle() + QStringLiteral(" Dorvelin"));
     about.exec();
 }
@@ -459,7 +459,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 void MainWindow::startOnFirstPaint()
 {
     m_messageService->createThread();
-    MyShowMessageAgain(WelcomeText, true, false);
+    showMessageUnlessDismissed(WelcomeText, true, false);
     WorkerList::setChangedFlag(false);
     m_board.axisToYesterday(Clock::now());
 
@@ -473,7 +473,7 @@ void MainWindow::startOnFirstPaint()
     m_storedViewIndex = settings.viewIndex;
 
     if (!loadOrders(ArchiveFilterRegular)) {
-        if (MyMessageDlg(DemoQuestion, dkQuestion, dbYes | dbNo) == drYes)
+        if (showMessageDialog(DemoQuestion, dkQuestion, dbYes | dbNo) == drYes)
             createDemoOrders();
     }
     m_firstStart->start();
@@ -519,11 +519,11 @@ bool MainWindow::saveOrderFile()
         // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
         return true;
     case OrderFileState::Unreadable:
-        MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
-                                    "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
-                                    "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-                         .arg(m_folders.ordersFile()),
-                     dkError, dbOK);
+        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
+                                         "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
+                                         "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+                              .arg(m_folders.ordersFile()),
+                          dkError, dbOK);
         return false;
     case OrderFileState::Loaded:
         break;
@@ -537,10 +537,11 @@ bool MainWindow::saveOrderFile()
     try {
         OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
     } catch (const FileError &error) {
-        MyMessageDlg(QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
-                                    "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-                         .arg(error.text()),
-                     dkError, dbOK);
+        showMessageDialog(
+            QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
+                           "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+                .arg(error.text()),
+            dkError, dbOK);
         return false;
     }
     return true;
@@ -581,7 +582,7 @@ bool MainWindow::loadOrders(int filter)
 
 void MainWindow::offerBackup()
 {
-    MyShowMessage(BackupText);
+    showPlainMessage(BackupText);
     const QString folder =
         selectDirectoryOverride ? selectDirectoryOverride() : QFileDialog::getExistingDirectory(this);
     if (folder.isEmpty())
@@ -704,10 +705,11 @@ void MainWindow::loadSelectedArchiveFilter()
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
-        MyMessageDlg(QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
-                                    "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
-                                    "verwerfen."),
-                     dkWarning, dbOK);
+        showMessageDialog(
+            QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
+                           "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
+                           "verwerfen."),
+            dkWarning, dbOK);
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
@@ -717,18 +719,18 @@ void MainWindow::loadSelectedArchiveFilter()
 
 void MainWindow::printWorkSheets()
 {
-    if (!m_printForm)
+    if (!m_workSheetDialog)
         return;
     WorkSheets sheets;
     try {
-        if (m_printForm->ComposeWorkSheets(m_workers, m_orders, sheets) != 1)
+        if (m_workSheetDialog->ComposeWorkSheets(m_workers, m_orders, sheets) != 1)
             return;
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
         return;
     }
     if (sheets.pages.empty()) {
-        MyShowMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
+        showPlainMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
         return;
     }
     WorkSheetPrintJob::PrintWorkSheets(sheets.pages, sheets.background, this);
@@ -824,17 +826,17 @@ void MainWindow::redrawBoard(RedrawCause cause)
         if (!(m_canvas->picture() == before))
             m_canvas->update();
         if (!updateConflictList(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
-            MyShowMessageAgain(conflictMessage(), true, false);
+            showMessageUnlessDismissed(conflictMessage(), true, false);
     }
 }
 
 int MainWindow::editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
                           TDateTime startTime, TDateTime stopTime, bool useGivenTimes)
 {
-    if (!m_orderForm)
+    if (!m_orderDialog)
         return 2;
-    return m_orderForm->EditOrder(start, stop, color, worker, workToDo, startTime, stopTime, useGivenTimes,
-                                  m_folders.settingsFolder);
+    return m_orderDialog->editOrder(start, stop, color, worker, workToDo, startTime, stopTime, useGivenTimes,
+                                    m_folders.settingsFolder);
 }
 
 bool MainWindow::orderNumberLeft()
@@ -842,9 +844,9 @@ bool MainWindow::orderNumberLeft()
     if (m_maxLabelNumber != std::numeric_limits<int>::max())
         return true;
     // A number past the highest would wrap below zero, where no load finds the order again.
-    MyMessageDlg(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
-                                "vergeben."),
-                 dkError, dbOK);
+    showMessageDialog(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
+                                     "vergeben."),
+                      dkError, dbOK);
     return false;
 }
 
@@ -954,8 +956,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     const bool saved = saveOrderFile();
     writeSettings();
     if (!saved && !Shutdown::inProgress() &&
-        MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
-                     dkWarning, dbYes | dbNo) != drYes) {
+        showMessageDialog(
+            QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"), dkWarning,
+            dbYes | dbNo) != drYes) {
         event->ignore();
         return;
     }

@@ -22,9 +22,9 @@ class QPushButton;
 class QScrollArea;
 class QTimeEdit;
 class QTimer;
-class TfrmOrderForm;
-class TfrmPrintWorkSheetForm;
-class TfrmShowHelpForm;
+class OrderDialog;
+class WorkSheetDialog;
+class QuickHelpWindow;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
 // conflict box. It owns the board state and binds the hooks of every order it creates.
@@ -36,9 +36,9 @@ public:
     MainWindow(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void setOrderForm(TfrmOrderForm *orderForm);
-    void setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm);
-    void setHelpForm(TfrmShowHelpForm *helpForm);
+    void setOrderDialog(OrderDialog *orderDialog);
+    void setWorkSheetDialog(WorkSheetDialog *workSheetDialog);
+    void setQuickHelpWindow(QuickHelpWindow *helpWindow);
 
     // The welcome text of the first paint.
     static QString welcomeText();
@@ -144,10 +144,10 @@ private:
     int m_loadedArchiveFilter = 0; // the archive filter entry whose orders are in memory
     bool m_fillingWorkerList = false;
     std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
-    QPointer<TfrmOrderForm> m_orderForm;
-    QPointer<TfrmPrintWorkSheetForm> m_printForm;
+    QPointer<OrderDialog> m_orderDialog;
+    QPointer<WorkSheetDialog> m_workSheetDialog;
     OrderHistory *m_history = nullptr;
-    QPointer<TfrmShowHelpForm> m_helpForm;
+    QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
 
     QListWidget *m_workerList = nullptr;

@@ -7,16 +7,16 @@
 #include "DataFolderLock.h"
 #include "DorvelinApplication.h"
 #include "Folders.h"
-#include "GetAStringForm.h"
 #include "Identity.h"
 #include "MainWindow.h"
-#include "MyMessageDLGForm.h"
-#include "OrderForm.h"
+#include "MessageDialog.h"
+#include "NameInputDialog.h"
+#include "OrderDialog.h"
 #include "OrderList.h"
-#include "PrintWorkSheetForm.h"
-#include "ShowHelpForm.h"
+#include "QuickHelpWindow.h"
 #include "Shutdown.h"
 #include "TerminationSignals.h"
+#include "WorkSheetDialog.h"
 #include "X11Desktop.h"
 
 int main(int argc, char *argv[])
@@ -47,22 +47,22 @@ int main(int argc, char *argv[])
 
     DataFolderLock lock(folders.dataFolder);
     if (lock.acquire() == DataFolderLock::Result::HeldByOther) {
-        MyMessageDlg(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
-                                    "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
-                         .arg(QDir::toNativeSeparators(folders.dataFolder)),
-                     dkWarning, dbOK);
+        showMessageDialog(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
+                                         "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
+                              .arg(QDir::toNativeSeparators(folders.dataFolder)),
+                          dkWarning, dbOK);
         return 0;
     }
 
     OrderList orders; // outlives the windows; the main window lets the orders go first
     MainWindow window(orders, folders);
-    TfrmGetAStringForm nameForm;
-    TfrmOrderForm orderForm(&nameForm);
-    window.setOrderForm(&orderForm);
-    TfrmPrintWorkSheetForm printForm(&window);
-    window.setPrintWorkSheetForm(&printForm);
-    TfrmShowHelpForm helpForm;
-    window.setHelpForm(&helpForm);
+    NameInputDialog nameDialog;
+    OrderDialog orderDialog(&nameDialog);
+    window.setOrderDialog(&orderDialog);
+    WorkSheetDialog workSheetDialog(&window);
+    window.setWorkSheetDialog(&workSheetDialog);
+    QuickHelpWindow helpWindow;
+    window.setQuickHelpWindow(&helpWindow);
 
     mainWindow = &window;
 

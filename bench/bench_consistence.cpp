@@ -18,7 +18,7 @@
 #include "Consistence.h"
 #include "DateTime.h"
 #include "Folders.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "OrderList.h"
 #include "TestHome.h"
 

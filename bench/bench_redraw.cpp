@@ -16,7 +16,7 @@
 #include "BoardFiles.h"
 #include "Folders.h"
 #include "MainWindow.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "OrderList.h"
 #include "ProcessStatus.h"
 #include "Profiler.h"

@@ -27,7 +27,7 @@
 #include "BoardFiles.h"
 #include "Folders.h"
 #include "MainWindow.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "OrderList.h"
 #include "PanelView.h"
 #include "ProcessStatus.h"

@@ -5,12 +5,12 @@
 #include <QTest>
 
 #include "Folders.h"
-#include "GetAStringForm.h"
 #include "MainWindow.h"
-#include "MyMessageDLGForm.h"
-#include "OrderForm.h"
+#include "MessageDialog.h"
+#include "NameInputDialog.h"
+#include "OrderDialog.h"
 #include "OrderList.h"
-#include "ShowHelpForm.h"
+#include "QuickHelpWindow.h"
 #include "TestHome.h"
 
 class FixedDisk : public RemovableProbe
@@ -42,8 +42,8 @@ struct Session
     void start()
     {
         window = std::make_unique<MainWindow>(orders, folders);
-        window->setOrderForm(&orderForm);
-        window->setHelpForm(&helpForm);
+        window->setOrderDialog(&orderDialog);
+        window->setQuickHelpWindow(&helpWindow);
         window->resize(1300, 818);
         window->show();
         QTRY_VERIFY(window->board().PixelsPerQuarterHour > 0.0);
@@ -63,8 +63,8 @@ struct Session
     DialogResult questionAnswer;
     MessageDialogSeam::ScopedAnswerer answerer;
     OrderList orders;
-    TfrmGetAStringForm names;
-    TfrmOrderForm orderForm{&names};
-    TfrmShowHelpForm helpForm;
+    NameInputDialog names;
+    OrderDialog orderDialog{&names};
+    QuickHelpWindow helpWindow;
     std::unique_ptr<MainWindow> window;
 };

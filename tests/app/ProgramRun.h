@@ -6,7 +6,7 @@
 #include <QProcess>
 
 #include "MainWindow.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "TestHome.h"
 
 // Runs the real program on a test home, without a display.
@@ -35,5 +35,5 @@ inline bool catchesTerm(qint64 pid)
 // DEFAULTS.INI with the welcome text switched off.
 inline QByteArray welcomeOff()
 {
-    return "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n";
+    return "[MessageAgain]\r\n" + MessageDialog::MessageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n";
 }

@@ -7,7 +7,7 @@
 #include "../dialogs/DialogDriver.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void TestDorvelinApplication::realErrorDialog()
 {
     QString caption;
     QString text;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         caption = dlg->windowTitle();
         text = dlg->memo()->toPlainText();
         QTest::keyClick(dlg, Qt::Key_Return);

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "../dialogs/DialogDriver.h"
-#include "About.h"
+#include "AboutDialog.h"
 #include "AppSession.h"
 #include "LoopbackHttpServer.h"
 #include "MessageService.h"
@@ -32,7 +32,7 @@ private Q_SLOTS:
         s.start();
         QCOMPARE(s.window->findChild<QAction *>(QStringLiteral("mnuHelp"))->text(), QStringLiteral("Schnellhilfe"));
         QString memo;
-        auto driver = ModalDriver::when<TfrmShowHelpForm>([&memo](TfrmShowHelpForm *form) {
+        auto driver = ModalDriver::when<QuickHelpWindow>([&memo](QuickHelpWindow *form) {
             memo = form->findChild<QPlainTextEdit *>(QStringLiteral("memClientClientRight"))->toPlainText();
             form->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
@@ -49,7 +49,7 @@ private Q_SLOTS:
         auto *about = s.window->findChild<QAction *>(QStringLiteral("mnuAbout"));
         QCOMPARE(about->text(), QStringLiteral("Über Dorvelin"));
         QString caption, version;
-        auto driver = ModalDriver::when<TfrmAbout>([&](TfrmAbout *window) {
+        auto driver = ModalDriver::when<AboutDialog>([&](AboutDialog *window) {
             caption = window->windowTitle();
             version = window->findChild<QLabel *>(QStringLiteral("Label2"))->text();
             window->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("About Dorvelin"));
         QVERIFY(version.endsWith(QStringLiteral("; V1.0.3.1")));
         // the window lives for one showing
-        QTRY_VERIFY(s.window->findChildren<TfrmAbout *>().isEmpty());
+        QTRY_VERIFY(s.window->findChildren<AboutDialog *>().isEmpty());
     }
 
     // Closing the main window never waits for the network: a hanging fetch is aborted, and before the first

@@ -45,7 +45,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Clock::reset();
-        OrderFormSeam::setEditor(nullptr);
+        OrderDialogSeam::setEditor(nullptr);
     }
 
     void conflictListedAtStart()
@@ -62,7 +62,7 @@ private Q_SLOTS:
         Session s;
         startWithTwoOrders(s);
         OrderDialogValues seen;
-        OrderFormSeam::setEditor([&](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([&](OrderDialogValues &v) {
             seen = v;
             v.workerText = QStringLiteral("Klaus");
             v.workToDo = QStringLiteral("Neu");
@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        OrderFormSeam::setEditor([](OrderDialogValues &) { return 2; });
+        OrderDialogSeam::setEditor([](OrderDialogValues &) { return 2; });
         s.window->findChild<QAction *>(QStringLiteral("mnuNewOrder"))->trigger();
         QCOMPARE(s.orders.size(), 2);
         QCOMPARE(s.window->maxLabelNumber(), 7);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         Order &original = s.orders.at(0);
         OrderDialogValues seen;
         int tagDuringEdit = 0;
-        OrderFormSeam::setEditor([&](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([&](OrderDialogValues &v) {
             seen = v;
             tagDuringEdit = original.tag();
             return 1;
@@ -129,7 +129,7 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
             v.start = DateTime::encode(2026, 12, 17, 8);
             v.stop = DateTime::encode(2026, 12, 17, 10);
             return 1;

@@ -145,7 +145,7 @@ const QUndoStack &stack(Session &s)
 // Sets the edited text of an order through the order dialog.
 void editWorkToDo(Order &order, const QString &text)
 {
-    OrderFormSeam::setEditor([text](OrderDialogValues &v) {
+    OrderDialogSeam::setEditor([text](OrderDialogValues &v) {
         v.workToDo = text;
         return 1;
     });
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Clock::reset();
-        OrderFormSeam::setEditor(nullptr);
+        OrderDialogSeam::setEditor(nullptr);
     }
 
     void changeUndoneRedoneUndone_data()
@@ -194,7 +194,7 @@ private Q_SLOTS:
         const int stepsBefore = stack(s).count();
         const Stage before = capture(s);
 
-        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
             v.start = DateTime::encode(2026, 12, 18, 9);
             v.stop = DateTime::encode(2026, 12, 18, 15, 30);
             v.color = 0x00FF00;
@@ -216,7 +216,7 @@ private Q_SLOTS:
             panelOf(order)->mnuEdit()->trigger();
             break;
         case Change::EditTimes:
-            OrderFormSeam::setEditor([](OrderDialogValues &v) {
+            OrderDialogSeam::setEditor([](OrderDialogValues &v) {
                 v.start += DateTime::OneHour;
                 return 1;
             });
@@ -301,9 +301,9 @@ private Q_SLOTS:
         QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
         // a vertical move of less than half a row snaps back
         dragBy(order, {0, 20});
-        OrderFormSeam::setEditor([](OrderDialogValues &) { return 1; });
+        OrderDialogSeam::setEditor([](OrderDialogValues &) { return 1; });
         panel->mnuEdit()->trigger();
-        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
             v.workToDo = QStringLiteral("verworfen");
             return 2;
         });

@@ -8,7 +8,7 @@
 
 #include "IniFile.h"
 #include "MainWindow.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "ProgramRun.h"
 #include "TestHome.h"
 

@@ -14,7 +14,7 @@
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Folders.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "Order.h"
 #include "OrderList.h"
 #include "Profiler.h"
@@ -197,7 +197,7 @@ private:
     void checkAndHint(const OrderList &list, QPlainTextEdit &box)
     {
         if (!updateConflictList(list, m_workersFile, &box).isEmpty())
-            MyShowMessageAgain(conflictMessage(), true, false);
+            showMessageUnlessDismissed(conflictMessage(), true, false);
     }
 
     std::unique_ptr<TestHome> m_home;

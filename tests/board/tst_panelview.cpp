@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "BoardHarness.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "OrderQuestions.h"
 
 namespace {

@@ -2,16 +2,16 @@
 
 #include "Filters.h"
 #include "OrderFile.h"
-#include "PrintWorkSheetForm.h"
 #include "TestHome.h"
 #include "WorkSheetComposition.h"
+#include "WorkSheetDialog.h"
 #include "WorkSheetFixtures.h"
 
 namespace {
 
 // The period bounds as the worksheet window holds them: Sunday 21 and Sunday 28 December 2025 at 13:08:48.742.
-const TDateTime First = DateTime::encode(2025, 12, 21) + TfrmPrintWorkSheetForm::BoundTimeOfDay;
-const TDateTime Second = DateTime::encode(2025, 12, 28) + TfrmPrintWorkSheetForm::BoundTimeOfDay;
+const TDateTime First = DateTime::encode(2025, 12, 21) + WorkSheetDialog::BoundTimeOfDay;
+const TDateTime Second = DateTime::encode(2025, 12, 28) + WorkSheetDialog::BoundTimeOfDay;
 
 TDateTime at(int day, int hour, int minute = 0, int second = 0, int msec = 0)
 {

@@ -27,9 +27,9 @@ enum DialogResult : int {
     drAll = 8
 };
 
-DialogResult MyMessageDlg(const QString &text, DialogKind kind, DialogButtons buttons);
-DialogResult MyShowMessage(const QString &text);
-void MyShowMessageAgain(const QString &text, bool showByDefault, bool showAlways);
+DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons);
+DialogResult showPlainMessage(const QString &text);
+void showMessageUnlessDismissed(const QString &text, bool showByDefault, bool showAlways);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Everything below belongs to the implementation and the tests; callers need only the three front ends above.
@@ -45,12 +45,12 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The program's own message window. One instance lives for one showing.
-class TfrmMyMessageDLGForm : public QDialog
+class MessageDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmMyMessageDLGForm(QWidget *parent = nullptr);
+    explicit MessageDialog(QWidget *parent = nullptr);
 
     // Shows the dialog modally. showAgain is the check box's initial state on entry and its final state on
     // return (true when there is no check box).
@@ -97,7 +97,7 @@ private:
 };
 
 // Test seam of the three front ends. With an answerer set, no window opens: the answerer gets what the dialog
-// would show and returns the button pressed; for MyShowMessageAgain it also sets the check box's final state
+// would show and returns the button pressed; for showMessageUnlessDismissed it also sets the check box's final state
 // (showAgain holds the initial state on entry). DEFAULTS.INI is read and written exactly as with the window.
 namespace MessageDialogSeam {
 using Answerer = std::function<DialogResult(const QString &caption, const QString &text, DialogKind kind,

@@ -8,7 +8,7 @@
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Folders.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "TestHome.h"
 
 Q_DECLARE_METATYPE(DialogResult)
@@ -22,7 +22,7 @@ struct Geometry
     QList<int> widths;
 };
 
-Geometry geometryOf(TfrmMyMessageDLGForm *dlg)
+Geometry geometryOf(MessageDialog *dlg)
 {
     Geometry g;
     for (QPushButton *b : buttonsOf(dlg->bottomPanel())) {
@@ -34,7 +34,7 @@ Geometry geometryOf(TfrmMyMessageDLGForm *dlg)
 }
 
 // Performs a comma-separated list of steps on the dialog: "enter", "escape", "close", "click:N" (N-th button).
-void perform(TfrmMyMessageDLGForm *dlg, const QString &steps)
+void perform(MessageDialog *dlg, const QString &steps)
 {
     for (const QString &step : steps.split(QLatin1Char(','))) {
         if (!dlg->isVisible())
@@ -57,7 +57,7 @@ QString section(const QString &key, const QString &value)
 
 } // namespace
 
-class TestMyMessageDlg : public QObject
+class TestMessageDialog : public QObject
 {
     Q_OBJECT
 
@@ -89,20 +89,20 @@ private:
     QString defaultsFile() const { return Folders::current().defaultsFile(); }
 };
 
-void TestMyMessageDlg::init()
+void TestMessageDialog::init()
 {
     m_home = std::make_unique<TestHome>();
     Folders::setCurrent({m_home->path(), m_home->path() + QStringLiteral("/SysData/")});
     MessageDialogSeam::setAnswerer(nullptr);
 }
 
-void TestMyMessageDlg::cleanup()
+void TestMessageDialog::cleanup()
 {
     MessageDialogSeam::setAnswerer(nullptr);
     m_home.reset();
 }
 
-void TestMyMessageDlg::buttonLayout_data()
+void TestMessageDialog::buttonLayout_data()
 {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QStringList>("captions");
@@ -122,7 +122,7 @@ void TestMyMessageDlg::buttonLayout_data()
     // clang-format on
 }
 
-void TestMyMessageDlg::buttonLayout()
+void TestMessageDialog::buttonLayout()
 {
     QFETCH(int, buttons);
     QFETCH(QStringList, captions);
@@ -130,11 +130,11 @@ void TestMyMessageDlg::buttonLayout()
     QFETCH(int, width);
 
     Geometry seen;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         seen = geometryOf(dlg);
         dlg->close();
     });
-    TfrmMyMessageDLGForm dialog;
+    MessageDialog dialog;
     bool showAgain = true;
     dialog.ExecuteDialog(QStringLiteral("Frage"), QStringLiteral("Text"), dkQuestion, buttons, false, showAgain);
     QVERIFY(driver->handled());
@@ -149,7 +149,7 @@ void TestMyMessageDlg::buttonLayout()
     }
 }
 
-void TestMyMessageDlg::results_data()
+void TestMessageDialog::results_data()
 {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QString>("steps");
@@ -175,19 +175,19 @@ void TestMyMessageDlg::results_data()
     // clang-format on
 }
 
-void TestMyMessageDlg::results()
+void TestMessageDialog::results()
 {
     QFETCH(int, buttons);
     QFETCH(QString, steps);
     QFETCH(DialogResult, expected);
 
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) { perform(dlg, steps); });
-    const DialogResult result = MyMessageDlg(QStringLiteral("Wirklich?"), dkQuestion, buttons);
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) { perform(dlg, steps); });
+    const DialogResult result = showMessageDialog(QStringLiteral("Wirklich?"), dkQuestion, buttons);
     QVERIFY(driver->handled());
     QCOMPARE(result, expected);
 }
 
-void TestMyMessageDlg::captionAndIcon_data()
+void TestMessageDialog::captionAndIcon_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("caption");
@@ -200,7 +200,7 @@ void TestMyMessageDlg::captionAndIcon_data()
     QTest::newRow("custom") << int(dkCustom) << "" << false;
 }
 
-void TestMyMessageDlg::captionAndIcon()
+void TestMessageDialog::captionAndIcon()
 {
     QFETCH(int, kind);
     QFETCH(QString, caption);
@@ -208,12 +208,12 @@ void TestMyMessageDlg::captionAndIcon()
 
     QString seenCaption = QStringLiteral("unset");
     QImage seenIcon;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         seenCaption = dlg->windowTitle();
         seenIcon = dlg->image()->pixmap().toImage();
         QTest::keyClick(dlg, Qt::Key_Return);
     });
-    QCOMPARE(MyMessageDlg(QStringLiteral("Text"), static_cast<DialogKind>(kind), dbOK), drOK);
+    QCOMPARE(showMessageDialog(QStringLiteral("Text"), static_cast<DialogKind>(kind), dbOK), drOK);
     QVERIFY(driver->handled());
     QCOMPARE(seenCaption, caption);
     QCOMPARE(!seenIcon.isNull(), icon);
@@ -221,20 +221,20 @@ void TestMyMessageDlg::captionAndIcon()
         QCOMPARE(seenIcon.size(), QSize(36, 36));
 }
 
-void TestMyMessageDlg::textIsPlain()
+void TestMessageDialog::textIsPlain()
 {
     const QString text = QStringLiteral("<b>Müller</b>\r\nzweite Zeile");
     QString shown;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         shown = dlg->memo()->toPlainText();
         dlg->close();
     });
-    MyShowMessage(text);
+    showPlainMessage(text);
     QVERIFY(driver->handled());
     QCOMPARE(shown, QStringLiteral("<b>Müller</b>\nzweite Zeile"));
 }
 
-void TestMyMessageDlg::messageAgainKey_data()
+void TestMessageDialog::messageAgainKey_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("ident");
@@ -252,26 +252,26 @@ void TestMyMessageDlg::messageAgainKey_data()
     // clang-format on
 }
 
-void TestMyMessageDlg::messageAgainKey()
+void TestMessageDialog::messageAgainKey()
 {
     QFETCH(QString, text);
     QFETCH(QString, ident);
     QFETCH(QString, key);
-    QCOMPARE(TfrmMyMessageDLGForm::TextToIdent(text), ident);
-    QCOMPARE(TfrmMyMessageDLGForm::MessageAgainKey(text), key);
+    QCOMPARE(MessageDialog::TextToIdent(text), ident);
+    QCOMPARE(MessageDialog::MessageAgainKey(text), key);
 }
 
-void TestMyMessageDlg::switchedOffHintIsNotShownAgain()
+void TestMessageDialog::switchedOffHintIsNotShownAgain()
 {
     const QString text = QStringLiteral("Konflikte gefunden.");
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::MessageAgainKey(text);
     bool initiallyChecked = false;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         initiallyChecked = dlg->checkBox()->isChecked();
         QTest::mouseClick(dlg->checkBox(), Qt::LeftButton, {}, QPoint(6, dlg->checkBox()->height() / 2));
         QTest::mouseClick(buttonWithText(dlg, QStringLiteral("OK")), Qt::LeftButton);
     });
-    MyShowMessageAgain(text, true, false);
+    showMessageUnlessDismissed(text, true, false);
     QVERIFY(driver->handled());
     QVERIFY(initiallyChecked);
     QCOMPARE(readAll(defaultsFile()), (section(key, QStringLiteral("0")) + QStringLiteral("\r\n")).toUtf8());
@@ -280,34 +280,34 @@ void TestMyMessageDlg::switchedOffHintIsNotShownAgain()
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
     const QByteArray before = readAll(defaultsFile());
-    MyShowMessageAgain(text, true, false);
+    showMessageUnlessDismissed(text, true, false);
     QCOMPARE(shown, 0);
     QCOMPARE(readAll(defaultsFile()), before);
 }
 
-void TestMyMessageDlg::checkedHintKeepsAppearing()
+void TestMessageDialog::checkedHintKeepsAppearing()
 {
     const QString text = QStringLiteral("Willkommen!");
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::MessageAgainKey(text);
     for (int round = 0; round < 2; ++round) {
-        auto driver = ModalDriver::when<TfrmMyMessageDLGForm>(
-            [&](TfrmMyMessageDLGForm *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
-        MyShowMessageAgain(text, true, false);
+        auto driver =
+            ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
+        showMessageUnlessDismissed(text, true, false);
         QVERIFY(driver->handled());
         QVERIFY(readAll(defaultsFile()).contains((key + QStringLiteral("=1")).toUtf8()));
     }
 }
 
-void TestMyMessageDlg::checkBoxGeometry()
+void TestMessageDialog::checkBoxGeometry()
 {
     QRect box;
     Geometry buttons;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         box = dlg->checkBox()->geometry();
         buttons = geometryOf(dlg);
         dlg->close();
     });
-    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Hinweis"), true, false);
     QVERIFY(driver->handled());
     QCOMPARE(buttons.lefts, QList<int>{4});
     QCOMPARE(buttons.widths, QList<int>{172});
@@ -316,38 +316,38 @@ void TestMyMessageDlg::checkBoxGeometry()
     QCOMPARE(box.width(), 344);
 }
 
-void TestMyMessageDlg::fileChangesWhileOpenSurvive()
+void TestMessageDialog::fileChangesWhileOpenSurvive()
 {
     writeAll(defaultsFile(), "[WorkTime]\r\nStart=06:30:00\r\n");
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         writeAll(defaultsFile(), "[WorkTime]\r\nStart=06:30:00\r\n[Schema]\r\nViewKind=2\r\n");
         QTest::keyClick(dlg, Qt::Key_Return);
     });
-    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Hinweis"), true, false);
     QVERIFY(driver->handled());
     const QByteArray after = readAll(defaultsFile());
     QVERIFY(after.startsWith("[WorkTime]\r\nStart=06:30:00\r\n[Schema]\r\nViewKind=2\r\n"));
     QVERIFY(after.contains("[MessageAgain]"));
 }
 
-void TestMyMessageDlg::showAlwaysOverridesSwitchedOff()
+void TestMessageDialog::showAlwaysOverridesSwitchedOff()
 {
     const QString text = QStringLiteral("Immer");
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::MessageAgainKey(text);
     writeAll(defaultsFile(), section(key, QStringLiteral("0")).toUtf8());
     bool initial = true;
     MessageDialogSeam::ScopedAnswerer answerer([&](const QString &, const QString &, DialogKind, DialogButtons,
                                                    bool &showAgain) { return initial = showAgain, drOK; });
-    MyShowMessageAgain(text, true, true);
+    showMessageUnlessDismissed(text, true, true);
     QVERIFY(!initial); // shown with the remembered choice in the box
     QVERIFY(readAll(defaultsFile()).contains((key + QStringLiteral("=0")).toUtf8()));
 }
 
-void TestMyMessageDlg::sameByteSumSharesKey()
+void TestMessageDialog::sameByteSumSharesKey()
 {
     // "ab" and "ba" have the same byte sum and so one key.
-    QCOMPARE(TfrmMyMessageDLGForm::MessageAgainKey(QStringLiteral("ab")),
-             TfrmMyMessageDLGForm::MessageAgainKey(QStringLiteral("ba")));
+    QCOMPARE(MessageDialog::MessageAgainKey(QStringLiteral("ab")),
+             MessageDialog::MessageAgainKey(QStringLiteral("ba")));
     QStringList shown;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &text, DialogKind, DialogButtons, bool &showAgain) {
@@ -355,12 +355,12 @@ void TestMyMessageDlg::sameByteSumSharesKey()
             showAgain = false;
             return drOK;
         });
-    MyShowMessageAgain(QStringLiteral("ab"), true, false);
-    MyShowMessageAgain(QStringLiteral("ba"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("ab"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("ba"), true, false);
     QCOMPARE(shown, QStringList{QStringLiteral("ab")});
 }
 
-void TestMyMessageDlg::unwritableDefaultsReportedOnce()
+void TestMessageDialog::unwritableDefaultsReportedOnce()
 {
     // A plain file where the settings folder should be: the folder cannot be created. The hint is shown,
     // the choice cannot be kept, and that is told once, not at every hint.
@@ -371,15 +371,15 @@ void TestMyMessageDlg::unwritableDefaultsReportedOnce()
         [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
     QStringList reports;
     FileProblems::setReporter([&](const QString &text) { reports << text; });
-    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
-    MyShowMessageAgain(QStringLiteral("Noch ein Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Noch ein Hinweis"), true, false);
     FileProblems::setReporter(nullptr);
     QCOMPARE(shown, 2);
     QCOMPARE(reports.size(), 1);
     QVERIFY(reports[0].contains(QStringLiteral("blocker")));
 }
 
-void TestMyMessageDlg::seamSeesWhatTheDialogWouldShow()
+void TestMessageDialog::seamSeesWhatTheDialogWouldShow()
 {
     QString caption, text;
     DialogKind kind = dkCustom;
@@ -392,19 +392,19 @@ void TestMyMessageDlg::seamSeesWhatTheDialogWouldShow()
             buttons = b;
             return drNo;
         });
-    QCOMPARE(MyMessageDlg(QStringLiteral("Auftrag löschen?"), dkQuestion, dbYes | dbNo), drNo);
+    QCOMPARE(showMessageDialog(QStringLiteral("Auftrag löschen?"), dkQuestion, dbYes | dbNo), drNo);
     QCOMPARE(caption, QStringLiteral("Frage"));
     QCOMPARE(text, QStringLiteral("Auftrag löschen?"));
     QCOMPARE(kind, dkQuestion);
     QCOMPARE(buttons, dbYes | dbNo);
 
-    QCOMPARE(MyShowMessage(QStringLiteral("Konvertiert")), drNo);
+    QCOMPARE(showPlainMessage(QStringLiteral("Konvertiert")), drNo);
     QCOMPARE(caption, QStringLiteral("Information"));
     QCOMPARE(kind, dkInformation);
     QCOMPARE(buttons, dbOK);
 }
 
-void TestMyMessageDlg::sizing_data()
+void TestMessageDialog::sizing_data()
 {
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("grows");
@@ -415,7 +415,7 @@ void TestMyMessageDlg::sizing_data()
     QTest::newRow("eighty lines") << 80 << true << true;
 }
 
-void TestMyMessageDlg::sizing()
+void TestMessageDialog::sizing()
 {
     QFETCH(int, lines);
     QFETCH(bool, grows);
@@ -428,14 +428,14 @@ void TestMyMessageDlg::sizing()
     int memoHeight = 0;
     int lineHeight = 0;
     Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         height = dlg->height();
         memoHeight = dlg->memo()->viewport()->height();
         lineHeight = QFontMetrics(dlg->memo()->font()).height();
         policy = dlg->memo()->verticalScrollBarPolicy();
         dlg->close();
     });
-    MyMessageDlg(text.join(QStringLiteral("\r\n")), dkInformation, dbOK);
+    showMessageDialog(text.join(QStringLiteral("\r\n")), dkInformation, dbOK);
     QVERIFY(driver->handled());
     QVERIFY(height >= 144);
     QVERIFY(height <= 467);
@@ -450,5 +450,5 @@ void TestMyMessageDlg::sizing()
         QVERIFY(memoHeight - 19 < lines * lineHeight + 2); // one step less would not have done
 }
 
-QTEST_MAIN(TestMyMessageDlg)
-#include "tst_MyMessageDLGForm.moc"
+QTEST_MAIN(TestMessageDialog)
+#include "tst_MessageDialog.moc"

@@ -1,4 +1,4 @@
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 
 #include <algorithm>
 #include <array>
@@ -160,7 +160,7 @@ DialogResult runDialog(const QString &caption, const QString &text, DialogKind k
         showAgain = withCheckBox ? state : true;
         return result;
     }
-    TfrmMyMessageDLGForm dialog;
+    MessageDialog dialog;
     return dialog.ExecuteDialog(caption, text, kind, buttons, withCheckBox, showAgain);
 }
 
@@ -183,7 +183,7 @@ QString dialogCaption(DialogKind kind)
     return {};
 }
 
-TfrmMyMessageDLGForm::TfrmMyMessageDLGForm(QWidget *parent) : QDialog(parent)
+MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMyMessageDLGForm"));
     QFont formFont = font();
@@ -242,13 +242,13 @@ TfrmMyMessageDLGForm::TfrmMyMessageDLGForm(QWidget *parent) : QDialog(parent)
     FormCreate();
 }
 
-void TfrmMyMessageDLGForm::FormCreate()
+void MessageDialog::FormCreate()
 {
     m_sizing = false;
 }
 
-DialogResult TfrmMyMessageDLGForm::ExecuteDialog(const QString &caption, const QString &text, DialogKind kind,
-                                                 DialogButtons buttons, bool withCheckBox, bool &showAgain)
+DialogResult MessageDialog::ExecuteDialog(const QString &caption, const QString &text, DialogKind kind,
+                                          DialogButtons buttons, bool withCheckBox, bool &showAgain)
 {
     const int icon = iconIndex(kind);
     if (icon >= 0)
@@ -310,7 +310,7 @@ DialogResult TfrmMyMessageDLGForm::ExecuteDialog(const QString &caption, const Q
     return result;
 }
 
-bool TfrmMyMessageDLGForm::event(QEvent *e)
+bool MessageDialog::event(QEvent *e)
 {
     const bool handled = QDialog::event(e);
     if (e->type() == QEvent::WindowActivate)
@@ -318,7 +318,7 @@ bool TfrmMyMessageDLGForm::event(QEvent *e)
     return handled;
 }
 
-void TfrmMyMessageDLGForm::showEvent(QShowEvent *e)
+void MessageDialog::showEvent(QShowEvent *e)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -331,10 +331,10 @@ void TfrmMyMessageDLGForm::showEvent(QShowEvent *e)
         m_checkBox->setFocus();
     // Not every window system activates a new dialog (a desktop without window manager does not), so
     // the window is also fitted to its text once it is shown.
-    QTimer::singleShot(0, this, &TfrmMyMessageDLGForm::FormActivate);
+    QTimer::singleShot(0, this, &MessageDialog::FormActivate);
 }
 
-void TfrmMyMessageDLGForm::keyPressEvent(QKeyEvent *e)
+void MessageDialog::keyPressEvent(QKeyEvent *e)
 {
     if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
         if (e->key() == Qt::Key_Escape) {
@@ -357,13 +357,13 @@ void TfrmMyMessageDLGForm::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
-void TfrmMyMessageDLGForm::reject()
+void MessageDialog::reject()
 {
     // Closing by the window frame: the caller sees Cancel, which every caller takes as No.
     done(drCancel);
 }
 
-TfrmMyMessageDLGForm::TextExtent TfrmMyMessageDLGForm::displayedTextExtent() const
+MessageDialog::TextExtent MessageDialog::displayedTextExtent() const
 {
     const qreal margin = m_memo->document()->documentMargin();
     const qreal width = qMax<qreal>(1.0, m_memo->viewport()->width() - 2 * margin);
@@ -389,7 +389,7 @@ TfrmMyMessageDLGForm::TextExtent TfrmMyMessageDLGForm::displayedTextExtent() con
     return extent;
 }
 
-void TfrmMyMessageDLGForm::FormActivate()
+void MessageDialog::FormActivate()
 {
     if (m_sizing)
         return;
@@ -430,7 +430,7 @@ void TfrmMyMessageDLGForm::FormActivate()
         m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-QString TfrmMyMessageDLGForm::TextToIdent(const QString &text)
+QString MessageDialog::TextToIdent(const QString &text)
 {
     QByteArray bytes = text.toUtf8();
     bytes.replace('.', '_');
@@ -455,7 +455,7 @@ QString TfrmMyMessageDLGForm::TextToIdent(const QString &text)
     return QString::fromLatin1(ident);
 }
 
-QString TfrmMyMessageDLGForm::MessageAgainKey(const QString &text)
+QString MessageDialog::MessageAgainKey(const QString &text)
 {
     const QByteArray ident = TextToIdent(text).toLatin1();
     qint32 sum = 0;
@@ -464,21 +464,21 @@ QString TfrmMyMessageDLGForm::MessageAgainKey(const QString &text)
     return QString::number(sum);
 }
 
-DialogResult MyMessageDlg(const QString &text, DialogKind kind, DialogButtons buttons)
+DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons)
 {
     bool showAgain = true;
     return runDialog(dialogCaption(kind), text, kind, buttons, false, showAgain);
 }
 
-DialogResult MyShowMessage(const QString &text)
+DialogResult showPlainMessage(const QString &text)
 {
-    return MyMessageDlg(text, dkInformation, dbOK);
+    return showMessageDialog(text, dkInformation, dbOK);
 }
 
-void MyShowMessageAgain(const QString &text, bool showByDefault, bool showAlways)
+void showMessageUnlessDismissed(const QString &text, bool showByDefault, bool showAlways)
 {
     const QString file = Folders::current().defaultsFile();
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::MessageAgainKey(text);
     bool showAgain = IniFile::openOrEmpty(file).readBool(MessageAgainSection, key, showByDefault);
     if ((!showAgain && !showAlways) || Shutdown::inProgress())
         return;

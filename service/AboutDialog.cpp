@@ -1,4 +1,4 @@
-#include "About.h"
+#include "AboutDialog.h"
 
 #include <QLabel>
 
@@ -8,7 +8,7 @@
 #include "MemoryStatus.h"
 #include "VersionInfo.h"
 
-QString TfrmAbout::meminfoPath = QStringLiteral("/proc/meminfo");
+QString AboutDialog::meminfoPath = QStringLiteral("/proc/meminfo");
 
 namespace {
 
@@ -30,7 +30,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     DialogFrame::setUp(this, "frmAbout", 505, 216);
     setWindowTitle(QStringLiteral("About"));
@@ -70,7 +70,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     FormCreate();
 }
 
-void TfrmAbout::FormCreate()
+void AboutDialog::FormCreate()
 {
     m_label2->setText(m_label2->text() + QStringLiteral("; V") + GetVersionInfo().FileVersion);
     m_label2->adjustSize();
@@ -84,7 +84,7 @@ void TfrmAbout::FormCreate()
     }
 }
 
-void TfrmAbout::showEvent(QShowEvent *event)
+void AboutDialog::showEvent(QShowEvent *event)
 {
     DialogFrame::centreOnScreen(this);
     QDialog::showEvent(event);

@@ -17,12 +17,12 @@ class WorkerList;
 
 // The window in which the user picks the workers and the period of the worksheets. Created once at program
 // start and reused: the period choice and the dates stay from one use to the next.
-class TfrmPrintWorkSheetForm : public QDialog
+class WorkSheetDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmPrintWorkSheetForm(QWidget *parent = nullptr);
+    explicit WorkSheetDialog(QWidget *parent = nullptr);
 
     // Offers the workers ticked in the main window, shows the window modally and on OK loads the background
     // picture and works out the pages, showing the page-full hint for every full page in order. Returns 1 for

@@ -64,7 +64,7 @@ void DorvelinApplication::reportError(const QString &text)
         ~Reset() { s_reporting = false; }
     } reset;
     try {
-        showMessageDialog(text, dkError, dbOK);
+        showMessageDialog(text, DialogKind::Error, DialogButton::Ok);
     } catch (...) {
         qWarning("%s", qUtf8Printable(text));
     }

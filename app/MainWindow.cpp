@@ -148,7 +148,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     resize(1300, 818);
     setMinimumSize(640, 480);
 
-    // FormCreate
+    // The starting span, until the stored view is restored.
     m_board.TimeSpanKind = 1;
     m_board.SpanScale = 0.0;
     m_board.SpanQuarterHours = 4032.0;
@@ -473,7 +473,8 @@ void MainWindow::startOnFirstPaint()
     m_storedViewIndex = settings.viewIndex;
 
     if (!loadOrders(ArchiveFilterRegular)) {
-        if (showMessageDialog(DemoQuestion, dkQuestion, dbYes | dbNo) == drYes)
+        if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
+            DialogResult::Yes)
             createDemoOrders();
     }
     m_firstStart->start();
@@ -523,7 +524,7 @@ bool MainWindow::saveOrderFile()
                                          "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
                                          "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
                               .arg(m_folders.ordersFile()),
-                          dkError, dbOK);
+                          DialogKind::Error, DialogButton::Ok);
         return false;
     case OrderFileState::Loaded:
         break;
@@ -541,7 +542,7 @@ bool MainWindow::saveOrderFile()
             QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
                            "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
                 .arg(error.text()),
-            dkError, dbOK);
+            DialogKind::Error, DialogButton::Ok);
         return false;
     }
     return true;
@@ -709,7 +710,7 @@ void MainWindow::loadSelectedArchiveFilter()
             QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
                            "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
                            "verwerfen."),
-            dkWarning, dbOK);
+            DialogKind::Warning, DialogButton::Ok);
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
@@ -723,7 +724,7 @@ void MainWindow::printWorkSheets()
         return;
     WorkSheets sheets;
     try {
-        if (m_workSheetDialog->ComposeWorkSheets(m_workers, m_orders, sheets) != 1)
+        if (m_workSheetDialog->composeWorkSheets(m_workers, m_orders, sheets) != 1)
             return;
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
@@ -846,7 +847,7 @@ bool MainWindow::orderNumberLeft()
     // A number past the highest would wrap below zero, where no load finds the order again.
     showMessageDialog(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
                                      "vergeben."),
-                      dkError, dbOK);
+                      DialogKind::Error, DialogButton::Ok);
     return false;
 }
 
@@ -957,8 +958,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     writeSettings();
     if (!saved && !Shutdown::inProgress() &&
         showMessageDialog(
-            QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"), dkWarning,
-            dbYes | dbNo) != drYes) {
+            QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
+            DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
         event->ignore();
         return;
     }

@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
         showMessageDialog(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
                                          "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
                               .arg(QDir::toNativeSeparators(folders.dataFolder)),
-                          dkWarning, dbOK);
+                          DialogKind::Warning, DialogButton::Ok);
         return 0;
     }
 

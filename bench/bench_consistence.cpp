@@ -107,7 +107,7 @@ void run(int orderCount, int fastRuns, int literalRuns)
         orders.create({}, values, {});
     }
     const MessageDialogSeam::ScopedAnswerer answerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drOK; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::Ok; });
     QPlainTextEdit box;
     std::vector<double> whole;
     for (int n = 0; n < std::min(fastRuns, 11); ++n)

@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     MessageDialogSeam::setAnswerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drNo; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::No; });
 
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--memory-child"))) {

@@ -112,7 +112,7 @@ int runChild(const QString &measure)
 {
     // The files are in place: the parent wrote them before starting this process.
     const MessageDialogSeam::ScopedAnswerer answerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drNo; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::No; });
     Child child;
     if (measure == QLatin1String("start")) {
         child.start(1920, 1080);

@@ -73,12 +73,12 @@ private:
     explicit PanelMenu(QWidget *picture) : QMenu(picture)
     {
         setObjectName(MenuName);
-        addItem("mnuEdit", QStringLiteral("Auftrag bearbeiten"), &PanelView::mnuEditClick);
-        addItem("mnuDuplicate", QStringLiteral("Auftrag duplizieren"), &PanelView::mnuDuplicateClick);
+        addItem("mnuEdit", QStringLiteral("Auftrag bearbeiten"), &PanelView::requestEdit);
+        addItem("mnuDuplicate", QStringLiteral("Auftrag duplizieren"), &PanelView::requestDuplicate);
         addSeparator();
-        addItem("mnuDelete", QStringLiteral("Auftrag löschen"), &PanelView::mnuDeleteClick);
+        addItem("mnuDelete", QStringLiteral("Auftrag löschen"), &PanelView::requestDelete);
         addSeparator();
-        addItem("mnuArchive", ArchiveText, &PanelView::mnuArchiveClick);
+        addItem("mnuArchive", ArchiveText, &PanelView::toggleArchived);
     }
 
     void addItem(const char *name, const QString &text, void (PanelView::*command)())
@@ -219,7 +219,7 @@ PanelView::Zone PanelView::zoneAt(QPoint pos) const
     return Zone::Inside;
 }
 
-void PanelView::PanelMouseDown(Qt::MouseButtons buttons, QPoint pos)
+void PanelView::handleMousePress(Qt::MouseButtons buttons, QPoint pos)
 {
     if (!(buttons & Qt::LeftButton))
         return;
@@ -242,7 +242,7 @@ void PanelView::PanelMouseDown(Qt::MouseButtons buttons, QPoint pos)
     }
 }
 
-void PanelView::PanelMouseMove(Qt::MouseButtons buttons, QPoint pos)
+void PanelView::handleMouseMove(Qt::MouseButtons buttons, QPoint pos)
 {
     if (!(buttons & Qt::LeftButton))
         return;
@@ -317,7 +317,7 @@ void PanelView::PanelMouseMove(Qt::MouseButtons buttons, QPoint pos)
     }
 }
 
-void PanelView::PanelMouseUp(Qt::MouseButtons buttons, QPoint pos)
+void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
 {
     Q_UNUSED(pos);
     if (buttons & Qt::LeftButton)
@@ -339,19 +339,19 @@ void PanelView::PanelMouseUp(Qt::MouseButtons buttons, QPoint pos)
     }
 }
 
-void PanelView::mnuEditClick()
+void PanelView::requestEdit()
 {
     m_order.raise(m_order.hooks().OnEdit, &m_order);
 }
 
-void PanelView::mnuDuplicateClick()
+void PanelView::requestDuplicate()
 {
     const TagRestorer restore(m_order);
     m_order.setTag(TagDuplicate);
     m_order.raise(m_order.hooks().OnEdit, &m_order);
 }
 
-void PanelView::mnuDeleteClick()
+void PanelView::requestDelete()
 {
     Q_EMIT deleteRequested(this);
 }
@@ -370,7 +370,7 @@ void PanelView::deleteOrder()
     m_order.raise(m_order.hooks().OnRedraw, item);
 }
 
-void PanelView::mnuArchiveClick()
+void PanelView::toggleArchived()
 {
     const QPointer<PanelView> self(this);
     m_order.setArchived(!m_order.archived());
@@ -384,17 +384,17 @@ void PanelView::mnuArchiveClick()
 
 void PanelView::mousePressEvent(QMouseEvent *event)
 {
-    PanelMouseDown(event->buttons(), event->position().toPoint());
+    handleMousePress(event->buttons(), event->position().toPoint());
 }
 
 void PanelView::mouseMoveEvent(QMouseEvent *event)
 {
-    PanelMouseMove(event->buttons(), event->position().toPoint());
+    handleMouseMove(event->buttons(), event->position().toPoint());
 }
 
 void PanelView::mouseReleaseEvent(QMouseEvent *event)
 {
-    PanelMouseUp(event->buttons(), event->position().toPoint());
+    handleMouseRelease(event->buttons(), event->position().toPoint());
 }
 
 void PanelView::contextMenuEvent(QContextMenuEvent *event)

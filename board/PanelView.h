@@ -49,15 +49,15 @@ public:
     QAction *mnuArchive();
 
     // Mouse handlers; pos is relative to the panel.
-    void PanelMouseDown(Qt::MouseButtons buttons, QPoint pos);
-    void PanelMouseMove(Qt::MouseButtons buttons, QPoint pos);
-    void PanelMouseUp(Qt::MouseButtons buttons, QPoint pos);
+    void handleMousePress(Qt::MouseButtons buttons, QPoint pos);
+    void handleMouseMove(Qt::MouseButtons buttons, QPoint pos);
+    void handleMouseRelease(Qt::MouseButtons buttons, QPoint pos);
 
     // The context menu's commands. Delete only asks for the deletion; see deleteRequested.
-    void mnuEditClick();
-    void mnuDuplicateClick();
-    void mnuDeleteClick();
-    void mnuArchiveClick();
+    void requestEdit();
+    void requestDuplicate();
+    void requestDelete();
+    void toggleArchived();
 
     // Deletes the order once the user has agreed: hides it, then asks for the save and the redraw.
     void deleteOrder();

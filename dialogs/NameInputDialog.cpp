@@ -62,7 +62,7 @@ NameInputDialog::NameInputDialog(QWidget *parent) : QDialog(parent)
 
     connect(m_btnBottomOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(m_btnBottomCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
-    connect(m_edtString, &QLineEdit::textChanged, this, &NameInputDialog::edtStringChange);
+    connect(m_edtString, &QLineEdit::textChanged, this, &NameInputDialog::filterInput);
 }
 
 int NameInputDialog::askText(const QString &startText, const QString &title, const QString &prompt, int maxLength,
@@ -74,7 +74,7 @@ int NameInputDialog::askText(const QString &startText, const QString &title, con
     m_edtString->setMaxLength(maxLength);
     // setText only reports a change when the text differs; the filter must see the new set in any case.
     m_edtString->setText(startText);
-    edtStringChange();
+    filterInput();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -90,7 +90,7 @@ bool NameInputDialog::event(QEvent *e)
 {
     const bool handled = QDialog::event(e);
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        focusField();
     return handled;
 }
 
@@ -100,12 +100,12 @@ void NameInputDialog::reject()
     done(ResultCancel);
 }
 
-void NameInputDialog::FormActivate()
+void NameInputDialog::focusField()
 {
     m_edtString->setFocus();
 }
 
-void NameInputDialog::edtStringChange()
+void NameInputDialog::filterInput()
 {
     QString text = m_edtString->text();
     qsizetype removedAt = -1; // position of the last removed character, counted from 1, in characters

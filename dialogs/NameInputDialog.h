@@ -34,8 +34,8 @@ protected:
     void reject() override;
 
 private:
-    void FormActivate();
-    void edtStringChange();
+    void focusField();
+    void filterInput();
 
     QFrame *m_pnlClient = nullptr;
     QFrame *m_pnlBottom = nullptr;

@@ -200,8 +200,8 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     m_pumWorker->addSeparator();
     m_mnuDelWorker = m_pumWorker->addAction(QStringLiteral("Mitarbeiter löschen"));
     m_mnuDelWorker->setObjectName(QStringLiteral("mnuDelWorker"));
-    connect(m_mnuAddWorker, &QAction::triggered, this, &OrderDialog::mnuAddWorkerClick);
-    connect(m_mnuDelWorker, &QAction::triggered, this, &OrderDialog::mnuDelWorkerClick);
+    connect(m_mnuAddWorker, &QAction::triggered, this, &OrderDialog::addWorker);
+    connect(m_mnuDelWorker, &QAction::triggered, this, &OrderDialog::deleteWorker);
     connect(m_cbxClientWorker, &QListWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_pumWorker->popup(m_cbxClientWorker->viewport()->mapToGlobal(pos)); });
 
@@ -330,12 +330,12 @@ int OrderDialog::editOrder(TDateTime &start, TDateTime &stop, int &color, QStrin
     try {
         SettingsFiles::rewriteWorkers(workersFile, workerNames());
     } catch (const FileError &error) {
-        showMessageDialog(error.text(), dkError, dbOK);
+        showMessageDialog(error.text(), DialogKind::Error, DialogButton::Ok);
     }
     return ResultOK;
 }
 
-void OrderDialog::mnuAddWorkerClick()
+void OrderDialog::addWorker()
 {
     QString name;
     int answer = ResultCancel;
@@ -356,7 +356,7 @@ void OrderDialog::mnuAddWorkerClick()
     WorkerList::setChangedFlag(true);
 }
 
-void OrderDialog::mnuDelWorkerClick()
+void OrderDialog::deleteWorker()
 {
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
         if (m_cbxClientWorker->item(i)->isSelected()) {

@@ -58,8 +58,8 @@ public:
     void setNameAsker(NameAsker asker) { m_nameAsker = std::move(asker); }
 
     // Context menu commands of the worker list.
-    void mnuAddWorkerClick();
-    void mnuDelWorkerClick();
+    void addWorker();
+    void deleteWorker();
 
     // The colour entries: 24-bit values with red in the low byte, and their names.
     static const QList<QPair<int, QString>> &colorEntries();

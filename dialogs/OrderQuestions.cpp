@@ -6,5 +6,5 @@ bool confirmOrderDeletion()
 {
     return showMessageDialog(
                QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."),
-               dkQuestion, dbYes | dbNo) == drYes;
+               DialogKind::Question, DialogButton::Yes | DialogButton::No) == DialogResult::Yes;
 }

@@ -157,7 +157,7 @@ QWidget *WorkSheetDialog::buildPeriodChoice()
     }
     connect(m_period, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            rgrPrintWorkSheetFormClientClientTimeClick();
+            applyPeriodChoice();
     });
 
     label(panel, "lblPrintWorkSheetFormClientClientStart", QStringLiteral("Start:"), 40, 240);
@@ -183,7 +183,7 @@ TDateTime WorkSheetDialog::secondBound() const
     return DateTime::fromDate(m_dtpStop->date()) + BoundTimeOfDay;
 }
 
-void WorkSheetDialog::rgrPrintWorkSheetFormClientClientTimeClick()
+void WorkSheetDialog::applyPeriodChoice()
 {
     const int entry = m_period->checkedId();
     if (entry < 0)
@@ -239,7 +239,7 @@ QStringList WorkSheetDialog::tickedWorkers() const
     return names;
 }
 
-int WorkSheetDialog::ComposeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets)
+int WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets)
 {
     if (m_period->checkedId() < 0)
         m_period->button(WorkSheetPeriod::NextWeek)->setChecked(true);

@@ -27,7 +27,7 @@ public:
     // Offers the workers ticked in the main window, shows the window modally and on OK loads the background
     // picture and works out the pages, showing the page-full hint for every full page in order. Returns 1 for
     // OK and 2 for Cancel. Throws FileError when the background picture cannot be loaded.
-    int ComposeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets);
+    int composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets);
 
     // The period bounds as the pickers hold them: their dates at the fixed time of day.
     TDateTime firstBound() const;
@@ -35,7 +35,7 @@ public:
     // The time of day every bound carries, 13:08:48.742.
     static constexpr TDateTime BoundTimeOfDay = 0.547786365743377;
 
-    void rgrPrintWorkSheetFormClientClientTimeClick();
+    void applyPeriodChoice();
     void tickAllWorkers();
     void untickAllWorkers();
     void invertWorkerTicks();

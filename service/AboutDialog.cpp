@@ -67,10 +67,10 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     label(panel4, "Label6", QStringLiteral("Application Memory:"), 12, 140);
     m_freeForApp = label(panel4, "lblFreeForApp", QStringLiteral("0"), 280, 140);
 
-    FormCreate();
+    showVersionAndMemory();
 }
 
-void AboutDialog::FormCreate()
+void AboutDialog::showVersionAndMemory()
 {
     m_label2->setText(m_label2->text() + QStringLiteral("; V") + GetVersionInfo().FileVersion);
     m_label2->adjustSize();

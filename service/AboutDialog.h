@@ -21,7 +21,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    void showVersionAndMemory();
 
     QLabel *m_label2 = nullptr;
     QLabel *m_physMem = nullptr;

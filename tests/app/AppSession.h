@@ -29,11 +29,11 @@ struct Shown
 // recorded.
 struct Session
 {
-    explicit Session(DialogResult answer = drYes)
+    explicit Session(DialogResult answer = DialogResult::Yes)
         : folders(Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk())), questionAnswer(answer),
           answerer([this](const QString &caption, const QString &text, DialogKind, DialogButtons buttons, bool &) {
               shown.append({caption, text});
-              return (buttons & dbYes) ? questionAnswer : drOK;
+              return (buttons & DialogButton::Yes) ? questionAnswer : DialogResult::Ok;
           })
     {
         Folders::setCurrent(folders);

@@ -35,5 +35,5 @@ inline bool catchesTerm(qint64 pid)
 // DEFAULTS.INI with the welcome text switched off.
 inline QByteArray welcomeOff()
 {
-    return "[MessageAgain]\r\n" + MessageDialog::MessageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n";
+    return "[MessageAgain]\r\n" + MessageDialog::messageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n";
 }

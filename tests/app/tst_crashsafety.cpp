@@ -77,7 +77,7 @@ private Q_SLOTS:
         const QString data = home.filePath(QStringLiteral("dorvelin"));
         const QString ordersFile = data + QStringLiteral("/ORDERS.INI");
         writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"),
-                 "[MessageAgain]\r\n" + MessageDialog::MessageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n");
+                 "[MessageAgain]\r\n" + MessageDialog::messageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n");
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());

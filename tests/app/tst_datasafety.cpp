@@ -39,7 +39,7 @@ private Q_SLOTS:
     void savesWithAnyStoredView()
     {
         QFETCH(QByteArray, viewKind);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=" + viewKind + "\r\n");
         writeAll(s.folders.ordersFile(), TwoOrders);
         s.window = std::make_unique<MainWindow>(s.orders, s.folders);
@@ -64,7 +64,7 @@ private Q_SLOTS:
     // A failed save keeps the orders and the filter; the next switch, once the file can be written, saves them.
     void archiveFilterKeepsEditsWhenTheSaveFails()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), TwoOrders);
         s.start();
         s.orders.at(0).setWorkToDo(QStringLiteral("nicht verlieren"));
@@ -100,7 +100,7 @@ private Q_SLOTS:
     void unreadableSettingsFileReadAsMissing()
     {
         QFETCH(QString, file);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), TwoOrders);
         const QString path = s.folders.settingsFolder + file;
         QVERIFY(QDir().mkpath(path));
@@ -133,7 +133,7 @@ private Q_SLOTS:
     void dailyBackupBeforeTheFirstSave()
     {
         QFETCH(bool, blocked);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), TwoOrders);
         if (blocked)
             writeAll(s.folders.backupFolder(), "kein Ordner");
@@ -160,7 +160,7 @@ private Q_SLOTS:
     // With the highest label number taken, a new order would wrap to a number no load finds: it is refused.
     void noNewOrderPastTheHighestNumber()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=2147483647\r\nWorker_1=Egon\r\n"
                                          "Start_1=16.12.2026 07:00:00\r\nLabelNumber_1=2147483647\r\n");
         s.start();
@@ -175,7 +175,7 @@ private Q_SLOTS:
     // An order file that could not be read is never overwritten, and every save says so.
     void unreadableOrderFileIsKeptAndEverySaveSaysSo()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         QVERIFY(QDir().mkpath(s.folders.ordersFile()));
         s.window = std::make_unique<MainWindow>(s.orders, s.folders);
         s.window->show();

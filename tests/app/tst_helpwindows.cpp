@@ -28,7 +28,7 @@ private Q_SLOTS:
 
     void f1OpensQuickHelp()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         QCOMPARE(s.window->findChild<QAction *>(QStringLiteral("mnuHelp"))->text(), QStringLiteral("Schnellhilfe"));
         QString memo;
@@ -44,7 +44,7 @@ private Q_SLOTS:
 
     void aboutFromTheMenu()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         auto *about = s.window->findChild<QAction *>(QStringLiteral("mnuAbout"));
         QCOMPARE(about->text(), QStringLiteral("Über Dorvelin"));
@@ -76,13 +76,13 @@ private Q_SLOTS:
         LoopbackHttpServer silent{QByteArray()};
         MessageService::serverOverride = silent.base();
         MessageService::showOverride = [](const QString &) { QFAIL("no message expected"); };
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         const auto *timer = s.window->findChild<QTimer *>(QStringLiteral("timMessageTimer"));
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 10000);
         if (ticked) {
-            s.window->messageService().timMessageTimerTimer();
+            s.window->messageService().pollMessage();
             QTRY_COMPARE(silent.requests().size(), 1);
         }
         QElapsedTimer closing;

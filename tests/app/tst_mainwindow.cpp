@@ -62,7 +62,7 @@ private Q_SLOTS:
 
     void declinedDemoLeavesEmptyDrawnBoard()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         QCOMPARE(s.orders.size(), 0);
         QVERIFY(s.window->board().BoardWidth >= s.window->board().VisibleWidth);
@@ -74,13 +74,13 @@ private Q_SLOTS:
 
     void storedSettingsAndSwitchedOffWelcome()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         {
             // the first run switches the welcome text off through the dialog's check box
             MessageDialogSeam::ScopedAnswerer off(
                 [](const QString &, const QString &, DialogKind kind, DialogButtons, bool &again) {
-                    again = kind != dkInformation;
-                    return drNo;
+                    again = kind != DialogKind::Information;
+                    return DialogResult::No;
                 });
             s.start();
             s.window->close();
@@ -152,7 +152,7 @@ private Q_SLOTS:
 
     void navigationButtons()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         const TDateTime start = s.window->board().AxisStart;
         const auto click = [&](const char *name) {
@@ -174,7 +174,7 @@ private Q_SLOTS:
     // A failed write of the order file is reported; the orders stay and the next save tries again.
     void failedSaveReportedAndRetried()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
                                          "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n");
         s.start();
@@ -201,7 +201,7 @@ private Q_SLOTS:
     // is scrolled there; the one scrolled away from then lets its widget go.
     void panelsStandWhereTheBoardIsScrolled()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
         writeAll(s.folders.ordersFile(),
                  "[Orders]\r\nMaxLabelNumber=2\r\n"
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, orders);
         QFETCH(bool, wide);
         QFETCH(bool, tall);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
         if (!orders.isEmpty())
             writeAll(s.folders.ordersFile(), orders);

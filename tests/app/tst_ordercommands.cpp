@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void deleteAnsweredNoChangesNothing()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         startWithTwoOrders(s);
         const QByteArray before = readAll(s.folders.ordersFile());
         panelOf(s.orders.at(0))->mnuDelete()->trigger();

@@ -62,7 +62,7 @@ private Q_SLOTS:
     void threeTickedWorkersNextWeek()
     {
         TestBackground background;
-        Session s(drNo);
+        Session s(DialogResult::No);
         storeOrders(s);
         s.start();
         WorkSheetDialog form(s.window.get());
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, message);
         TestBackground background(withBackground);
-        Session s(drNo);
+        Session s(DialogResult::No);
         if (withOrders)
             storeOrders(s);
         s.start();

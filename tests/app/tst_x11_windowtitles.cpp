@@ -187,9 +187,10 @@ void TestWindowTitles::titles()
     case Window::Information:
     case Window::Question:
     case Window::Custom: {
-        const DialogKind kinds[] = {dkWarning, dkError, dkInformation, dkQuestion, dkCustom};
+        const DialogKind kinds[] = {DialogKind::Warning, DialogKind::Error, DialogKind::Information,
+                                    DialogKind::Question, DialogKind::Custom};
         ModalReader reader(look);
-        showMessageDialog(text, kinds[int(window) - int(Window::Warning)], dbOK);
+        showMessageDialog(text, kinds[int(window) - int(Window::Warning)], DialogButton::Ok);
         break;
     }
     case Window::ShowMessage: {

@@ -222,7 +222,7 @@ void TestConsistence::init()
             m_calls.push_back({text, showAgain});
             if (m_untick)
                 showAgain = false;
-            return drOK;
+            return DialogResult::Ok;
         });
 }
 

@@ -493,7 +493,7 @@ void TestPanelView::duplicateRestoresTag()
             throw std::runtime_error("dialog failed");
     };
     if (editThrows)
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->mnuDuplicateClick());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->requestDuplicate());
     else
         m_view->mnuDuplicate()->trigger();
 
@@ -506,15 +506,15 @@ void TestPanelView::duplicateRestoresTag()
 void TestPanelView::deleteAnsweredOtherThanYes_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Nein") << int(drNo);
-    QTest::newRow("closed") << int(drCancel);
+    QTest::newRow("Nein") << int(DialogResult::No);
+    QTest::newRow("closed") << int(DialogResult::Cancel);
 }
 
 void TestPanelView::deleteAnsweredOtherThanYes()
 {
     QFETCH(int, answer);
     QString asked;
-    DialogKind askedKind = dkCustom;
+    DialogKind askedKind = DialogKind::Custom;
     DialogButtons askedButtons = 0;
     const MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &text, DialogKind kind, DialogButtons buttons, bool &) {
@@ -528,8 +528,8 @@ void TestPanelView::deleteAnsweredOtherThanYes()
     m_view->mnuDelete()->trigger();
 
     QCOMPARE(asked, QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."));
-    QCOMPARE(askedKind, dkQuestion);
-    QCOMPARE(askedButtons, dbYes | dbNo);
+    QCOMPARE(askedKind, DialogKind::Question);
+    QCOMPARE(askedButtons, DialogButton::Yes | DialogButton::No);
     QCOMPARE(m_order->tag(), TagNormal);
     QVERIFY(m_view->isViewShown());
     QCOMPARE(m_h->calls.size(), std::size_t(0));
@@ -539,7 +539,7 @@ void TestPanelView::deleteAnsweredOtherThanYes()
 void TestPanelView::deleteAnsweredYes()
 {
     const MessageDialogSeam::ScopedAnswerer answerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drYes; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::Yes; });
     m_h->recordFilter = true;
 
     askOnDeleteRequest();

@@ -110,13 +110,13 @@ void TestMessageDialog::buttonLayout_data()
     QTest::addColumn<int>("width");
 
     // clang-format off
-    QTest::newRow("yes no")        << (dbYes | dbNo)     << QStringList{"Ja", "Nein"}         << QList<int>{4, 274}      << 262;
-    QTest::newRow("ok")            << dbOK               << QStringList{"OK"}                 << QList<int>{4}           << 532;
-    QTest::newRow("all then ok")   << (dbAll | dbOK)     << QStringList{"OK", "Alle"}         << QList<int>{4, 274}      << 262;
-    QTest::newRow("help in middle")<< (dbRetry | dbHelp | dbCancel)
+    QTest::newRow("yes no")        << (DialogButton::Yes | DialogButton::No)     << QStringList{"Ja", "Nein"}         << QList<int>{4, 274}      << 262;
+    QTest::newRow("ok")            << DialogButton::Ok               << QStringList{"OK"}                 << QList<int>{4}           << 532;
+    QTest::newRow("all then ok")   << (DialogButton::All | DialogButton::Ok)     << QStringList{"OK", "Alle"}         << QList<int>{4, 274}      << 262;
+    QTest::newRow("help in middle")<< (DialogButton::Retry | DialogButton::Help | DialogButton::Cancel)
                                    << QStringList{"Abbruch", "Hilfe", "Wiederholen"}           << QList<int>{4, 184, 364} << 172;
-    QTest::newRow("unknown flags") << (dbOK | 256 | 512 | 2048) << QStringList{"OK"}          << QList<int>{4}           << 532;
-    QTest::newRow("all nine")      << (dbYes | dbNo | dbOK | dbCancel | dbHelp | dbAbort | dbRetry | dbIgnore | dbAll)
+    QTest::newRow("unknown flags") << (DialogButton::Ok | 256 | 512 | 2048) << QStringList{"OK"}          << QList<int>{4}           << 532;
+    QTest::newRow("all nine")      << (DialogButton::Yes | DialogButton::No | DialogButton::Ok | DialogButton::Cancel | DialogButton::Help | DialogButton::Abort | DialogButton::Retry | DialogButton::Ignore | DialogButton::All)
                                    << QStringList{"Ja", "Nein", "OK", "Abbruch", "Hilfe", "Abbruch", "Wiederholen", "Ignorieren", "Alle"}
                                    << QList<int>{4, 64, 124, 184, 244, 304, 364, 424, 484} << 52;
     // clang-format on
@@ -136,7 +136,8 @@ void TestMessageDialog::buttonLayout()
     });
     MessageDialog dialog;
     bool showAgain = true;
-    dialog.ExecuteDialog(QStringLiteral("Frage"), QStringLiteral("Text"), dkQuestion, buttons, false, showAgain);
+    dialog.executeDialog(QStringLiteral("Frage"), QStringLiteral("Text"), DialogKind::Question, buttons, false,
+                         showAgain);
     QVERIFY(driver->handled());
     QCOMPARE(seen.captions, captions);
     QCOMPARE(seen.lefts, lefts);
@@ -156,22 +157,22 @@ void TestMessageDialog::results_data()
     QTest::addColumn<DialogResult>("expected");
 
     // clang-format off
-    QTest::newRow("yes/no enter")        << (dbYes | dbNo)      << "enter"        << drYes;
-    QTest::newRow("yes/no escape")       << (dbYes | dbNo)      << "escape"       << drNo;
-    QTest::newRow("click Ja")            << (dbYes | dbNo)      << "click:0"      << drYes;
-    QTest::newRow("click Nein")          << (dbYes | dbNo)      << "click:1"      << drNo;
-    QTest::newRow("frame close")         << (dbYes | dbNo)      << "close"        << drCancel;
-    QTest::newRow("ok/cancel enter")     << (dbOK | dbCancel)   << "enter"        << drOK;
-    QTest::newRow("ok/cancel escape")    << (dbOK | dbCancel)   << "escape"       << drCancel;
-    QTest::newRow("yes beats ok")        << (dbYes | dbOK)      << "enter"        << drYes;
-    QTest::newRow("no beats cancel")     << (dbNo | dbCancel)   << "escape"       << drNo;
-    QTest::newRow("ok only escape")      << dbOK                << "escape,click:0" << drOK;
-    QTest::newRow("help stays open")     << (dbOK | dbHelp)     << "click:1,click:0" << drOK;
-    QTest::newRow("abort")               << (dbCancel | dbAbort) << "click:1"     << drAbort;
-    QTest::newRow("retry")               << dbRetry             << "click:0"      << drRetry;
-    QTest::newRow("ignore")              << dbIgnore            << "click:0"      << drIgnore;
-    QTest::newRow("all")                 << dbAll               << "click:0"      << drAll;
-    QTest::newRow("abort no escape")     << (dbAbort | dbRetry) << "escape,click:1" << drRetry;
+    QTest::newRow("yes/no enter")        << (DialogButton::Yes | DialogButton::No)      << "enter"        << DialogResult::Yes;
+    QTest::newRow("yes/no escape")       << (DialogButton::Yes | DialogButton::No)      << "escape"       << DialogResult::No;
+    QTest::newRow("click Ja")            << (DialogButton::Yes | DialogButton::No)      << "click:0"      << DialogResult::Yes;
+    QTest::newRow("click Nein")          << (DialogButton::Yes | DialogButton::No)      << "click:1"      << DialogResult::No;
+    QTest::newRow("frame close")         << (DialogButton::Yes | DialogButton::No)      << "close"        << DialogResult::Cancel;
+    QTest::newRow("ok/cancel enter")     << (DialogButton::Ok | DialogButton::Cancel)   << "enter"        << DialogResult::Ok;
+    QTest::newRow("ok/cancel escape")    << (DialogButton::Ok | DialogButton::Cancel)   << "escape"       << DialogResult::Cancel;
+    QTest::newRow("yes beats ok")        << (DialogButton::Yes | DialogButton::Ok)      << "enter"        << DialogResult::Yes;
+    QTest::newRow("no beats cancel")     << (DialogButton::No | DialogButton::Cancel)   << "escape"       << DialogResult::No;
+    QTest::newRow("ok only escape")      << DialogButton::Ok                << "escape,click:0" << DialogResult::Ok;
+    QTest::newRow("help stays open")     << (DialogButton::Ok | DialogButton::Help)     << "click:1,click:0" << DialogResult::Ok;
+    QTest::newRow("abort")               << (DialogButton::Cancel | DialogButton::Abort) << "click:1"     << DialogResult::Abort;
+    QTest::newRow("retry")               << DialogButton::Retry             << "click:0"      << DialogResult::Retry;
+    QTest::newRow("ignore")              << DialogButton::Ignore            << "click:0"      << DialogResult::Ignore;
+    QTest::newRow("all")                 << DialogButton::All               << "click:0"      << DialogResult::All;
+    QTest::newRow("abort no escape")     << (DialogButton::Abort | DialogButton::Retry) << "escape,click:1" << DialogResult::Retry;
     // clang-format on
 }
 
@@ -182,7 +183,7 @@ void TestMessageDialog::results()
     QFETCH(DialogResult, expected);
 
     auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) { perform(dlg, steps); });
-    const DialogResult result = showMessageDialog(QStringLiteral("Wirklich?"), dkQuestion, buttons);
+    const DialogResult result = showMessageDialog(QStringLiteral("Wirklich?"), DialogKind::Question, buttons);
     QVERIFY(driver->handled());
     QCOMPARE(result, expected);
 }
@@ -193,11 +194,11 @@ void TestMessageDialog::captionAndIcon_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("icon");
 
-    QTest::newRow("warning") << int(dkWarning) << "Warnung!" << true;
-    QTest::newRow("error") << int(dkError) << "Fehler!" << true;
-    QTest::newRow("information") << int(dkInformation) << "Information" << true;
-    QTest::newRow("question") << int(dkQuestion) << "Frage" << true;
-    QTest::newRow("custom") << int(dkCustom) << "" << false;
+    QTest::newRow("warning") << int(DialogKind::Warning) << "Warnung!" << true;
+    QTest::newRow("error") << int(DialogKind::Error) << "Fehler!" << true;
+    QTest::newRow("information") << int(DialogKind::Information) << "Information" << true;
+    QTest::newRow("question") << int(DialogKind::Question) << "Frage" << true;
+    QTest::newRow("custom") << int(DialogKind::Custom) << "" << false;
 }
 
 void TestMessageDialog::captionAndIcon()
@@ -213,7 +214,8 @@ void TestMessageDialog::captionAndIcon()
         seenIcon = dlg->image()->pixmap().toImage();
         QTest::keyClick(dlg, Qt::Key_Return);
     });
-    QCOMPARE(showMessageDialog(QStringLiteral("Text"), static_cast<DialogKind>(kind), dbOK), drOK);
+    QCOMPARE(showMessageDialog(QStringLiteral("Text"), static_cast<DialogKind>(kind), DialogButton::Ok),
+             DialogResult::Ok);
     QVERIFY(driver->handled());
     QCOMPARE(seenCaption, caption);
     QCOMPARE(!seenIcon.isNull(), icon);
@@ -257,14 +259,14 @@ void TestMessageDialog::messageAgainKey()
     QFETCH(QString, text);
     QFETCH(QString, ident);
     QFETCH(QString, key);
-    QCOMPARE(MessageDialog::TextToIdent(text), ident);
-    QCOMPARE(MessageDialog::MessageAgainKey(text), key);
+    QCOMPARE(MessageDialog::textToIdent(text), ident);
+    QCOMPARE(MessageDialog::messageAgainKey(text), key);
 }
 
 void TestMessageDialog::switchedOffHintIsNotShownAgain()
 {
     const QString text = QStringLiteral("Konflikte gefunden.");
-    const QString key = MessageDialog::MessageAgainKey(text);
+    const QString key = MessageDialog::messageAgainKey(text);
     bool initiallyChecked = false;
     auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         initiallyChecked = dlg->checkBox()->isChecked();
@@ -278,7 +280,7 @@ void TestMessageDialog::switchedOffHintIsNotShownAgain()
 
     int shown = 0;
     MessageDialogSeam::ScopedAnswerer answerer(
-        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
+        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, DialogResult::Ok; });
     const QByteArray before = readAll(defaultsFile());
     showMessageUnlessDismissed(text, true, false);
     QCOMPARE(shown, 0);
@@ -288,7 +290,7 @@ void TestMessageDialog::switchedOffHintIsNotShownAgain()
 void TestMessageDialog::checkedHintKeepsAppearing()
 {
     const QString text = QStringLiteral("Willkommen!");
-    const QString key = MessageDialog::MessageAgainKey(text);
+    const QString key = MessageDialog::messageAgainKey(text);
     for (int round = 0; round < 2; ++round) {
         auto driver =
             ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
@@ -333,11 +335,11 @@ void TestMessageDialog::fileChangesWhileOpenSurvive()
 void TestMessageDialog::showAlwaysOverridesSwitchedOff()
 {
     const QString text = QStringLiteral("Immer");
-    const QString key = MessageDialog::MessageAgainKey(text);
+    const QString key = MessageDialog::messageAgainKey(text);
     writeAll(defaultsFile(), section(key, QStringLiteral("0")).toUtf8());
     bool initial = true;
     MessageDialogSeam::ScopedAnswerer answerer([&](const QString &, const QString &, DialogKind, DialogButtons,
-                                                   bool &showAgain) { return initial = showAgain, drOK; });
+                                                   bool &showAgain) { return initial = showAgain, DialogResult::Ok; });
     showMessageUnlessDismissed(text, true, true);
     QVERIFY(!initial); // shown with the remembered choice in the box
     QVERIFY(readAll(defaultsFile()).contains((key + QStringLiteral("=0")).toUtf8()));
@@ -346,14 +348,14 @@ void TestMessageDialog::showAlwaysOverridesSwitchedOff()
 void TestMessageDialog::sameByteSumSharesKey()
 {
     // "ab" and "ba" have the same byte sum and so one key.
-    QCOMPARE(MessageDialog::MessageAgainKey(QStringLiteral("ab")),
-             MessageDialog::MessageAgainKey(QStringLiteral("ba")));
+    QCOMPARE(MessageDialog::messageAgainKey(QStringLiteral("ab")),
+             MessageDialog::messageAgainKey(QStringLiteral("ba")));
     QStringList shown;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &text, DialogKind, DialogButtons, bool &showAgain) {
             shown << text;
             showAgain = false;
-            return drOK;
+            return DialogResult::Ok;
         });
     showMessageUnlessDismissed(QStringLiteral("ab"), true, false);
     showMessageUnlessDismissed(QStringLiteral("ba"), true, false);
@@ -368,7 +370,7 @@ void TestMessageDialog::unwritableDefaultsReportedOnce()
     Folders::setCurrent({m_home->path(), m_home->filePath(QStringLiteral("blocker")) + QStringLiteral("/SysData/")});
     int shown = 0;
     MessageDialogSeam::ScopedAnswerer answerer(
-        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
+        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, DialogResult::Ok; });
     QStringList reports;
     FileProblems::setReporter([&](const QString &text) { reports << text; });
     showMessageUnlessDismissed(QStringLiteral("Hinweis"), true, false);
@@ -382,7 +384,7 @@ void TestMessageDialog::unwritableDefaultsReportedOnce()
 void TestMessageDialog::seamSeesWhatTheDialogWouldShow()
 {
     QString caption, text;
-    DialogKind kind = dkCustom;
+    DialogKind kind = DialogKind::Custom;
     DialogButtons buttons = 0;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &c, const QString &t, DialogKind k, DialogButtons b, bool &) {
@@ -390,18 +392,20 @@ void TestMessageDialog::seamSeesWhatTheDialogWouldShow()
             text = t;
             kind = k;
             buttons = b;
-            return drNo;
+            return DialogResult::No;
         });
-    QCOMPARE(showMessageDialog(QStringLiteral("Auftrag löschen?"), dkQuestion, dbYes | dbNo), drNo);
+    QCOMPARE(showMessageDialog(QStringLiteral("Auftrag löschen?"), DialogKind::Question,
+                               DialogButton::Yes | DialogButton::No),
+             DialogResult::No);
     QCOMPARE(caption, QStringLiteral("Frage"));
     QCOMPARE(text, QStringLiteral("Auftrag löschen?"));
-    QCOMPARE(kind, dkQuestion);
-    QCOMPARE(buttons, dbYes | dbNo);
+    QCOMPARE(kind, DialogKind::Question);
+    QCOMPARE(buttons, DialogButton::Yes | DialogButton::No);
 
-    QCOMPARE(showPlainMessage(QStringLiteral("Konvertiert")), drNo);
+    QCOMPARE(showPlainMessage(QStringLiteral("Konvertiert")), DialogResult::No);
     QCOMPARE(caption, QStringLiteral("Information"));
-    QCOMPARE(kind, dkInformation);
-    QCOMPARE(buttons, dbOK);
+    QCOMPARE(kind, DialogKind::Information);
+    QCOMPARE(buttons, DialogButton::Ok);
 }
 
 void TestMessageDialog::sizing_data()
@@ -435,7 +439,7 @@ void TestMessageDialog::sizing()
         policy = dlg->memo()->verticalScrollBarPolicy();
         dlg->close();
     });
-    showMessageDialog(text.join(QStringLiteral("\r\n")), dkInformation, dbOK);
+    showMessageDialog(text.join(QStringLiteral("\r\n")), DialogKind::Information, DialogButton::Ok);
     QVERIFY(driver->handled());
     QVERIFY(height >= 144);
     QVERIFY(height <= 467);

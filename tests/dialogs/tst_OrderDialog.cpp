@@ -609,9 +609,9 @@ void TestOrderDialog::unwritableWorkersFileKeepsEdit()
     QStringList errors;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &text, DialogKind kind, DialogButtons, bool &) {
-            if (kind == dkError)
+            if (kind == DialogKind::Error)
                 errors << text;
-            return drOK;
+            return DialogResult::Ok;
         });
     m_form->setNameAsker([](QString &name) {
         name = QStringLiteral("Vera");

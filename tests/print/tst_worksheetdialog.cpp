@@ -41,7 +41,7 @@ int runForm(WorkSheetDialog &form, const WorkerList &list, const OrderList &orde
             const std::function<void(WorkSheetDialog *)> &action)
 {
     const auto driver = ModalDriver::when<WorkSheetDialog>(action);
-    const int result = form.ComposeWorkSheets(list, orders, sheets);
+    const int result = form.composeWorkSheets(list, orders, sheets);
     if (!driver->handled())
         qWarning("the worksheet window was not answered");
     return result;
@@ -79,7 +79,7 @@ private Q_SLOTS:
         m_answerer = std::make_unique<MessageDialogSeam::ScopedAnswerer>(
             [this](const QString &, const QString &text, DialogKind, DialogButtons, bool &) {
                 m_messages << text;
-                return drOK;
+                return DialogResult::Ok;
             });
     }
 

@@ -114,7 +114,7 @@ QIcon navigationIcon(NavigationGlyph glyph)
     return QIcon(pixmap);
 }
 
-TDateTime timeFraction(const QTime &time)
+SerialDateTime timeFraction(const QTime &time)
 {
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
@@ -132,7 +132,7 @@ template <typename Work> auto reportingFileErrors(Work work)
     };
 }
 
-QTime timeOf(TDateTime t)
+QTime timeOf(SerialDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(DateTime::timeOfDay(t));
     return QTime(p.hour, p.minute, p.second);
@@ -646,12 +646,12 @@ int MainWindow::selectedViewIndex() const
     return m_timeSpan->checkedId();
 }
 
-TDateTime MainWindow::workStart() const
+SerialDateTime MainWindow::workStart() const
 {
     return timeFraction(m_from->time());
 }
 
-TDateTime MainWindow::workStop() const
+SerialDateTime MainWindow::workStop() const
 {
     return timeFraction(m_to->time());
 }
@@ -734,7 +734,7 @@ void MainWindow::printWorkSheets()
         showPlainMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
         return;
     }
-    WorkSheetPrintJob::PrintWorkSheets(sheets.pages, sheets.background, this);
+    WorkSheetPrintJob::printWorkSheets(sheets.pages, sheets.background, this);
 }
 
 void MainWindow::showLaterPeriod()
@@ -831,8 +831,8 @@ void MainWindow::redrawBoard(RedrawCause cause)
     }
 }
 
-int MainWindow::editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
-                          TDateTime startTime, TDateTime stopTime, bool useGivenTimes)
+int MainWindow::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
+                          SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes)
 {
     if (!m_orderDialog)
         return 2;
@@ -894,7 +894,7 @@ void MainWindow::newOrderFromDialog()
     if (!orderNumberLeft())
         return;
     Order::Values values = newOrderPlace();
-    const TDateTime now = Clock::now();
+    const SerialDateTime now = Clock::now();
     values.start = now + 1;
     values.stop = now + 3;
     values.color = NewOrders::NewOrderColor;
@@ -935,8 +935,8 @@ void MainWindow::openOrder(Order &order)
         duplicateOrder(order);
         return;
     }
-    TDateTime start = order.start();
-    TDateTime stop = order.stop();
+    SerialDateTime start = order.start();
+    SerialDateTime stop = order.stop();
     int color = order.color();
     QString worker = order.worker();
     QString workToDo = order.workToDo();

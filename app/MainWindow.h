@@ -118,8 +118,8 @@ private:
     int archiveFilter() const;
     int selectedViewIndex() const;
     void selectViewIndex(int index);
-    TDateTime workStart() const;
-    TDateTime workStop() const;
+    SerialDateTime workStart() const;
+    SerialDateTime workStop() const;
     void refreshWorkerListWidget();
     void workerTicksChanged();
     int horizontalExtent() const;
@@ -127,8 +127,8 @@ private:
     void offerBackup();
     bool saveOrderFile();
     void writeSettings();
-    int editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
-                  TDateTime startTime, TDateTime stopTime, bool useGivenTimes);
+    int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
+                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes);
 
     OrderList &m_orders;
     Folders m_folders;

@@ -11,8 +11,8 @@ class Order;
 struct OrderSnapshot
 {
     int labelNumber = 0;
-    TDateTime start = 0.0;
-    TDateTime stop = 0.0;
+    SerialDateTime start = 0.0;
+    SerialDateTime stop = 0.0;
     int color = 0;
     QString worker;
     QString workToDo;

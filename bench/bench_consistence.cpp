@@ -45,7 +45,7 @@ Board makeBoard(int orderCount, quint32 seed)
     Board board;
     for (const char *name : FirstNames)
         board.workers.append(QString::fromUtf8(name));
-    const TDateTime first = DateTime::encode(2024, 1, 1);
+    const SerialDateTime first = DateTime::encode(2024, 1, 1);
     for (int i = 0; i < orderCount; ++i) {
         QStringList names;
         const int count = random.bounded(1, 4);

@@ -203,7 +203,7 @@ std::map<QString, double> runOnce(const QString &bench, const Row &row)
 {
     const TestHome home;
     Folders folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
-    const TDateTime now = Clock::now();
+    const SerialDateTime now = Clock::now();
     switch (row.kind) {
     case Kind::Empty:
         writeAll(folders.workersFile(), BoardFiles::realisticWorkers());

@@ -59,7 +59,7 @@ bool resetPeak()
 // all workers as an office would enter them.
 void fillOrders(OrderList &orders)
 {
-    const TDateTime monday = DateTime::encode(2025, 12, 22);
+    const SerialDateTime monday = DateTime::encode(2025, 12, 22);
     for (int k = 0; k < OrdersPerWorker; ++k) {
         for (int w = 0; w < Workers; ++w) {
             Order::Values v;
@@ -98,8 +98,8 @@ int main(int argc, char **argv)
     QStringList workers;
     for (int w = 0; w < Workers; ++w)
         workers << QStringLiteral("Mitarbeiter %1").arg(w + 1, 2, 10, QLatin1Char('0'));
-    const TDateTime first = DateTime::encode(2025, 12, 21) + 0.547786365743377;
-    const TDateTime second = DateTime::encode(2025, 12, 28) + 0.547786365743377;
+    const SerialDateTime first = DateTime::encode(2025, 12, 21) + 0.547786365743377;
+    const SerialDateTime second = DateTime::encode(2025, 12, 28) + 0.547786365743377;
 
     // The page painter alone, onto a sheet-sized picture.
     {

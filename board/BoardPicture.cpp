@@ -23,7 +23,7 @@ constexpr int LabelRows[3] = {6, 24, 42};
 
 } // namespace
 
-int BoardPicture::rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int height,
+int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, SerialDateTime workStop, int height,
                           int selectedViewIndex)
 {
     ProfilerStart("Bitmap");
@@ -111,7 +111,7 @@ void BoardPicture::scanColumns(int pass)
     if (pass == 0)
         m_todayScrollPos = -1;
     // one moment for the whole picture: a clock read per column was a tenth of a redraw
-    const TDateTime now = Clock::now();
+    const SerialDateTime now = Clock::now();
     for (int j = 0; j < m_width; ++j) {
         ProfilerStart("Case+");
         if (pass == 0) {
@@ -160,7 +160,7 @@ QString BoardPicture::labelText(int column) const
     return dateLabelText(columnTime(column + m_margin));
 }
 
-QString BoardPicture::hourLabelText(TDateTime t)
+QString BoardPicture::hourLabelText(SerialDateTime t)
 {
     const DateTime::Parts parts = DateTime::decode(t);
     QDate date = parts.date;
@@ -183,7 +183,7 @@ QString BoardPicture::hourLabelText(TDateTime t)
     return text;
 }
 
-QString BoardPicture::dateLabelText(TDateTime t)
+QString BoardPicture::dateLabelText(SerialDateTime t)
 {
     return DateTime::dateText(t);
 }

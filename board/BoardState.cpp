@@ -42,7 +42,7 @@ void BoardState::shiftEarlier()
     AxisStart -= viewKind(TimeSpanKind).shiftDays;
 }
 
-void BoardState::axisToYesterday(TDateTime now)
+void BoardState::axisToYesterday(SerialDateTime now)
 {
     AxisStart = DateTime::wholeDays(now) - 1.0;
 }

@@ -22,7 +22,7 @@ struct BoardState
     double SpanQuarterHours = 4032.0;
     double SpanScale = 0.0;
     double PixelsPerQuarterHour = 0.0;
-    TDateTime AxisStart = 0.0;
+    SerialDateTime AxisStart = 0.0;
     int AxisMargin = 0;
     int BoardWidth = 0;
     int VisibleWidth = 0;
@@ -32,10 +32,10 @@ struct BoardState
     void applyViewKind(int selectedIndex);
     void shiftLater();
     void shiftEarlier();
-    void axisToYesterday(TDateTime now);
+    void axisToYesterday(SerialDateTime now);
     void updateScale();
 
     double pixelsPerDay() const { return 96.0 * PixelsPerQuarterHour; }
-    double timeToX(TDateTime t) const { return 6.0 + (t - AxisStart) * pixelsPerDay(); }
-    TDateTime columnToTime(double column) const { return AxisStart + column / pixelsPerDay(); }
+    double timeToX(SerialDateTime t) const { return 6.0 + (t - AxisStart) * pixelsPerDay(); }
+    SerialDateTime columnToTime(double column) const { return AxisStart + column / pixelsPerDay(); }
 };

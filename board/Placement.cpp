@@ -17,7 +17,7 @@ namespace {
 constexpr double ColumnRange = 4.0 * PlacementColumnLimit * PlacementColumnLimit;
 
 // x(t) of the scan bounds: the column of t from the time origin, rounded halves to even.
-qint64 column(const BoardState &board, TDateTime t)
+qint64 column(const BoardState &board, SerialDateTime t)
 {
     const double x = std::nearbyint((t - board.AxisStart) * board.pixelsPerDay());
     if (std::isnan(x))
@@ -32,8 +32,8 @@ int clampToInt(qint64 value)
 
 void scanOrder(const BoardState &board, Order &order, qint64 &first, qint64 &last)
 {
-    const TDateTime s = order.start();
-    const TDateTime e = order.stop();
+    const SerialDateTime s = order.start();
+    const SerialDateTime e = order.stop();
     first = s != 0.0 ? column(board, s) - 6 : 0;
     // the clock only where a missing stop needs it: reading it for every order is a tenth of a redraw
     last = std::min(column(board, e != 0.0 ? e : Clock::now() + 730.0) + 7, PlacementColumnLimit);
@@ -66,7 +66,7 @@ void scanBackward(BoardState &board, Order &order, qint64 first, qint64 last)
 }
 
 // The moment of column c, computed exactly as the column scan computes it.
-TDateTime columnTime(const BoardState &board, qint64 c)
+SerialDateTime columnTime(const BoardState &board, qint64 c)
 {
     return board.AxisStart + static_cast<double>(c) / board.pixelsPerDay();
 }
@@ -90,7 +90,7 @@ template <typename Predicate> qint64 firstColumnWhere(qint64 from, qint64 to, Pr
 // same value changes nothing, so one call stands for a run of equal calls.
 void placeStart(BoardState &board, Order &order, qint64 first, qint64 last)
 {
-    const TDateTime s = order.start();
+    const SerialDateTime s = order.start();
     const qint64 firstAfter = firstColumnWhere(first, last, [&](qint64 c) { return columnTime(board, c) > s; });
     if (firstAfter > first && order.tag() == TagNormal) {
         if (s > board.AxisStart) {
@@ -110,7 +110,7 @@ void placeStart(BoardState &board, Order &order, qint64 first, qint64 last)
 // the stop.
 void placeStop(BoardState &board, Order &order, qint64 first, qint64 last)
 {
-    const TDateTime e = order.stop();
+    const SerialDateTime e = order.stop();
     const qint64 stopColumn =
         firstColumnWhere(first + 1, last + 1, [&](qint64 c) { return !(columnTime(board, c) <= e); }) - 1;
     if (stopColumn > first && order.tag() == TagNormal) {
@@ -147,7 +147,7 @@ void snapOrder(Order &order)
 {
     int top = order.top();
     int height = order.height();
-    SnapToRows(top, height);
+    snapToRows(top, height);
     order.setTop(top);
     order.setHeight(height);
 }
@@ -200,11 +200,11 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
 {
     ProfilerScope section("DoPanelSize");
     ProfilerScope prepare("DoPanelSize_1");
-    const TDateTime s = order.start();
-    const TDateTime e = order.stop();
+    const SerialDateTime s = order.start();
+    const SerialDateTime e = order.stop();
     const double perDay = board.pixelsPerDay();
-    const TDateTime t = board.AxisStart + static_cast<double>(c) / perDay;
-    const TDateTime tEdge = board.AxisStart + static_cast<double>(c - board.AxisMargin) / perDay;
+    const SerialDateTime t = board.AxisStart + static_cast<double>(c) / perDay;
+    const SerialDateTime tEdge = board.AxisStart + static_cast<double>(c - board.AxisMargin) / perDay;
     prepare.stop();
 
     if (direction == ScanDirection::Forward) {
@@ -224,7 +224,7 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
         } else if (std::abs(c - order.left()) < 2) {
             ProfilerScope step("DoPanelSize_3");
             startFound = true;
-            order.setStart(RoundToHour(tEdge));
+            order.setStart(roundToHour(tEdge));
             order.setVisible(order.tag() == TagNormal);
         }
     } else {
@@ -241,12 +241,12 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
         } else if (std::abs(c - (order.left() + order.width())) < 2) {
             ProfilerScope step("DoPanelSize_5");
             stopFound = true;
-            order.setStop(RoundToHour(tEdge));
+            order.setStop(roundToHour(tEdge));
         }
     }
 }
 
-TDateTime RoundToHour(TDateTime t)
+SerialDateTime roundToHour(SerialDateTime t)
 {
     // To the nearest millisecond first, so that 10:29:30 stored as 10:29:29.9999… counts as 10:29:30; the
     // milliseconds themselves are then dropped (10:29:29.999 stays 10:29:29).

@@ -42,4 +42,4 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
                        bool &stopFound);
 
 // The full hour nearest to t (seconds rounded into minutes first, milliseconds dropped).
-TDateTime RoundToHour(TDateTime t);
+SerialDateTime roundToHour(SerialDateTime t);

@@ -53,20 +53,20 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 }
 
 // The pickers keep their values in UTC.
-QDateTime toPicker(TDateTime t)
+QDateTime toPicker(SerialDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(t);
     return QDateTime(p.date, QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC);
 }
 
-QDateTime toPicker(TDateTime datePart, TDateTime timePart)
+QDateTime toPicker(SerialDateTime datePart, SerialDateTime timePart)
 {
     const DateTime::Parts d = DateTime::decode(datePart);
     const DateTime::Parts t = DateTime::decode(timePart);
     return QDateTime(d.date, QTime(t.hour, t.minute, t.second, t.msec), Qt::UTC);
 }
 
-TDateTime fromPicker(const QDateTime &dt)
+SerialDateTime fromPicker(const QDateTime &dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
@@ -253,8 +253,9 @@ QStringList OrderDialog::workerNames() const
     return names;
 }
 
-int OrderDialog::editOrder(TDateTime &start, TDateTime &stop, int &color, QString &workerText, QString &workToDo,
-                           TDateTime startTime, TDateTime stopTime, bool useGivenTimes, const QString &settingsFolder)
+int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText,
+                           QString &workToDo, SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
+                           const QString &settingsFolder)
 {
     if (currentEditor) {
         OrderDialogValues values{start,     stop,     color,         workerText,    workToDo,
@@ -308,8 +309,8 @@ int OrderDialog::editOrder(TDateTime &start, TDateTime &stop, int &color, QStrin
     // Text still being typed counts as if the field had been left (OK pressed without leaving it).
     m_dtpFrom->interpretText();
     m_dtpTo->interpretText();
-    TDateTime newStart = fromPicker(m_dtpFrom->dateTime());
-    TDateTime newStop = fromPicker(m_dtpTo->dateTime());
+    SerialDateTime newStart = fromPicker(m_dtpFrom->dateTime());
+    SerialDateTime newStop = fromPicker(m_dtpTo->dateTime());
     const int newColor = m_cbxColor->currentData().toInt();
     QStringList ticked;
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {

@@ -19,13 +19,13 @@ class NameInputDialog;
 // Everything editOrder takes and hands back, for the seam below.
 struct OrderDialogValues
 {
-    TDateTime start = 0.0;
-    TDateTime stop = 0.0;
+    SerialDateTime start = 0.0;
+    SerialDateTime stop = 0.0;
     int color = 0;
     QString workerText;
     QString workToDo;
-    TDateTime startTime = 0.0;
-    TDateTime stopTime = 0.0;
+    SerialDateTime startTime = 0.0;
+    SerialDateTime stopTime = 0.0;
     bool useGivenTimes = false;
     QString settingsFolder;
 };
@@ -50,8 +50,8 @@ public:
 
     // Fills the window, shows it modally and on OK hands the edited values back and rewrites WORKERS.INI.
     // Returns 1 for OK and 2 for Cancel; the in-and-out values change only on OK.
-    int editOrder(TDateTime &start, TDateTime &stop, int &color, QString &workerText, QString &workToDo,
-                  TDateTime startTime, TDateTime stopTime, bool useGivenTimes, const QString &settingsFolder);
+    int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText, QString &workToDo,
+                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes, const QString &settingsFolder);
 
     // Replaces the name question of "Neuer Mitarbeiter" (tests); returns 1 with the name set, or 2.
     using NameAsker = std::function<int(QString &name)>;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static FuzzFile byteWise("A.INI");
     static FuzzFile literal("B.INI");
     Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30));
-    TDateTime axisStart = DateTime::encode(2026, 12, 14);
+    SerialDateTime axisStart = DateTime::encode(2026, 12, 14);
     OrderList orders;
     for (const int filter : {0, 1, 2}) {
         OrderFile::load(file.write(data, size), filter, axisStart, [&](const Order::Values &v) {

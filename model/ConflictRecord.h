@@ -9,7 +9,7 @@
 struct ConflictRecord
 {
     QString Worker;
-    TDateTime Start = 0.0;
-    TDateTime Stop = 0.0;
+    SerialDateTime Start = 0.0;
+    SerialDateTime Stop = 0.0;
     QString WorkToDo;
 };

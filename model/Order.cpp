@@ -23,7 +23,7 @@ int clampToInt(double value)
 
 } // namespace
 
-void SnapToRows(int &top, int &height)
+void snapToRows(int &top, int &height)
 {
     top = clampToInt(std::nearbyint((top - 64.0) / 80.0) * 80.0 + 65.0);
     if (height <= 40)
@@ -104,13 +104,13 @@ void Order::reportChange(UserChange change)
         m_hooks.OnUserChange(*this, change);
 }
 
-void Order::setStart(TDateTime value)
+void Order::setStart(SerialDateTime value)
 {
     m_start = value;
     textChanged();
 }
 
-void Order::setStop(TDateTime value)
+void Order::setStop(SerialDateTime value)
 {
     m_stop = value;
     textChanged();

@@ -28,7 +28,7 @@ enum class UserChange {
 
 // Rounds Top to the first pixel of the nearest 80-pixel row below the 64-pixel header and Height to
 // whole rows less one pixel.
-void SnapToRows(int &top, int &height);
+void snapToRows(int &top, int &height);
 
 // True when the worker name belongs to an order's worker text ("Egon, Klaus, Kurt").
 bool isWorkerOf(const QString &name, const QString &workerText);
@@ -56,8 +56,8 @@ public:
 
     struct Values
     {
-        TDateTime start = 0.0;
-        TDateTime stop = 0.0;
+        SerialDateTime start = 0.0;
+        SerialDateTime stop = 0.0;
         int color = 0;
         int top = 0;
         int left = 0;
@@ -70,8 +70,8 @@ public:
 
     ~Order() override;
 
-    TDateTime start() const { return m_start; }
-    TDateTime stop() const { return m_stop; }
+    SerialDateTime start() const { return m_start; }
+    SerialDateTime stop() const { return m_stop; }
     int color() const { return m_color; }
     const QString &worker() const { return m_worker; }
     const QString &workToDo() const { return m_workToDo; }
@@ -83,13 +83,13 @@ public:
     int height() const { return m_height; }
     bool visible() const { return m_visible; }
     int tag() const { return m_tag; }
-    TDateTime workStart() const { return m_workStart; }
-    TDateTime workStop() const { return m_workStop; }
+    SerialDateTime workStart() const { return m_workStart; }
+    SerialDateTime workStop() const { return m_workStop; }
     const Hooks &hooks() const { return m_hooks; }
     OrderView *view() const { return m_view; }
 
-    void setStart(TDateTime value);
-    void setStop(TDateTime value);
+    void setStart(SerialDateTime value);
+    void setStop(SerialDateTime value);
     void setWorker(const QString &value);
     void setWorkToDo(const QString &value);
     void setColor(int value);
@@ -101,8 +101,8 @@ public:
     void setArchived(bool value);
     void setLabelNumber(int value) { m_labelNumber = value; }
     void setTag(int value) { m_tag = value; }
-    void setWorkStart(TDateTime value) { m_workStart = value; }
-    void setWorkStop(TDateTime value) { m_workStop = value; }
+    void setWorkStart(SerialDateTime value) { m_workStart = value; }
+    void setWorkStop(SerialDateTime value) { m_workStop = value; }
 
     // Rebuilds the panel text (asking OnGetWorkTime for the working day first), shows it and returns it.
     QString refreshText();
@@ -128,8 +128,8 @@ private:
 
     OrderView *m_view = nullptr;
     int m_color = 0;
-    TDateTime m_start = 0.0;
-    TDateTime m_stop = 0.0;
+    SerialDateTime m_start = 0.0;
+    SerialDateTime m_stop = 0.0;
     QString m_worker;
     QString m_workToDo;
     bool m_visible = false;
@@ -141,6 +141,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_tag = TagNormal;
-    TDateTime m_workStart = 0.0;
-    TDateTime m_workStop = 0.0;
+    SerialDateTime m_workStart = 0.0;
+    SerialDateTime m_workStop = 0.0;
 };

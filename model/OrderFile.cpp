@@ -179,7 +179,7 @@ bool taken(int filter, bool archived)
 
 namespace OrderFile {
 
-LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
+LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart,
                 const std::function<void(const Order::Values &)> &create)
 {
     EntryIndex index;
@@ -199,7 +199,7 @@ LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
             continue;
         if (axisStart > v.start && v.start != 0.0)
             axisStart = DateTime::wholeDays(v.start) - 1.0;
-        SnapToRows(v.top, v.height);
+        snapToRows(v.top, v.height);
         v.left = 1;
         if (create)
             create(v);

@@ -7,7 +7,8 @@
 
 namespace WorkSheetComposition {
 
-std::vector<ConflictRecord> collect(const OrderList &orders, const QString &worker, TDateTime first, TDateTime second)
+std::vector<ConflictRecord> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
+                                    SerialDateTime second)
 {
     std::vector<ConflictRecord> records;
     for (const auto &order : orders) {
@@ -37,7 +38,8 @@ void exchangeSort(std::vector<ConflictRecord> &records)
     }
 }
 
-std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, TDateTime first, TDateTime second)
+std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, SerialDateTime first,
+                                 SerialDateTime second)
 {
     std::vector<WorkSheetPage> result;
     for (const QString &worker : workers) {

@@ -173,12 +173,12 @@ void WorkSheetDialog::reject()
     done(ResultCancel);
 }
 
-TDateTime WorkSheetDialog::firstBound() const
+SerialDateTime WorkSheetDialog::firstBound() const
 {
     return DateTime::fromDate(m_dtpStart->date()) + BoundTimeOfDay;
 }
 
-TDateTime WorkSheetDialog::secondBound() const
+SerialDateTime WorkSheetDialog::secondBound() const
 {
     return DateTime::fromDate(m_dtpStop->date()) + BoundTimeOfDay;
 }

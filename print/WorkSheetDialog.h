@@ -30,10 +30,10 @@ public:
     int composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets);
 
     // The period bounds as the pickers hold them: their dates at the fixed time of day.
-    TDateTime firstBound() const;
-    TDateTime secondBound() const;
+    SerialDateTime firstBound() const;
+    SerialDateTime secondBound() const;
     // The time of day every bound carries, 13:08:48.742.
-    static constexpr TDateTime BoundTimeOfDay = 0.547786365743377;
+    static constexpr SerialDateTime BoundTimeOfDay = 0.547786365743377;
 
     void applyPeriodChoice();
     void tickAllWorkers();

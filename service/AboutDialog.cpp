@@ -72,7 +72,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 
 void AboutDialog::showVersionAndMemory()
 {
-    m_label2->setText(m_label2->text() + QStringLiteral("; V") + GetVersionInfo().FileVersion);
+    m_label2->setText(m_label2->text() + QStringLiteral("; V") + versionInfo().FileVersion);
     m_label2->adjustSize();
     // Without readable figures the labels keep their "0".
     if (const auto memory = MemoryStatus::read(meminfoPath)) {

@@ -57,8 +57,8 @@ void MessageThread::run()
 {
     if (isDebugRun(m_arguments))
         return;
-    const QString path = messagePath(GetVersionInfo().FileVersion);
+    const QString path = messagePath(versionInfo().FileVersion);
     setMessageText({});
-    const FetchResult result = FetchUrlText(m_server + path, &m_abort);
+    const FetchResult result = fetchUrlText(m_server + path, &m_abort);
     setMessageText(result.ok ? result.text : QString());
 }

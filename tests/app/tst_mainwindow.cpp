@@ -154,7 +154,7 @@ private Q_SLOTS:
     {
         Session s(DialogResult::No);
         s.start();
-        const TDateTime start = s.window->board().AxisStart;
+        const SerialDateTime start = s.window->board().AxisStart;
         const auto click = [&](const char *name) {
             QTest::mouseClick(s.window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
         };

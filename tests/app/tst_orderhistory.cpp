@@ -273,8 +273,8 @@ private Q_SLOTS:
         Session s;
         startWithTwoOrders(s);
         Order &order = orderNumbered(s, 7);
-        const TDateTime start = order.start();
-        const TDateTime stop = order.stop();
+        const SerialDateTime start = order.start();
+        const SerialDateTime stop = order.stop();
         const int top = order.top();
         QVERIFY(dragBy(order, {-60, 0}) > 10);
         QVERIFY(order.start() != start);

@@ -169,7 +169,7 @@ void TestWindowTitles::titles()
     case Window::Order: {
         NameInputDialog nameDialog;
         OrderDialog orderDialog(&nameDialog);
-        TDateTime start = DateTime::encode(2026, 12, 16, 7, 0), stop = start + 1;
+        SerialDateTime start = DateTime::encode(2026, 12, 16, 7, 0), stop = start + 1;
         int color = 0;
         QString worker, work;
         ModalReader reader(look);

@@ -32,7 +32,7 @@ QString name(QRgb c)
 }
 
 // A board state as the redraw leaves it. ppq <= 0 takes the scale from the visible width.
-BoardState boardState(int kind, int visibleWidth, double ppq, TDateTime axisStart, int boardWidth)
+BoardState boardState(int kind, int visibleWidth, double ppq, SerialDateTime axisStart, int boardWidth)
 {
     BoardState s;
     s.applyViewKind(kind - 1);
@@ -59,7 +59,7 @@ QImage render(const BoardPicture &picture, const QRect &exposed)
 // The working-hours rule for shading column x (picture column x + 6).
 struct WorkRule
 {
-    TDateTime axisStart;
+    SerialDateTime axisStart;
     double pixelsPerDay;
     double from;
     double to;
@@ -114,7 +114,7 @@ const Profiler::Entry *profilerEntry(const char *section)
     return nullptr;
 }
 
-const TDateTime Day = DateTime::encode(2026, 12, 1);
+const SerialDateTime Day = DateTime::encode(2026, 12, 1);
 // A third of a column at one pixel per quarter hour: keeps every column clear of the working-hour limits.
 const double ThirdColumn = 1.0 / 288.0;
 
@@ -415,15 +415,15 @@ void TestBoardPicture::markColumns()
 
 void TestBoardPicture::yearViewMarkAfterOriginOn31March()
 {
-    const TDateTime march1 = DateTime::encode(2026, 3, 1);
+    const SerialDateTime march1 = DateTime::encode(2026, 3, 1);
     const BoardState s = boardState(1, 1900, 0.0, march1, 4000);
     BoardPicture picture;
     picture.rebuild(s, DateTime::encodeTime(7, 0), DateTime::encodeTime(17, 0), Height, 0);
     const int j = picture.markColumns().at(1);
     const double d = s.pixelsPerDay();
-    const TDateTime t = march1 + j / d;
+    const SerialDateTime t = march1 + j / d;
     QCOMPARE(DateTime::dateText(t), QStringLiteral("31.03.2026"));
-    const TDateTime ten = DateTime::encode(2026, 3, 31, 10);
+    const SerialDateTime ten = DateTime::encode(2026, 3, 31, 10);
     QVERIFY(t < ten);
     QVERIFY(t >= ten - 1.0 / d - 1e-9);
 
@@ -445,7 +445,7 @@ void TestBoardPicture::yearViewMarkAfterOriginOn31March()
 
 void TestBoardPicture::hourLabelText_data()
 {
-    QTest::addColumn<TDateTime>("t");
+    QTest::addColumn<SerialDateTime>("t");
     QTest::addColumn<QString>("expected");
 
     // clang-format off
@@ -463,7 +463,7 @@ void TestBoardPicture::hourLabelText_data()
 
 void TestBoardPicture::hourLabelText()
 {
-    QFETCH(TDateTime, t);
+    QFETCH(SerialDateTime, t);
     QFETCH(QString, expected);
     QCOMPARE(BoardPicture::hourLabelText(t), expected);
 }

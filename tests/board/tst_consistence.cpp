@@ -130,7 +130,7 @@ public:
             r.Worker = names.join(QStringLiteral(", "));
             r.WorkToDo = QStringLiteral("Auftrag %1").arg(i);
             // Quarter hours on a few days, so equal and touching times come up often.
-            const TDateTime base = DateTime::encode(2024, 3, 4);
+            const SerialDateTime base = DateTime::encode(2024, 3, 4);
             r.Start = base + m_random.bounded(300) * DateTime::OneQuarterHour;
             switch (m_random.bounded(10)) {
             case 0:
@@ -543,7 +543,7 @@ void TestConsistence::unreadableWorkersFileCountsAsEmpty()
     box.setPlainText(QStringLiteral("alt"));
     // Emptying the box happens inside the section: one hour passes there.
     Profiler::reset();
-    const TDateTime t0 = DateTime::encode(2024, 3, 4, 8);
+    const SerialDateTime t0 = DateTime::encode(2024, 3, 4, 8);
     Clock::setFixed(t0);
     connect(&box, &QPlainTextEdit::textChanged, this, [t0] { Clock::setFixed(t0 + DateTime::OneHour); });
     QStringList reports;

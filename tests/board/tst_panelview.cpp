@@ -14,17 +14,17 @@
 
 namespace {
 
-TDateTime axisStart()
+SerialDateTime axisStart()
 {
     return DateTime::encode(2026, 3, 2);
 }
 
-TDateTime at(int day, int hour, int minute = 0)
+SerialDateTime at(int day, int hour, int minute = 0)
 {
     return axisStart() + day + DateTime::encodeTime(hour, minute);
 }
 
-QString timeText(TDateTime t)
+QString timeText(SerialDateTime t)
 {
     return t == 0.0 ? QStringLiteral("-") : DateTime::dateTimeText(t);
 }

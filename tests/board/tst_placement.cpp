@@ -10,12 +10,12 @@
 namespace {
 
 // A function, not a constant: the date conversion is not ready during static initialisation.
-TDateTime axisStart()
+SerialDateTime axisStart()
 {
     return DateTime::encode(2026, 3, 2);
 }
 
-TDateTime at(int day, int hour, int minute = 0, int second = 0)
+SerialDateTime at(int day, int hour, int minute = 0, int second = 0)
 {
     return axisStart() + day + DateTime::encodeTime(hour, minute, second);
 }
@@ -71,8 +71,8 @@ void TestPlacement::cleanup()
 
 void TestPlacement::roundToHour_data()
 {
-    QTest::addColumn<TDateTime>("time");
-    QTest::addColumn<TDateTime>("expected");
+    QTest::addColumn<SerialDateTime>("time");
+    QTest::addColumn<SerialDateTime>("expected");
 
     // clang-format off
     QTest::newRow("10:29:29")     << at(0, 10, 29, 29)                        << at(0, 10);
@@ -91,16 +91,16 @@ void TestPlacement::roundToHour_data()
 
 void TestPlacement::roundToHour()
 {
-    QFETCH(TDateTime, time);
-    QFETCH(TDateTime, expected);
-    QCOMPARE(DateTime::dateTimeText(RoundToHour(time)), DateTime::dateTimeText(expected));
-    QCOMPARE(RoundToHour(time), expected);
+    QFETCH(SerialDateTime, time);
+    QFETCH(SerialDateTime, expected);
+    QCOMPARE(DateTime::dateTimeText(::roundToHour(time)), DateTime::dateTimeText(expected));
+    QCOMPARE(::roundToHour(time), expected);
 }
 
 void TestPlacement::placesByTimes_data()
 {
-    QTest::addColumn<TDateTime>("start");
-    QTest::addColumn<TDateTime>("stop");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
     QTest::addColumn<int>("tag");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<int>("left");  // -1: not checked
@@ -120,8 +120,8 @@ void TestPlacement::placesByTimes_data()
 
 void TestPlacement::placesByTimes()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
     QFETCH(int, tag);
     QFETCH(bool, visible);
     QFETCH(int, left);
@@ -191,12 +191,12 @@ void TestPlacement::snapsToRows()
 
 void TestPlacement::derivesMissingTimes_data()
 {
-    QTest::addColumn<TDateTime>("start"); // 0: cleared
-    QTest::addColumn<TDateTime>("stop");  // 0: cleared
+    QTest::addColumn<SerialDateTime>("start"); // 0: cleared
+    QTest::addColumn<SerialDateTime>("stop");  // 0: cleared
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("width");
-    QTest::addColumn<TDateTime>("derivedStart");
-    QTest::addColumn<TDateTime>("derivedStop");
+    QTest::addColumn<SerialDateTime>("derivedStart");
+    QTest::addColumn<SerialDateTime>("derivedStop");
     QTest::addColumn<int>("placedLeft");
     QTest::addColumn<int>("placedWidth");
 
@@ -218,12 +218,12 @@ void TestPlacement::derivesMissingTimes_data()
 
 void TestPlacement::derivesMissingTimes()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
     QFETCH(int, left);
     QFETCH(int, width);
-    QFETCH(TDateTime, derivedStart);
-    QFETCH(TDateTime, derivedStop);
+    QFETCH(SerialDateTime, derivedStart);
+    QFETCH(SerialDateTime, derivedStop);
     QFETCH(int, placedLeft);
     QFETCH(int, placedWidth);
 
@@ -361,7 +361,7 @@ void TestPlacement::profilerStoppedWhenHookThrows()
     h.board.AxisStart = axisStart();
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
-    const TDateTime t0 = Clock::now();
+    const SerialDateTime t0 = Clock::now();
     h.hooks.OnFilter = [t0](QObject *) {
         Clock::setFixed(t0 + 1.0);
         throw std::runtime_error("filter failed");
@@ -429,13 +429,14 @@ void TestPlacement::closedFormMatchesColumnScan()
             h->board.AxisStart = axisStart() + trial % 7 * 0.37;
         }
         for (int i = 0; i < orders; ++i) {
-            const TDateTime start = randomTime(closed);
+            const SerialDateTime start = randomTime(closed);
             // mostly after the start; sometimes equal, reversed within or beyond the scans' slack, or unset
             const int stopKind = kind(random);
-            const TDateTime stop = stopKind == 0   ? start
-                                   : stopKind == 1 ? randomTime(closed)
-                                   : start == 0.0  ? 0.0
-                                                   : start + std::uniform_real_distribution<double>(-0.3, 5.0)(random);
+            const SerialDateTime stop = stopKind == 0   ? start
+                                        : stopKind == 1 ? randomTime(closed)
+                                        : start == 0.0
+                                            ? 0.0
+                                            : start + std::uniform_real_distribution<double>(-0.3, 5.0)(random);
             const int left = std::uniform_int_distribution<int>(-50, 3000)(random);
             for (BoardHarness *h : {&closed, &literal}) {
                 Order &order = h->addOrder(start, stop, 65 + 80 * i);

@@ -23,8 +23,8 @@ namespace {
 
 struct Order
 {
-    TDateTime start = DateTime::encode(2024, 3, 5, 14, 37);
-    TDateTime stop = DateTime::encode(2024, 3, 7, 16, 0);
+    SerialDateTime start = DateTime::encode(2024, 3, 5, 14, 37);
+    SerialDateTime stop = DateTime::encode(2024, 3, 7, 16, 0);
     int color = 0x0000FF; // red
     QString worker = QStringLiteral("Hans-Udo, Vera");
     QString workToDo = QStringLiteral("Müller: Dach");
@@ -91,7 +91,7 @@ private Q_SLOTS:
 private:
     // Runs editOrder on the order with an action on the shown dialog.
     int edit(Order &order, const std::function<void(OrderDialog *)> &action, bool useGivenTimes = false,
-             TDateTime startTime = 0.0, TDateTime stopTime = 0.0);
+             SerialDateTime startTime = 0.0, SerialDateTime stopTime = 0.0);
     QString workersFile() const { return m_settings + QStringLiteral("WORKERS.INI"); }
 
     std::unique_ptr<TestHome> m_home;
@@ -119,7 +119,7 @@ void TestOrderDialog::cleanup()
 }
 
 int TestOrderDialog::edit(Order &order, const std::function<void(OrderDialog *)> &action, bool useGivenTimes,
-                          TDateTime startTime, TDateTime stopTime)
+                          SerialDateTime startTime, SerialDateTime stopTime)
 {
     auto driver = ModalDriver::when<OrderDialog>(action);
     const int result = m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, startTime,

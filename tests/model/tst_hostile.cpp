@@ -24,7 +24,7 @@ struct Loaded
 
 void load(Loaded &loaded, const QString &path)
 {
-    TDateTime axisStart = DateTime::encode(2026, 12, 14);
+    SerialDateTime axisStart = DateTime::encode(2026, 12, 14);
     loaded.result =
         OrderFile::load(path, 2, axisStart, [&](const Order::Values &v) { loaded.orders.create(nullptr, v, {}); });
 }

@@ -54,8 +54,8 @@ struct Fixture
     QStringList log;
     OrderList orders;
     int archiveFilter = ArchiveFilterRegular;
-    TDateTime workStart = 7.0 / 24.0;
-    TDateTime workStop = 17.0 / 24.0;
+    SerialDateTime workStart = 7.0 / 24.0;
+    SerialDateTime workStop = 17.0 / 24.0;
 
     Order::ViewFactory factory()
     {
@@ -406,7 +406,7 @@ void TestOrder::snapToRows()
     QFETCH(int, height);
     QFETCH(int, expectedTop);
     QFETCH(int, expectedHeight);
-    SnapToRows(top, height);
+    ::snapToRows(top, height);
     QCOMPARE(top, expectedTop);
     QCOMPARE(height, expectedHeight);
 }

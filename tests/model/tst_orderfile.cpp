@@ -14,10 +14,10 @@ struct Loaded
 {
     OrderList orders;
     OrderFile::LoadResult result;
-    TDateTime axisStart = 0.0;
+    SerialDateTime axisStart = 0.0;
 };
 
-void loadInto(Loaded &loaded, const QString &path, int filter, TDateTime axisStart = 50000.0)
+void loadInto(Loaded &loaded, const QString &path, int filter, SerialDateTime axisStart = 50000.0)
 {
     loaded.axisStart = axisStart;
     loaded.result = OrderFile::load(path, filter, loaded.axisStart,

@@ -20,16 +20,16 @@ private Q_SLOTS:
 
 void TestPanelText::orderText_data()
 {
-    QTest::addColumn<TDateTime>("start");
-    QTest::addColumn<TDateTime>("stop");
-    QTest::addColumn<TDateTime>("workStart");
-    QTest::addColumn<TDateTime>("workStop");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
+    QTest::addColumn<SerialDateTime>("workStart");
+    QTest::addColumn<SerialDateTime>("workStop");
     QTest::addColumn<QString>("worker");
     QTest::addColumn<QString>("work");
     QTest::addColumn<QString>("expected");
 
-    const TDateTime f7 = 7.0 / 24.0;
-    const TDateTime t17 = 17.0 / 24.0;
+    const SerialDateTime f7 = 7.0 / 24.0;
+    const SerialDateTime t17 = 17.0 / 24.0;
     // 14 December 2026 is a Monday.
     // clang-format off
     QTest::newRow("example")
@@ -86,10 +86,10 @@ void TestPanelText::orderText_data()
 // The text as the order builds it, with the working day fetched through OnGetWorkTime.
 void TestPanelText::orderText()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
-    QFETCH(TDateTime, workStart);
-    QFETCH(TDateTime, workStop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
+    QFETCH(SerialDateTime, workStart);
+    QFETCH(SerialDateTime, workStop);
     QFETCH(QString, worker);
     QFETCH(QString, work);
     QFETCH(QString, expected);
@@ -117,14 +117,14 @@ void TestPanelText::orderText()
 
 void TestPanelText::workingHours_data()
 {
-    QTest::addColumn<TDateTime>("start");
-    QTest::addColumn<TDateTime>("stop");
-    QTest::addColumn<TDateTime>("workStart");
-    QTest::addColumn<TDateTime>("workStop");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
+    QTest::addColumn<SerialDateTime>("workStart");
+    QTest::addColumn<SerialDateTime>("workStop");
     QTest::addColumn<double>("hours");
 
-    const TDateTime f7 = 7.0 / 24.0;
-    const TDateTime t17 = 17.0 / 24.0;
+    const SerialDateTime f7 = 7.0 / 24.0;
+    const SerialDateTime t17 = 17.0 / 24.0;
     // clang-format off
     QTest::newRow("inside one day")       << encode(2026, 12, 14, 8)  << encode(2026, 12, 14, 9)  << f7 << t17 << 1.0;
     QTest::newRow("start at day end")     << encode(2026, 12, 14, 17) << encode(2026, 12, 15, 8)  << f7 << t17 << 1.0;
@@ -138,10 +138,10 @@ void TestPanelText::workingHours_data()
 
 void TestPanelText::workingHours()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
-    QFETCH(TDateTime, workStart);
-    QFETCH(TDateTime, workStop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
+    QFETCH(SerialDateTime, workStart);
+    QFETCH(SerialDateTime, workStop);
     QFETCH(double, hours);
     const double h = PanelText::workingHours(start, stop, workStart, workStop);
     QVERIFY2(qAbs(h - hours) < 1e-6, qPrintable(QString::number(h, 'g', 12)));

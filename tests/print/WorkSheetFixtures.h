@@ -13,7 +13,8 @@
 
 struct WorkSheetOrders
 {
-    Order &add(const QString &worker, TDateTime start, TDateTime stop, const QString &workToDo, bool archived = false)
+    Order &add(const QString &worker, SerialDateTime start, SerialDateTime stop, const QString &workToDo,
+               bool archived = false)
     {
         Order::Values values;
         values.start = start;
@@ -26,7 +27,7 @@ struct WorkSheetOrders
     }
 
     // count orders of one worker, a day apart from the given start, each two hours long.
-    void addSeries(const QString &worker, TDateTime firstStart, int count)
+    void addSeries(const QString &worker, SerialDateTime firstStart, int count)
     {
         for (int i = 0; i < count; ++i)
             add(worker, firstStart + i, firstStart + i + 2 * DateTime::OneHour,

@@ -10,10 +10,10 @@
 namespace {
 
 // The period bounds as the worksheet window holds them: Sunday 21 and Sunday 28 December 2025 at 13:08:48.742.
-const TDateTime First = DateTime::encode(2025, 12, 21) + WorkSheetDialog::BoundTimeOfDay;
-const TDateTime Second = DateTime::encode(2025, 12, 28) + WorkSheetDialog::BoundTimeOfDay;
+const SerialDateTime First = DateTime::encode(2025, 12, 21) + WorkSheetDialog::BoundTimeOfDay;
+const SerialDateTime Second = DateTime::encode(2025, 12, 28) + WorkSheetDialog::BoundTimeOfDay;
 
-TDateTime at(int day, int hour, int minute = 0, int second = 0, int msec = 0)
+SerialDateTime at(int day, int hour, int minute = 0, int second = 0, int msec = 0)
 {
     return DateTime::encode(2025, 12, day, hour, minute, second, msec);
 }
@@ -35,8 +35,8 @@ class TestWorkSheetComposition : public QObject
 private Q_SLOTS:
     void selectionAtTheBounds_data()
     {
-        QTest::addColumn<TDateTime>("start");
-        QTest::addColumn<TDateTime>("stop");
+        QTest::addColumn<SerialDateTime>("start");
+        QTest::addColumn<SerialDateTime>("stop");
         QTest::addColumn<bool>("listed");
 
         QTest::newRow("ends before the first bound's time") << at(20, 8) << at(21, 13, 8, 48, 741) << false;
@@ -51,8 +51,8 @@ private Q_SLOTS:
 
     void selectionAtTheBounds()
     {
-        QFETCH(TDateTime, start);
-        QFETCH(TDateTime, stop);
+        QFETCH(SerialDateTime, start);
+        QFETCH(SerialDateTime, stop);
         QFETCH(bool, listed);
         WorkSheetOrders o;
         o.add(QStringLiteral("Klaus"), start, stop, QStringLiteral("Dach"));
@@ -101,7 +101,7 @@ private Q_SLOTS:
             OrderFile::save(file, 2, written.orders);
         }
         WorkSheetOrders loaded;
-        TDateTime axis = at(1, 0);
+        SerialDateTime axis = at(1, 0);
         OrderFile::load(file, filter, axis, [&](const Order::Values &v) { loaded.orders.create({}, v, {}); });
         const auto records = WorkSheetComposition::collect(loaded.orders, QStringLiteral("Klaus"), First, Second);
         QCOMPARE(texts(records), listed);

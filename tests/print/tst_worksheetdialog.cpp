@@ -192,7 +192,7 @@ private Q_SLOTS:
         WorkSheetDialog form;
         WorkSheetOrders o;
         // daily orders from 1 December after the bounds' time of day; "Aktueller Monat" holds them all
-        const TDateTime first = DateTime::encode(2025, 12, 1, 14);
+        const SerialDateTime first = DateTime::encode(2025, 12, 1, 14);
         o.addSeries("Kurt", first, 20);
         o.addSeries("Egon", first, 3);
         o.addSeries("Anna", first, 16);

@@ -185,7 +185,7 @@ private Q_SLOTS:
             printer.setOutputFileName(pdf);
             return accepted;
         });
-        WorkSheetPrintJob::PrintWorkSheets(threeWorkers(), QImage(background.path()), nullptr);
+        WorkSheetPrintJob::printWorkSheets(threeWorkers(), QImage(background.path()), nullptr);
         QCOMPARE(title, QStringLiteral("Drucke Arbeitsblätter ..."));
         QCOMPARE(orientation, QPageLayout::Portrait);
         QCOMPARE(QFile::exists(pdf), accepted);

@@ -41,7 +41,7 @@ private Q_SLOTS:
 
     void versionTexts()
     {
-        const VersionInfo info = GetVersionInfo();
+        const VersionInfo info = versionInfo();
         QCOMPARE(info.FileVersion, QStringLiteral("1.0.3.1"));
         QCOMPARE(info.ProductVersion, QStringLiteral("1.0.3.1"));
         QCOMPARE(info.ProductName, QStringLiteral("Dorvelin"));
@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(bool, allowed);
-        QCOMPARE(FetchAllowed(QUrl(url)), allowed);
+        QCOMPARE(::fetchAllowed(QUrl(url)), allowed);
     }
 
     // One run of the service against a loopback server, ticked by hand: the first tick starts the fetch, the
@@ -204,7 +204,7 @@ private Q_SLOTS:
     {
         TestHome home;
         LoopbackHttpServer server(LoopbackHttpServer::answer("200 OK", "Hallo"));
-        const FetchResult result = FetchUrlText(server.base() + MessageThread::messagePath(QStringLiteral("1.0.3.1")));
+        const FetchResult result = fetchUrlText(server.base() + MessageThread::messagePath(QStringLiteral("1.0.3.1")));
         QVERIFY(result.ok);
         QCOMPARE(result.text, QStringLiteral("Hallo"));
         QCOMPARE(server.requests().size(), 1);

@@ -80,12 +80,12 @@ public:
     }
 
     // Board moment of day d after the axis start at the given time.
-    TDateTime at(int day, int hour, int minute = 0) const
+    SerialDateTime at(int day, int hour, int minute = 0) const
     {
         return board.AxisStart + day + DateTime::encodeTime(hour, minute);
     }
 
-    Order &addOrder(TDateTime start, TDateTime stop, int top = 65, int height = 79,
+    Order &addOrder(SerialDateTime start, SerialDateTime stop, int top = 65, int height = 79,
                     const QString &worker = QStringLiteral("Egon"),
                     const QString &workToDo = QStringLiteral("Müller, Küche"))
     {
@@ -161,7 +161,7 @@ public:
     std::vector<Call> calls;
     bool recordFilter = false;
     int archiveFilter = ArchiveFilterRegular;
-    TDateTime workFrom = DateTime::encodeTime(7, 0);
-    TDateTime workTo = DateTime::encodeTime(17, 0);
+    SerialDateTime workFrom = DateTime::encodeTime(7, 0);
+    SerialDateTime workTo = DateTime::encodeTime(17, 0);
     int redrawCount = 0;
 };

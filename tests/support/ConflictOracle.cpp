@@ -7,10 +7,10 @@ namespace {
 
 bool literalOverlap(const ConflictRecord &first, const ConflictRecord &second)
 {
-    const TDateTime s1 = first.Start;
-    const TDateTime e1 = first.Stop;
-    const TDateTime s2 = second.Start;
-    const TDateTime e2 = second.Stop;
+    const SerialDateTime s1 = first.Start;
+    const SerialDateTime e1 = first.Stop;
+    const SerialDateTime s2 = second.Start;
+    const SerialDateTime e2 = second.Stop;
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 

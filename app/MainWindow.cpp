@@ -149,9 +149,9 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     setMinimumSize(640, 480);
 
     // The starting span, until the stored view is restored.
-    m_board.TimeSpanKind = 1;
-    m_board.SpanScale = 0.0;
-    m_board.SpanQuarterHours = 4032.0;
+    m_board.timeSpanKind = 1;
+    m_board.spanScale = 0.0;
+    m_board.spanQuarterHours = 4032.0;
 
     buildLayout();
 
@@ -571,7 +571,7 @@ bool MainWindow::loadOrders(int filter)
     m_maxLabelNumber = 0;
     // stays so when the load throws
     m_orderFileState = OrderFileState::Unreadable;
-    const OrderFile::LoadResult result = OrderFile::load(m_folders.ordersFile(), filter, m_board.AxisStart,
+    const OrderFile::LoadResult result = OrderFile::load(m_folders.ordersFile(), filter, m_board.axisStart,
                                                          [this](const Order::Values &values) { createOrder(values); });
     m_maxLabelNumber = result.maxLabelNumber;
     m_history->dropStepsOfUnloadedOrders();
@@ -751,8 +751,8 @@ void MainWindow::showEarlierPeriod()
 
 void MainWindow::showToday()
 {
-    if (m_board.TodayScrollPos > 0) {
-        m_scrollBox->horizontalScrollBar()->setValue(m_board.TodayScrollPos);
+    if (m_board.todayScrollPos > 0) {
+        m_scrollBox->horizontalScrollBar()->setValue(m_board.todayScrollPos);
         return;
     }
     m_board.axisToYesterday(Clock::now());
@@ -785,14 +785,14 @@ int MainWindow::horizontalExtent() const
 
 void MainWindow::redrawBoard(RedrawCause cause)
 {
-    m_board.VisibleWidth = m_scrollBox->width();
+    m_board.visibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_folders.workersFile()))
         refreshWorkerListWidget();
     applyWorkerFilter(m_orders, m_workers);
     m_board.updateScale();
-    if (m_board.PixelsPerQuarterHour <= 0.0)
+    if (m_board.pixelsPerQuarterHour <= 0.0)
         return;
-    m_board.AxisMargin = 6;
+    m_board.axisMargin = 6;
 
     PlacementContext placement{
         m_board,
@@ -810,8 +810,8 @@ void MainWindow::redrawBoard(RedrawCause cause)
     }
     // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
     // must not, or it would always be a little wider than what can be seen.
-    const int panelsRight = m_board.BoardWidth;
-    m_board.BoardWidth = std::max(m_board.BoardWidth, m_board.VisibleWidth);
+    const int panelsRight = m_board.boardWidth;
+    m_board.boardWidth = std::max(m_board.boardWidth, m_board.visibleWidth);
 
     {
         const ProfilerScope graph("DoGraph");
@@ -820,7 +820,7 @@ void MainWindow::redrawBoard(RedrawCause cause)
             lowest = std::max(lowest, order->top() + order->height() + 1);
         const QSize picture = pictureSize(panelsRight, lowest);
         const BoardPicture before = m_canvas->picture();
-        m_board.TodayScrollPos =
+        m_board.todayScrollPos =
             m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
         m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
         // the panels repaint themselves where they changed; the picture only when it did

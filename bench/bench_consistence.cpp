@@ -55,10 +55,10 @@ Board makeBoard(int orderCount, quint32 seed)
                 names.append(name);
         }
         ConflictRecord r;
-        r.Worker = names.join(QStringLiteral(", "));
-        r.WorkToDo = QStringLiteral("Kunde %1: Bad fliesen").arg(i);
-        r.Start = first + random.bounded(182) + (28 + random.bounded(40)) * DateTime::OneQuarterHour;
-        r.Stop = r.Start + random.bounded(8, 193) * DateTime::OneQuarterHour;
+        r.worker = names.join(QStringLiteral(", "));
+        r.workToDo = QStringLiteral("Kunde %1: Bad fliesen").arg(i);
+        r.start = first + random.bounded(182) + (28 + random.bounded(40)) * DateTime::OneQuarterHour;
+        r.stop = r.start + random.bounded(8, 193) * DateTime::OneQuarterHour;
         board.records.push_back(r);
     }
     return board;
@@ -100,10 +100,10 @@ void run(int orderCount, int fastRuns, int literalRuns)
     OrderList orders;
     for (const ConflictRecord &r : board.records) {
         Order::Values values;
-        values.worker = r.Worker;
-        values.workToDo = r.WorkToDo;
-        values.start = r.Start;
-        values.stop = r.Stop;
+        values.worker = r.worker;
+        values.workToDo = r.workToDo;
+        values.start = r.start;
+        values.stop = r.stop;
         orders.create({}, values, {});
     }
     const MessageDialogSeam::ScopedAnswerer answerer(

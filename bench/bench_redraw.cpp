@@ -61,7 +61,7 @@ struct Board
             window->resize(window->width() + 1900 - box->width(), 900);
             QApplication::processEvents();
         }
-        while (window->board().PixelsPerQuarterHour <= 0.0)
+        while (window->board().pixelsPerQuarterHour <= 0.0)
             QApplication::processEvents();
     }
 
@@ -91,7 +91,7 @@ void timeRedraw(int orderCount)
         Profiler::reset();
     }
     std::printf("redraw %6d orders, 50 workers, board %d px: median %8.2f ms (min %.2f, max %.2f)\n", orderCount,
-                board.window->board().VisibleWidth, ms[ms.size() / 2], ms.front(), ms.back());
+                board.window->board().visibleWidth, ms[ms.size() / 2], ms.front(), ms.back());
 }
 
 } // namespace
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
         board.window->update();
         QApplication::processEvents();
         std::printf("%s: board width %d px, peak %ld kB\n", far ? "with the order two years ahead" : "without it",
-                    board.window->board().BoardWidth, peakKilobytes());
+                    board.window->board().boardWidth, peakKilobytes());
         return 0;
     }
     if (args.contains(QStringLiteral("--memory"))) {

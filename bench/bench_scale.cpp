@@ -81,7 +81,7 @@ struct Child
         window = std::make_unique<MainWindow>(orders, folders);
         window->resize(width, height);
         window->show();
-        while (window->board().PixelsPerQuarterHour <= 0.0)
+        while (window->board().pixelsPerQuarterHour <= 0.0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
     }

@@ -27,12 +27,12 @@ int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, Ser
                           int selectedViewIndex)
 {
     ProfilerStart("Bitmap");
-    m_width = std::max(0, state.BoardWidth);
+    m_width = std::max(0, state.boardWidth);
     m_height = std::max(0, height);
-    m_margin = state.AxisMargin;
-    m_timeSpanKind = state.TimeSpanKind;
-    m_axisStart = state.AxisStart;
-    m_pixelsPerQuarterHour = state.PixelsPerQuarterHour;
+    m_margin = state.axisMargin;
+    m_timeSpanKind = state.timeSpanKind;
+    m_axisStart = state.axisStart;
+    m_pixelsPerQuarterHour = state.pixelsPerQuarterHour;
     m_pixelsPerDay = state.pixelsPerDay();
     m_firstStageEnd = 0;
     m_patternStart = 0;
@@ -84,7 +84,7 @@ int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, Ser
 
     const ViewKind &kind = viewKind(m_timeSpanKind);
     m_markPeriod = m_pixelsPerQuarterHour * kind.markPeriodQuarterHours /
-                   (state.SpanQuarterHours / static_cast<double>(state.VisibleWidth));
+                   (state.spanQuarterHours / static_cast<double>(state.visibleWidth));
 
     ProfilerStart("Case");
     if (selectedViewIndex >= 0 && selectedViewIndex < ViewKindCount)

@@ -34,7 +34,7 @@ public:
     // The shading's first stretch ends at this many colour changes; the rest of the width repeats it.
     static constexpr int ShadingChanges = 40;
 
-    // Works out the picture for the given board state (AxisMargin, PixelsPerQuarterHour and BoardWidth
+    // Works out the picture for the given board state (axisMargin, pixelsPerQuarterHour and boardWidth
     // as the redraw left them) and working hours. Reads the clock once. Returns the scroll
     // position of the last now column minus one day, or -1 when the now band is not on the picture.
     int rebuild(const BoardState &state, SerialDateTime workStart, SerialDateTime workStop, int height,

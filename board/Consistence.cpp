@@ -103,7 +103,7 @@ std::vector<std::vector<int>> membersPerWorker(const std::vector<ConflictRecord>
     std::vector<std::vector<int>> members(static_cast<std::size_t>(workers.size()));
     QHash<QString, std::vector<int>> workersOfText;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const QString &text = records[i].Worker;
+        const QString &text = records[i].worker;
         auto found = workersOfText.find(text);
         if (found == workersOfText.end())
             found = workersOfText.insert(text, finder.membersOf(text));
@@ -131,10 +131,10 @@ public:
             // Each part of the overlap test compares the two starts, so an order whose start is not a
             // number conflicts with nothing. One whose stop is not a number can only be the second order,
             // with its start inside the first one: its start alone stands for it.
-            if (std::isnan(r.Start) || std::isnan(r.Stop))
-                m_spans.push_back({r.Start, r.Start});
+            if (std::isnan(r.start) || std::isnan(r.stop))
+                m_spans.push_back({r.start, r.start});
             else
-                m_spans.push_back({std::min(r.Start, r.Stop), std::max(r.Start, r.Stop)});
+                m_spans.push_back({std::min(r.start, r.stop), std::max(r.start, r.stop)});
         }
     }
 
@@ -201,17 +201,17 @@ QString conflictMessage()
 
 bool ordersOverlap(const ConflictRecord &first, const ConflictRecord &second)
 {
-    const SerialDateTime s1 = first.Start;
-    const SerialDateTime e1 = first.Stop;
-    const SerialDateTime s2 = second.Start;
-    const SerialDateTime e2 = second.Stop;
+    const SerialDateTime s1 = first.start;
+    const SerialDateTime e1 = first.stop;
+    const SerialDateTime s2 = second.start;
+    const SerialDateTime e2 = second.stop;
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 
 QString conflictBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second)
 {
-    return reportBlock(worker, first.WorkToDo, DateTime::dateTimeText(first.Start), second.WorkToDo,
-                       DateTime::dateTimeText(second.Start));
+    return reportBlock(worker, first.workToDo, DateTime::dateTimeText(first.start), second.workToDo,
+                       DateTime::dateTimeText(second.start));
 }
 
 std::vector<ConflictRecord> conflictRecords(const OrderList &orders)
@@ -246,7 +246,7 @@ void forEachConflict(const std::vector<ConflictRecord> &records, const QStringLi
     const auto startText = [&](int i) -> const QString & {
         QString &text = startTexts[static_cast<std::size_t>(i)];
         if (text.isNull())
-            text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].Start);
+            text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].start);
         return text;
     };
     const std::vector<Conflict> conflicts = search.takeConflicts();
@@ -268,7 +268,7 @@ QStringList findConflictBlocks(const std::vector<ConflictRecord> &records, const
         void operator()(const QString &worker, const ConflictRecord &first, const ConflictRecord &second,
                         const QString &firstStart, const QString &secondStart)
         {
-            blocks.append(reportBlock(worker, first.WorkToDo, firstStart, second.WorkToDo, secondStart));
+            blocks.append(reportBlock(worker, first.workToDo, firstStart, second.workToDo, secondStart));
         }
     } collect;
     forEachConflict(records, workers, collect);
@@ -288,19 +288,19 @@ QString conflictText(const std::vector<ConflictRecord> &records, const QStringLi
         {
             if (text.isNull())
                 text.reserve(static_cast<qsizetype>(blocks) *
-                             (WorkerLine.size() + worker.size() + OrdersLine.size() + first.WorkToDo.size() +
-                              2 * StartLine.size() + 2 * firstStart.size() + AndLine.size() + second.WorkToDo.size() +
+                             (WorkerLine.size() + worker.size() + OrdersLine.size() + first.workToDo.size() +
+                              2 * StartLine.size() + 2 * firstStart.size() + AndLine.size() + second.workToDo.size() +
                               EndLine.size() + 8));
             else
                 text += QLatin1Char('\n');
             text += WorkerLine;
             text += worker;
             text += OrdersLine;
-            text += first.WorkToDo;
+            text += first.workToDo;
             text += StartLine;
             text += firstStart;
             text += AndLine;
-            text += second.WorkToDo;
+            text += second.workToDo;
             text += StartLine;
             text += secondStart;
             text += EndLine;

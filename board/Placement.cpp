@@ -19,7 +19,7 @@ constexpr double ColumnRange = 4.0 * PlacementColumnLimit * PlacementColumnLimit
 // x(t) of the scan bounds: the column of t from the time origin, rounded halves to even.
 qint64 column(const BoardState &board, SerialDateTime t)
 {
-    const double x = std::nearbyint((t - board.AxisStart) * board.pixelsPerDay());
+    const double x = std::nearbyint((t - board.axisStart) * board.pixelsPerDay());
     if (std::isnan(x))
         return 0;
     return static_cast<qint64>(std::clamp(x, -ColumnRange, ColumnRange));
@@ -68,7 +68,7 @@ void scanBackward(BoardState &board, Order &order, qint64 first, qint64 last)
 // The moment of column c, computed exactly as the column scan computes it.
 SerialDateTime columnTime(const BoardState &board, qint64 c)
 {
-    return board.AxisStart + static_cast<double>(c) / board.pixelsPerDay();
+    return board.axisStart + static_cast<double>(c) / board.pixelsPerDay();
 }
 
 // The first column in [from, to) for which isPast holds, or to; isPast must hold for a tail of the range.
@@ -93,8 +93,8 @@ void placeStart(BoardState &board, Order &order, qint64 first, qint64 last)
     const SerialDateTime s = order.start();
     const qint64 firstAfter = firstColumnWhere(first, last, [&](qint64 c) { return columnTime(board, c) > s; });
     if (firstAfter > first && order.tag() == TagNormal) {
-        if (s > board.AxisStart) {
-            order.setLeft(clampToInt(firstAfter - 1 + board.AxisMargin));
+        if (s > board.axisStart) {
+            order.setLeft(clampToInt(firstAfter - 1 + board.axisMargin));
         } else {
             order.setVisible(false);
             order.setTag(TagOutOfView);
@@ -114,9 +114,9 @@ void placeStop(BoardState &board, Order &order, qint64 first, qint64 last)
     const qint64 stopColumn =
         firstColumnWhere(first + 1, last + 1, [&](qint64 c) { return !(columnTime(board, c) <= e); }) - 1;
     if (stopColumn > first && order.tag() == TagNormal) {
-        order.setWidth(clampToInt(stopColumn + board.AxisMargin - order.left()));
-        if (board.BoardWidth < order.left() + order.width())
-            board.BoardWidth = order.left() + order.width();
+        order.setWidth(clampToInt(stopColumn + board.axisMargin - order.left()));
+        if (board.boardWidth < order.left() + order.width())
+            board.boardWidth = order.left() + order.width();
     }
     if (last > first && order.tag() == TagOutOfView)
         order.setVisible(false);
@@ -163,7 +163,7 @@ bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
     if (context.beginPlacement)
         context.beginPlacement();
     if (depth == 0)
-        board.BoardWidth = 0;
+        board.boardWidth = 0;
 
     // By index and re-checked each time: the nested pass lets events run, which may change the list.
     for (int i = 0; i < context.orders.size(); ++i) {
@@ -203,8 +203,8 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
     const SerialDateTime s = order.start();
     const SerialDateTime e = order.stop();
     const double perDay = board.pixelsPerDay();
-    const SerialDateTime t = board.AxisStart + static_cast<double>(c) / perDay;
-    const SerialDateTime tEdge = board.AxisStart + static_cast<double>(c - board.AxisMargin) / perDay;
+    const SerialDateTime t = board.axisStart + static_cast<double>(c) / perDay;
+    const SerialDateTime tEdge = board.axisStart + static_cast<double>(c - board.axisMargin) / perDay;
     prepare.stop();
 
     if (direction == ScanDirection::Forward) {
@@ -213,8 +213,8 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
             if (t > s) {
                 order.setVisible(order.tag() == TagNormal);
             } else if (order.tag() == TagNormal) {
-                if (s > board.AxisStart) {
-                    order.setLeft(clampToInt(c + board.AxisMargin));
+                if (s > board.axisStart) {
+                    order.setLeft(clampToInt(c + board.axisMargin));
                 } else {
                     startFound = true;
                     order.setVisible(false);
@@ -233,9 +233,9 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
             if (t <= e) {
                 stopFound = true;
                 if (order.tag() == TagNormal) {
-                    order.setWidth(clampToInt(c + board.AxisMargin - order.left()));
-                    if (board.BoardWidth < order.left() + order.width())
-                        board.BoardWidth = order.left() + order.width();
+                    order.setWidth(clampToInt(c + board.axisMargin - order.left()));
+                    if (board.boardWidth < order.left() + order.width())
+                        board.boardWidth = order.left() + order.width();
                 }
             }
         } else if (std::abs(c - (order.left() + order.width())) < 2) {

@@ -8,8 +8,8 @@
 // the conflict check and the worksheets.
 struct ConflictRecord
 {
-    QString Worker;
-    SerialDateTime Start = 0.0;
-    SerialDateTime Stop = 0.0;
-    QString WorkToDo;
+    QString worker;
+    SerialDateTime start = 0.0;
+    SerialDateTime stop = 0.0;
+    QString workToDo;
 };

@@ -27,7 +27,7 @@ void exchangeSort(std::vector<ConflictRecord> &records)
     while (a < count) {
         std::size_t b = a;
         while (b < count) {
-            if (records[b].Start < records[a].Start) {
+            if (records[b].start < records[a].start) {
                 std::swap(records[a], records[b]);
                 b = a;
                 a = 0;

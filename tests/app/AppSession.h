@@ -46,7 +46,7 @@ struct Session
         window->setQuickHelpWindow(&helpWindow);
         window->resize(1300, 818);
         window->show();
-        QTRY_VERIFY(window->board().PixelsPerQuarterHour > 0.0);
+        QTRY_VERIFY(window->board().pixelsPerQuarterHour > 0.0);
     }
 
     QStringList texts() const

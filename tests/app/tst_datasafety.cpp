@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path));
         s.start();
         QCOMPARE(s.orders.size(), 2);
-        QCOMPARE(s.window->board().TimeSpanKind, 5);
+        QCOMPARE(s.window->board().timeSpanKind, 5);
         for (int i = 0; i < 3; ++i)
             s.window->redrawBoard(MainWindow::RedrawCause::Recheck);
         s.orders.at(0).setWorkToDo(QStringLiteral("geändert"));

@@ -40,8 +40,8 @@ private Q_SLOTS:
             QCOMPARE((order->top() - 65) % 80, 0);
         }
         // the stored default view "Wochenansicht (4 Wochen)"
-        QCOMPARE(s.window->board().TimeSpanKind, 5);
-        QCOMPARE(s.window->board().AxisStart, DateTime::encode(2026, 12, 14));
+        QCOMPARE(s.window->board().timeSpanKind, 5);
+        QCOMPARE(s.window->board().axisStart, DateTime::encode(2026, 12, 14));
 
         const QStringList written = IniFile(s.folders.workersFile()).sectionKeys(QStringLiteral("Workers"));
         QCOMPARE(written, s.window->workers().names());
@@ -65,7 +65,7 @@ private Q_SLOTS:
         Session s(DialogResult::No);
         s.start();
         QCOMPARE(s.orders.size(), 0);
-        QVERIFY(s.window->board().BoardWidth >= s.window->board().VisibleWidth);
+        QVERIFY(s.window->board().boardWidth >= s.window->board().visibleWidth);
         s.window->close();
         // the close saves even with nothing to save
         QVERIFY(QFile::exists(s.folders.ordersFile()));
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(s.texts(), QStringList{QStringLiteral("Es wurden keine Aufträge gefun")});
         QCOMPARE(s.window->findChild<QTimeEdit *>(QStringLiteral("dtpCalendarClientRightFrom"))->time(), QTime(6, 30));
         QCOMPARE(s.window->findChild<QTimeEdit *>(QStringLiteral("dtpCalendarClientRightTo"))->time(), QTime(17, 0));
-        QCOMPARE(s.window->board().TimeSpanKind, 7);
+        QCOMPARE(s.window->board().timeSpanKind, 7);
     }
 
     void archiveFilterSavesThenLoads()
@@ -154,21 +154,21 @@ private Q_SLOTS:
     {
         Session s(DialogResult::No);
         s.start();
-        const SerialDateTime start = s.window->board().AxisStart;
+        const SerialDateTime start = s.window->board().axisStart;
         const auto click = [&](const char *name) {
             QTest::mouseClick(s.window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
         };
         click("btnCalendarClientBottomClientRight");
-        QCOMPARE(s.window->board().AxisStart, start - 7);
-        QVERIFY(s.window->board().TodayScrollPos > 0);
+        QCOMPARE(s.window->board().axisStart, start - 7);
+        QVERIFY(s.window->board().todayScrollPos > 0);
         click("btnCalendarClientBottomClientLeft");
         click("btnCalendarClientBottomClientLeft");
-        QCOMPARE(s.window->board().AxisStart, start + 7);
+        QCOMPARE(s.window->board().axisStart, start + 7);
         // the now band is off the board: the centre button moves the axis back to yesterday
-        QCOMPARE(s.window->board().TodayScrollPos, -1);
+        QCOMPARE(s.window->board().todayScrollPos, -1);
         click("btnCalendarClientBottomClientRight1");
-        QCOMPARE(s.window->board().AxisStart, DateTime::encode(2026, 12, 14));
-        QVERIFY(s.window->board().TodayScrollPos > 0);
+        QCOMPARE(s.window->board().axisStart, DateTime::encode(2026, 12, 14));
+        QVERIFY(s.window->board().todayScrollPos > 0);
     }
 
     // A failed write of the order file is reported; the orders stay and the next save tries again.
@@ -267,7 +267,7 @@ private Q_SLOTS:
         if (!tall)
             QCOMPARE(picture->height(), box->viewport()->height());
         // the scale still spans the box's whole width
-        QCOMPARE(s.window->board().VisibleWidth, box->width());
+        QCOMPARE(s.window->board().visibleWidth, box->width());
     }
 
     void olderFileOffersBackupOnce()

@@ -36,13 +36,13 @@ BoardState boardState(int kind, int visibleWidth, double ppq, SerialDateTime axi
 {
     BoardState s;
     s.applyViewKind(kind - 1);
-    s.VisibleWidth = visibleWidth;
+    s.visibleWidth = visibleWidth;
     s.updateScale();
     if (ppq > 0)
-        s.PixelsPerQuarterHour = ppq;
-    s.AxisStart = axisStart;
-    s.AxisMargin = 6;
-    s.BoardWidth = boardWidth;
+        s.pixelsPerQuarterHour = ppq;
+    s.axisStart = axisStart;
+    s.axisMargin = 6;
+    s.boardWidth = boardWidth;
     return s;
 }
 
@@ -90,7 +90,7 @@ struct WorkRule
 
 WorkRule workRule(const BoardState &s, const QTime &from, const QTime &to)
 {
-    WorkRule rule{s.AxisStart, s.pixelsPerDay(), DateTime::encodeTime(from.hour(), from.minute()),
+    WorkRule rule{s.axisStart, s.pixelsPerDay(), DateTime::encodeTime(from.hour(), from.minute()),
                   DateTime::encodeTime(to.hour(), to.minute())};
     if (rule.from >= rule.to)
         rule.to = rule.from + DateTime::OneQuarterHour;
@@ -379,7 +379,7 @@ void TestBoardPicture::markColumns_data()
     QTest::addColumn<double>("ppq");
     QTest::addColumn<QList<int>>("expected"); // the first marks
 
-    // A mark stands on the first column j at which (j + 1) x PixelsPerQuarterHour reaches k periods.
+    // A mark stands on the first column j at which (j + 1) x pixelsPerQuarterHour reaches k periods.
     // clang-format off
     QTest::newRow("7 days, a day is 192 px")     << 7 << 1344  << 2.0 << QList<int>{0, 191, 383, 575, 767};
     QTest::newRow("4 weeks, a week is 336 px")   << 5 << 1344  << 0.5 << QList<int>{0, 335, 671, 1007};
@@ -494,7 +494,7 @@ void TestBoardPicture::dateLabelShowsDateSixPixelsRight()
     BoardPicture picture;
     picture.rebuild(s, DateTime::encodeTime(7, 0), DateTime::encodeTime(17, 0), Height, 6);
     QCOMPARE(picture.markColumns().at(1), 191);
-    QCOMPARE(DateTime::dateText(s.AxisStart + 191 / s.pixelsPerDay()), QStringLiteral("15.12.2026"));
+    QCOMPARE(DateTime::dateText(s.axisStart + 191 / s.pixelsPerDay()), QStringLiteral("15.12.2026"));
     QCOMPARE(picture.labelText(191), QStringLiteral("16.12.2026"));
     QCOMPARE(picture.labelText(0), QStringLiteral("15.12.2026"));
 }

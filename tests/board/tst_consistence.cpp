@@ -48,10 +48,10 @@ OrderRow parseRow(const QString &row)
 {
     const QStringList f = row.split(u'|');
     OrderRow result;
-    result.rect.Worker = f.value(0);
-    result.rect.Start = DateTime::parseDateTime(f.value(1));
-    result.rect.Stop = DateTime::parseDateTime(f.value(2));
-    result.rect.WorkToDo = f.value(3);
+    result.rect.worker = f.value(0);
+    result.rect.start = DateTime::parseDateTime(f.value(1));
+    result.rect.stop = DateTime::parseDateTime(f.value(2));
+    result.rect.workToDo = f.value(3);
     if (f.value(4) == QLatin1String("deleted"))
         result.tag = TagDeleted;
     else if (f.value(4) == QLatin1String("hidden"))
@@ -65,10 +65,10 @@ void fillOrders(OrderList &orders, const QStringList &rows)
     for (const QString &row : rows) {
         const OrderRow r = parseRow(row);
         Order::Values values;
-        values.worker = r.rect.Worker;
-        values.start = r.rect.Start;
-        values.stop = r.rect.Stop;
-        values.workToDo = r.rect.WorkToDo;
+        values.worker = r.rect.worker;
+        values.start = r.rect.start;
+        values.stop = r.rect.stop;
+        values.workToDo = r.rect.workToDo;
         values.labelNumber = ++label;
         Order &order = orders.create({}, values, {});
         order.setTag(r.tag);
@@ -127,35 +127,35 @@ public:
             const int workerCount = m_random.bounded(4);
             for (int n = 0; n < workerCount; ++n)
                 names.append(Pool[m_random.bounded(Pool.size())]);
-            r.Worker = names.join(QStringLiteral(", "));
-            r.WorkToDo = QStringLiteral("Auftrag %1").arg(i);
+            r.worker = names.join(QStringLiteral(", "));
+            r.workToDo = QStringLiteral("Auftrag %1").arg(i);
             // Quarter hours on a few days, so equal and touching times come up often.
             const SerialDateTime base = DateTime::encode(2024, 3, 4);
-            r.Start = base + m_random.bounded(300) * DateTime::OneQuarterHour;
+            r.start = base + m_random.bounded(300) * DateTime::OneQuarterHour;
             switch (m_random.bounded(10)) {
             case 0:
-                r.Stop = r.Start;
+                r.stop = r.start;
                 break; // zero length
             case 1:
-                r.Stop = r.Start - m_random.bounded(1, 40) * DateTime::OneQuarterHour;
+                r.stop = r.start - m_random.bounded(1, 40) * DateTime::OneQuarterHour;
                 break; // reversed
             case 2:
-                r.Stop = 0.0;
+                r.stop = 0.0;
                 break; // stop not set
             case 3:
-                r.Stop = base + m_random.bounded(300) * DateTime::OneQuarterHour;
+                r.stop = base + m_random.bounded(300) * DateTime::OneQuarterHour;
                 break; // anywhere
             case 4:
-                r.Stop = m_random.bounded(8) == 0 ? std::numeric_limits<double>::quiet_NaN() : r.Start + 0.5;
+                r.stop = m_random.bounded(8) == 0 ? std::numeric_limits<double>::quiet_NaN() : r.start + 0.5;
                 break;
             default:
-                r.Stop = r.Start + m_random.bounded(1, 40) * DateTime::OneQuarterHour;
+                r.stop = r.start + m_random.bounded(1, 40) * DateTime::OneQuarterHour;
                 break;
             }
             if (m_random.bounded(40) == 0)
-                r.Start = 0.0; // start not set
+                r.start = 0.0; // start not set
             else if (m_random.bounded(80) == 0)
-                r.Start = std::numeric_limits<double>::quiet_NaN(); // never in a conflict, so never shown
+                r.start = std::numeric_limits<double>::quiet_NaN(); // never in a conflict, so never shown
             result.push_back(r);
         }
         return result;

@@ -114,7 +114,7 @@ void TestPanelView::init()
 {
     Clock::setFixed(at(1, 12));
     m_h = std::make_unique<BoardHarness>();
-    m_h->board.AxisStart = axisStart();
+    m_h->board.axisStart = axisStart();
     // 06:00 on day 1 to 18:00 on day 3: left 126, width 240, top 65, height 79.
     m_order = &m_h->addOrder(at(1, 6), at(3, 18));
     m_view = BoardHarness::viewOf(*m_order);

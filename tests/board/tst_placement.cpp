@@ -128,7 +128,7 @@ void TestPlacement::placesByTimes()
     QFETCH(int, width);
 
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     QCOMPARE(h.board.pixelsPerDay(), 96.0);
     Order &order = h.addOrder(start, stop);
@@ -143,7 +143,7 @@ void TestPlacement::placesByTimes()
     if (left >= 0) {
         QCOMPARE(order.left(), left);
         QCOMPARE(order.width(), width);
-        QCOMPARE(h.board.BoardWidth, left + width);
+        QCOMPARE(h.board.boardWidth, left + width);
     }
 }
 
@@ -172,7 +172,7 @@ void TestPlacement::snapsToRows()
     QFETCH(int, snappedHeight);
 
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     Order &order = h.addOrder(at(3, 8), at(3, 12), top, height);
     // Hidden and deleted orders are snapped as well.
@@ -228,7 +228,7 @@ void TestPlacement::derivesMissingTimes()
     QFETCH(int, placedWidth);
 
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     Order &order = h.addOrder(start, stop);
     order.setLeft(left);
@@ -252,31 +252,31 @@ void TestPlacement::derivesMissingTimes()
 void TestPlacement::widensBoard()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     h.window.show();
     Order &inside = h.addOrder(at(1, 0), at(2, 0));
     QVERIFY(!placePanels(h.context, 0, false));
-    QCOMPARE(h.board.BoardWidth, 6 + 2 * 96);
+    QCOMPARE(h.board.boardWidth, 6 + 2 * 96);
 
     // Ends on day 10: right edge at 6 + 960, beyond the 672 pixels of the scroll box.
     Order &far = h.addOrder(at(8, 0), at(10, 0));
     QVERIFY(placePanels(h.context, 0, false));
     QCOMPARE(far.left() + far.width(), 966);
-    QCOMPARE(h.board.BoardWidth, 966);
+    QCOMPARE(h.board.boardWidth, 966);
     QCOMPARE(inside.width(), 96);
 }
 
 void TestPlacement::redrawRepeatsOnceWhenBoardWidens()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.window.show();
     h.addOrder(at(8, 0), at(10, 0));
 
     h.redraw(h.scroll);
     QCOMPARE(h.redrawCount, 2);
-    QCOMPARE(h.board.BoardWidth, 966);
+    QCOMPARE(h.board.boardWidth, 966);
     QCOMPARE(h.picture->width(), 966);
 
     // Nothing changes any more: no repeat.
@@ -289,7 +289,7 @@ void TestPlacement::redrawRepeatsOnceWhenBoardWidens()
 void TestPlacement::skipsDeletedAndWorkerHidden()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     Order &deleted = h.addOrder(at(3, 8), at(3, 12));
     deleted.setTag(TagDeleted);
@@ -305,13 +305,13 @@ void TestPlacement::skipsDeletedAndWorkerHidden()
     QCOMPARE(hidden.start(), 0.0); // no times derived
     QCOMPARE(hidden.stop(), 0.0);
     QCOMPARE(hidden.left(), 300);
-    QCOMPARE(h.board.BoardWidth, 0);
+    QCOMPARE(h.board.boardWidth, 0);
 }
 
 void TestPlacement::workTimePickerRefreshesTexts()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     Order &order = h.addOrder(at(3, 10), at(3, 12));
     PanelView *view = h.viewOf(order);
@@ -334,7 +334,7 @@ void TestPlacement::profilerSections()
 {
     Profiler::reset();
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
     Order &cleared = h.addOrder(0.0, 0.0);
@@ -358,7 +358,7 @@ void TestPlacement::profilerStoppedWhenHookThrows()
 {
     Profiler::reset();
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
     const SerialDateTime t0 = Clock::now();
@@ -381,7 +381,7 @@ void TestPlacement::profilerStoppedWhenHookThrows()
 void TestPlacement::archivedOrderStaysHidden()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     Order &order = h.addOrder(at(3, 8), at(3, 12));
     order.setArchived(true);
@@ -407,13 +407,13 @@ void TestPlacement::closedFormMatchesColumnScan()
     const auto randomTime = [&](const BoardHarness &h) {
         switch (kind(random)) {
         case 0:
-            return h.board.AxisStart; // exactly at the origin
+            return h.board.axisStart; // exactly at the origin
         case 1:
-            return h.board.AxisStart + day(random); // midnight
+            return h.board.axisStart + day(random); // midnight
         case 2:
             return 0.0; // to be derived from the panel
         default:
-            return h.board.AxisStart + day(random) + minute(random) / 1440.0 +
+            return h.board.axisStart + day(random) + minute(random) / 1440.0 +
                    std::uniform_real_distribution<double>(0.0, 1.0 / 1440.0)(random);
         }
     };
@@ -426,7 +426,7 @@ void TestPlacement::closedFormMatchesColumnScan()
         const int orders = count(random);
         for (BoardHarness *h : {&closed, &literal}) {
             h->board.applyViewKind(index);
-            h->board.AxisStart = axisStart() + trial % 7 * 0.37;
+            h->board.axisStart = axisStart() + trial % 7 * 0.37;
         }
         for (int i = 0; i < orders; ++i) {
             const SerialDateTime start = randomTime(closed);
@@ -447,7 +447,7 @@ void TestPlacement::closedFormMatchesColumnScan()
             h->redraw(&h->fromPicker);
 
         const QByteArray where = "trial " + QByteArray::number(trial);
-        QVERIFY2(closed.board.BoardWidth == literal.board.BoardWidth, where);
+        QVERIFY2(closed.board.boardWidth == literal.board.boardWidth, where);
         for (int i = 0; i < orders; ++i) {
             const Order &a = closed.orders.at(i);
             const Order &b = literal.orders.at(i);

@@ -22,7 +22,7 @@ QStringList texts(const std::vector<ConflictRecord> &records)
 {
     QStringList list;
     for (const ConflictRecord &r : records)
-        list << r.WorkToDo;
+        list << r.workToDo;
     return list;
 }
 
@@ -74,9 +74,9 @@ private Q_SLOTS:
         QCOMPARE(texts(records),
                  (QStringList{QStringLiteral("both"), QStringLiteral("off the board"), QStringLiteral("duplicate")}));
         // the record names the worker of the sheet, not the order's worker text
-        QCOMPARE(records.front().Worker, QStringLiteral("Klaus"));
-        QCOMPARE(records.front().Start, at(22, 8));
-        QCOMPARE(records.front().Stop, at(22, 12));
+        QCOMPARE(records.front().worker, QStringLiteral("Klaus"));
+        QCOMPARE(records.front().start, at(22, 8));
+        QCOMPARE(records.front().stop, at(22, 12));
     }
 
     void archivedOrdersOnlyWhenLoaded_data()
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(int(pages[0].records.size()), listed);
         QCOMPARE(pages[0].full, full);
         for (int i = 0; i < listed; ++i)
-            QCOMPARE(pages[0].records[std::size_t(i)].WorkToDo, QString::number(i));
+            QCOMPARE(pages[0].records[std::size_t(i)].workToDo, QString::number(i));
     }
 
     void pagesOnlyForWorkersWithOrders()

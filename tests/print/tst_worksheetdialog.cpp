@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(sheets.pages.size(), std::size_t(1));
         QCOMPARE(sheets.pages[0].worker, QStringLiteral("Klaus"));
         QCOMPARE(sheets.pages[0].records.size(), std::size_t(1));
-        QCOMPARE(sheets.pages[0].records[0].WorkToDo, QStringLiteral("Dach Meyer"));
+        QCOMPARE(sheets.pages[0].records[0].workToDo, QStringLiteral("Dach Meyer"));
         QCOMPARE(sheets.background.pixel(0, 0), TestBackground::Color);
     }
 

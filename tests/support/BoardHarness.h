@@ -43,7 +43,7 @@ public:
         toPicker.setObjectName(QStringLiteral("dtpCalendarClientRightTo"));
 
         board.applyViewKind(6);
-        board.AxisStart = DateTime::encode(2026, 3, 2);
+        board.axisStart = DateTime::encode(2026, 3, 2);
 
         context.horizontalExtent = [this] { return horizontalExtent(); };
         context.beginPlacement = [this] {
@@ -82,7 +82,7 @@ public:
     // Board moment of day d after the axis start at the given time.
     SerialDateTime at(int day, int hour, int minute = 0) const
     {
-        return board.AxisStart + day + DateTime::encodeTime(hour, minute);
+        return board.axisStart + day + DateTime::encodeTime(hour, minute);
     }
 
     Order &addOrder(SerialDateTime start, SerialDateTime stop, int top = 65, int height = 79,
@@ -119,26 +119,26 @@ public:
     void redraw(QObject *sender)
     {
         ++redrawCount;
-        board.VisibleWidth = scroll->width();
+        board.visibleWidth = scroll->width();
         board.updateScale();
-        if (board.PixelsPerQuarterHour <= 0.0)
+        if (board.pixelsPerQuarterHour <= 0.0)
             return;
-        board.AxisMargin = 6;
+        board.axisMargin = 6;
         const bool changed = placePanels(context, sender ? 0 : 1, sender == &fromPicker || sender == &toPicker);
         if (changed && sender) {
             redraw(nullptr);
             return;
         }
-        board.BoardWidth = std::max(board.BoardWidth, board.VisibleWidth);
-        picture->resize(board.BoardWidth, picture->height());
+        board.boardWidth = std::max(board.boardWidth, board.visibleWidth);
+        picture->resize(board.boardWidth, picture->height());
     }
 
     // Sets the scale as the redraw would, without placing anything.
     void prepareScale()
     {
-        board.VisibleWidth = scroll->width();
+        board.visibleWidth = scroll->width();
         board.updateScale();
-        board.AxisMargin = 6;
+        board.axisMargin = 6;
     }
 
     int count(Hook hook) const

@@ -7,10 +7,10 @@ namespace {
 
 bool literalOverlap(const ConflictRecord &first, const ConflictRecord &second)
 {
-    const SerialDateTime s1 = first.Start;
-    const SerialDateTime e1 = first.Stop;
-    const SerialDateTime s2 = second.Start;
-    const SerialDateTime e2 = second.Stop;
+    const SerialDateTime s1 = first.start;
+    const SerialDateTime e1 = first.stop;
+    const SerialDateTime s2 = second.start;
+    const SerialDateTime e2 = second.stop;
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 
@@ -18,10 +18,10 @@ QString literalBlock(const QString &worker, const ConflictRecord &first, const C
 {
     QString block;
     block += QStringLiteral("Mitarbeiter: ") + worker + QStringLiteral("\r\n");
-    block += QStringLiteral("Aufträge: ") + first.WorkToDo + QStringLiteral(",\r\n");
-    block += QStringLiteral("Start: ") + DateTime::dateTimeText(first.Start) + QStringLiteral("\r\n");
-    block += QStringLiteral("und ") + second.WorkToDo + QStringLiteral(",\r\n");
-    block += QStringLiteral("Start: ") + DateTime::dateTimeText(second.Start) + QStringLiteral("\r\n");
+    block += QStringLiteral("Aufträge: ") + first.workToDo + QStringLiteral(",\r\n");
+    block += QStringLiteral("Start: ") + DateTime::dateTimeText(first.start) + QStringLiteral("\r\n");
+    block += QStringLiteral("und ") + second.workToDo + QStringLiteral(",\r\n");
+    block += QStringLiteral("Start: ") + DateTime::dateTimeText(second.start) + QStringLiteral("\r\n");
     block += QStringLiteral("-----");
     return block;
 }
@@ -42,13 +42,13 @@ QStringList literalConflictBlocks(const std::vector<ConflictRecord> &records, co
     for (int i = 0; i < count; ++i) {
         const ConflictRecord &first = records[static_cast<std::size_t>(i)];
         for (int j = 0; j < workers.size(); ++j) {
-            if (!isWorkerOf(workers[j], first.Worker))
+            if (!isWorkerOf(workers[j], first.worker))
                 continue;
             for (int k = 0; k < count; ++k) {
                 if (k == i)
                     continue;
                 const ConflictRecord &second = records[static_cast<std::size_t>(k)];
-                if (!isWorkerOf(workers[j], second.Worker))
+                if (!isWorkerOf(workers[j], second.worker))
                     continue;
                 if (reported.contains(tripleText(j, i, k)) || reported.contains(tripleText(j, k, i)))
                     continue;

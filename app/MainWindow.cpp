@@ -604,15 +604,15 @@ void MainWindow::offerBackup()
 Order::Hooks MainWindow::orderHooks()
 {
     Order::Hooks hooks;
-    hooks.OnRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
-    hooks.OnEdit = [this](QObject *sender) {
+    hooks.onRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
+    hooks.onEdit = [this](QObject *sender) {
         if (auto *order = qobject_cast<Order *>(sender))
             openOrder(*order);
     };
-    hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
-    hooks.OnSave = [this](QObject *) { saveOrders(); };
-    hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
-    hooks.OnUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
+    hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
+    hooks.onSave = [this](QObject *) { saveOrders(); };
+    hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
+    hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
     return hooks;
 }
 

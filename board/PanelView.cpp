@@ -325,7 +325,7 @@ void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
         const QPointer<Order> order(&m_order);
-        m_order.raise(m_order.hooks().OnRedraw, this);
+        m_order.raise(m_order.hooks().onRedraw, this);
         if (order)
             order->reportChange(UserChange::DragEnded);
         // The redraw lets events run; the order may be gone, and took the cursor with it.
@@ -341,14 +341,14 @@ void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
 
 void PanelView::requestEdit()
 {
-    m_order.raise(m_order.hooks().OnEdit, &m_order);
+    m_order.raise(m_order.hooks().onEdit, &m_order);
 }
 
 void PanelView::requestDuplicate()
 {
     const TagRestorer restore(m_order);
     m_order.setTag(TagDuplicate);
-    m_order.raise(m_order.hooks().OnEdit, &m_order);
+    m_order.raise(m_order.hooks().onEdit, &m_order);
 }
 
 void PanelView::requestDelete()
@@ -364,10 +364,10 @@ void PanelView::deleteOrder()
     setViewShown(false);
     m_order.reportChange(UserChange::Deleted);
     QAction *const item = mnuDelete();
-    m_order.raise(m_order.hooks().OnSave, item);
+    m_order.raise(m_order.hooks().onSave, item);
     if (!self)
         return;
-    m_order.raise(m_order.hooks().OnRedraw, item);
+    m_order.raise(m_order.hooks().onRedraw, item);
 }
 
 void PanelView::toggleArchived()
@@ -376,10 +376,10 @@ void PanelView::toggleArchived()
     m_order.setArchived(!m_order.archived());
     archivedChanged(m_order.archived());
     m_order.reportChange(UserChange::ArchiveToggled);
-    m_order.raise(m_order.hooks().OnFilter, &m_order);
+    m_order.raise(m_order.hooks().onFilter, &m_order);
     if (!self)
         return;
-    m_order.raise(m_order.hooks().OnSave, mnuArchive());
+    m_order.raise(m_order.hooks().onSave, mnuArchive());
 }
 
 void PanelView::mousePressEvent(QMouseEvent *event)

@@ -100,8 +100,8 @@ void Order::raise(const Hook &hook, QObject *sender)
 
 void Order::reportChange(UserChange change)
 {
-    if (m_hooks.OnUserChange)
-        m_hooks.OnUserChange(*this, change);
+    if (m_hooks.onUserChange)
+        m_hooks.onUserChange(*this, change);
 }
 
 void Order::setStart(SerialDateTime value)
@@ -171,7 +171,7 @@ void Order::setVisible(bool value)
     if (m_view)
         m_view->setViewShown(value);
     if (m_tag != TagDeleted)
-        raise(m_hooks.OnFilter, this);
+        raise(m_hooks.onFilter, this);
 }
 
 void Order::setArchived(bool value)
@@ -189,7 +189,7 @@ QString Order::refreshText()
 {
     double hours = 0.0;
     if (m_start != 0.0 && m_stop != 0.0) {
-        raise(m_hooks.OnGetWorkTime, this);
+        raise(m_hooks.onGetWorkTime, this);
         hours = PanelText::workingHours(m_start, m_stop, m_workStart, m_workStop);
     }
     const QString text = PanelText::text(m_start, m_stop, m_worker, m_workToDo, hours);

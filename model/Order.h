@@ -43,13 +43,13 @@ public:
     using Hook = std::function<void(QObject *sender)>;
     struct Hooks
     {
-        Hook OnRedraw;
-        Hook OnEdit;
-        Hook OnGetWorkTime;
-        Hook OnSave;
-        Hook OnFilter;
+        Hook onRedraw;
+        Hook onEdit;
+        Hook onGetWorkTime;
+        Hook onSave;
+        Hook onFilter;
         // Not one of the board's own hooks: tells the undo history what the user did; may be unset.
-        std::function<void(Order &order, UserChange change)> OnUserChange;
+        std::function<void(Order &order, UserChange change)> onUserChange;
     };
     // Creates the panel view of a new order; may return nullptr where no view is wanted.
     using ViewFactory = std::function<OrderView *(Order &order)>;
@@ -104,12 +104,12 @@ public:
     void setWorkStart(SerialDateTime value) { m_workStart = value; }
     void setWorkStop(SerialDateTime value) { m_workStop = value; }
 
-    // Rebuilds the panel text (asking OnGetWorkTime for the working day first), shows it and returns it.
+    // Rebuilds the panel text (asking onGetWorkTime for the working day first), shows it and returns it.
     QString refreshText();
 
     // Raise a hook with the given sender; an unset hook is skipped.
     void raise(const Hook &hook, QObject *sender);
-    // Raise OnUserChange, if set.
+    // Raise onUserChange, if set.
     void reportChange(UserChange change);
 
     // Gives the order a view made after its creation (the board makes views only where they can be

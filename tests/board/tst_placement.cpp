@@ -362,7 +362,7 @@ void TestPlacement::profilerStoppedWhenHookThrows()
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
     const SerialDateTime t0 = Clock::now();
-    h.hooks.OnFilter = [t0](QObject *) {
+    h.hooks.onFilter = [t0](QObject *) {
         Clock::setFixed(t0 + 1.0);
         throw std::runtime_error("filter failed");
     };

@@ -66,10 +66,10 @@ struct Fixture
     Order::Hooks hooks()
     {
         Order::Hooks h;
-        h.OnRedraw = [this](QObject *) { log.append(QStringLiteral("OnRedraw")); };
-        h.OnEdit = [this](QObject *) { log.append(QStringLiteral("OnEdit")); };
-        h.OnSave = [this](QObject *) { log.append(QStringLiteral("OnSave")); };
-        h.OnGetWorkTime = [this](QObject *sender) {
+        h.onRedraw = [this](QObject *) { log.append(QStringLiteral("OnRedraw")); };
+        h.onEdit = [this](QObject *) { log.append(QStringLiteral("OnEdit")); };
+        h.onSave = [this](QObject *) { log.append(QStringLiteral("OnSave")); };
+        h.onGetWorkTime = [this](QObject *sender) {
             auto *order = qobject_cast<Order *>(sender);
             QVERIFY(order);
             log.append(QStringLiteral("OnGetWorkTime tag %1 width %2 archived %3 label %4 listed %5")
@@ -81,7 +81,7 @@ struct Fixture
             order->setWorkStart(workStart);
             order->setWorkStop(workStop);
         };
-        h.OnFilter = [this](QObject *sender) {
+        h.onFilter = [this](QObject *sender) {
             log.append(QStringLiteral("OnFilter"));
             applyVisibilityFilter(*qobject_cast<Order *>(sender), archiveFilter);
         };
@@ -170,7 +170,7 @@ void TestOrder::defaultsAtCreation()
     QCOMPARE(order.labelNumber(), 12);
     QCOMPARE(order.start(), v.start);
     QCOMPARE(order.stop(), v.stop);
-    // the working day came through OnGetWorkTime
+    // the working day came through onGetWorkTime
     QCOMPARE(order.workStart(), 7.0 / 24.0);
     QCOMPARE(order.workStop(), 17.0 / 24.0);
     QCOMPARE(viewOf(order)->m_text,
@@ -225,8 +225,8 @@ void TestOrder::noViewNoHooks()
     order.setStart(46370.25);
     order.setLeft(50000);
     QCOMPARE(order.left(), 32767);
-    order.raise(order.hooks().OnRedraw, &order);
-    order.raise(order.hooks().OnSave, &order);
+    order.raise(order.hooks().onRedraw, &order);
+    order.raise(order.hooks().onSave, &order);
     // no working day was fetched, so no hours either
     QCOMPARE(order.refreshText(),
              QStringLiteral("Start: 14.12.2026 06:00:00\r\nStop: 15.12.2026 12:00:00\r\nEgon\r\n"));

@@ -83,7 +83,7 @@ void TestPanelText::orderText_data()
     // clang-format on
 }
 
-// The text as the order builds it, with the working day fetched through OnGetWorkTime.
+// The text as the order builds it, with the working day fetched through onGetWorkTime.
 void TestPanelText::orderText()
 {
     QFETCH(SerialDateTime, start);
@@ -96,7 +96,7 @@ void TestPanelText::orderText()
 
     int asked = 0;
     Order::Hooks hooks;
-    hooks.OnGetWorkTime = [&](QObject *sender) {
+    hooks.onGetWorkTime = [&](QObject *sender) {
         ++asked;
         auto *order = qobject_cast<Order *>(sender);
         order->setWorkStart(workStart);

@@ -55,23 +55,23 @@ public:
             picture->show();
         };
 
-        hooks.OnRedraw = [this](QObject *sender) {
+        hooks.onRedraw = [this](QObject *sender) {
             calls.push_back({Hook::Redraw, sender});
             redraw(sender);
         };
-        hooks.OnEdit = [this](QObject *sender) {
+        hooks.onEdit = [this](QObject *sender) {
             calls.push_back({Hook::Edit, sender});
             if (onEdit)
                 onEdit(sender);
         };
-        hooks.OnGetWorkTime = [this](QObject *sender) {
+        hooks.onGetWorkTime = [this](QObject *sender) {
             if (auto *order = qobject_cast<Order *>(sender)) {
                 order->setWorkStart(workFrom);
                 order->setWorkStop(workTo);
             }
         };
-        hooks.OnSave = [this](QObject *sender) { calls.push_back({Hook::Save, sender}); };
-        hooks.OnFilter = [this](QObject *sender) {
+        hooks.onSave = [this](QObject *sender) { calls.push_back({Hook::Save, sender}); };
+        hooks.onFilter = [this](QObject *sender) {
             if (recordFilter)
                 calls.push_back({Hook::Filter, sender});
             if (auto *order = qobject_cast<Order *>(sender))

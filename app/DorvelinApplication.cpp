@@ -7,7 +7,7 @@
 
 #include "FileError.h"
 #include "FileProblems.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "X11Desktop.h"
 
 bool DorvelinApplication::s_reporting = false;
@@ -64,7 +64,7 @@ void DorvelinApplication::reportError(const QString &text)
         ~Reset() { s_reporting = false; }
     } reset;
     try {
-        MyMessageDlg(text, dkError, dbOK);
+        showMessageDialog(text, DialogKind::Error, DialogButton::Ok);
     } catch (...) {
         qWarning("%s", qUtf8Printable(text));
     }

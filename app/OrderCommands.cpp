@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "OrderView.h"
 
@@ -12,10 +12,10 @@ const QString ArchiveText = QStringLiteral("Auftrag archivieren");
 const QString UnarchiveText = QStringLiteral("Archivierung wiederrufen");
 
 // The last order with the label number that is deleted, or not, as asked.
-TActionPanel *findOrder(const OrderList &orders, int labelNumber, bool deleted)
+Order *findOrder(const OrderList &orders, int labelNumber, bool deleted)
 {
     for (int i = orders.size() - 1; i >= 0; --i) {
-        TActionPanel &order = orders.at(i);
+        Order &order = orders.at(i);
         if (order.labelNumber() == labelNumber && (order.tag() == TagDeleted) == deleted)
             return &order;
     }
@@ -40,9 +40,9 @@ void OrderCommand::redo()
         apply();
 }
 
-TActionPanel *OrderCommand::liveOrder()
+Order *OrderCommand::liveOrder()
 {
-    TActionPanel *order = findOrder(m_target.orders, m_labelNumber, false);
+    Order *order = findOrder(m_target.orders, m_labelNumber, false);
     if (!order)
         setObsolete(true);
     m_target.changed = order;
@@ -56,13 +56,13 @@ OrderValuesCommand::OrderValuesCommand(StepTarget &target, const OrderSnapshot &
 
 void OrderValuesCommand::revert()
 {
-    if (TActionPanel *order = liveOrder())
+    if (Order *order = liveOrder())
         m_before.applyTo(*order);
 }
 
 void OrderValuesCommand::apply()
 {
-    if (TActionPanel *order = liveOrder())
+    if (Order *order = liveOrder())
         m_after.applyTo(*order);
 }
 
@@ -104,7 +104,7 @@ std::unique_ptr<OrderCommand> NewOrderCommand::clone() const
 
 void NewOrderCommand::revert()
 {
-    TActionPanel *order = liveOrder();
+    Order *order = liveOrder();
     if (!order)
         return;
     order->setTag(TagDeleted);
@@ -120,7 +120,7 @@ void NewOrderCommand::apply()
 {
     // Only the undo above marks an order deleted that a later step can bring back: the delete command drops
     // every step of its order.
-    TActionPanel *order = findOrder(target().orders, labelNumber(), true);
+    Order *order = findOrder(target().orders, labelNumber(), true);
     target().changed = order;
     if (!order) {
         setObsolete(true);
@@ -152,12 +152,12 @@ void ArchiveOrderCommand::apply()
 
 void ArchiveOrderCommand::setArchived(bool archived)
 {
-    TActionPanel *order = liveOrder();
+    Order *order = liveOrder();
     if (!order)
         return;
     order->setArchived(archived);
     if (order->view())
         order->view()->archivedChanged(archived);
     // As the archive command does: the archive filter shows or hides the panel.
-    order->raise(order->hooks().OnFilter, order);
+    order->raise(order->hooks().onFilter, order);
 }

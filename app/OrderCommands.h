@@ -7,7 +7,7 @@
 #include "OrderSnapshot.h"
 
 class OrderList;
-class TActionPanel;
+class Order;
 
 // What the steps of the undo history act on.
 struct StepTarget
@@ -17,7 +17,7 @@ struct StepTarget
     // Set while steps are pushed or rearranged whose changes are already in the orders.
     bool replaying = false;
     // The order that the last undo or redo changed, for the redraw that follows it.
-    TActionPanel *changed = nullptr;
+    Order *changed = nullptr;
 };
 
 // One step of the undo history: a change to one order, which it finds again by its label number, so that
@@ -38,7 +38,7 @@ protected:
     virtual void apply() = 0;
     StepTarget &target() const { return m_target; }
     // The order of this step that is not deleted. Without one the step can do nothing and is dropped.
-    TActionPanel *liveOrder();
+    Order *liveOrder();
 
 private:
     StepTarget &m_target;

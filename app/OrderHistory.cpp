@@ -32,7 +32,7 @@ void OrderHistory::addKeysTo(QWidget *window)
     window->addAction(redo);
 }
 
-void OrderHistory::userChange(const TActionPanel &order, UserChange change)
+void OrderHistory::userChange(const Order &order, UserChange change)
 {
     switch (change) {
     case UserChange::MoveStarting:
@@ -64,14 +64,14 @@ void OrderHistory::userChange(const TActionPanel &order, UserChange change)
     }
 }
 
-void OrderHistory::orderEdited(const OrderSnapshot &before, const TActionPanel &order)
+void OrderHistory::orderEdited(const OrderSnapshot &before, const Order &order)
 {
     const OrderSnapshot after = OrderSnapshot::of(order);
     if (after != before)
         push(std::make_unique<EditOrderCommand>(m_target, before, after));
 }
 
-void OrderHistory::orderCreated(const TActionPanel &order)
+void OrderHistory::orderCreated(const Order &order)
 {
     push(std::make_unique<NewOrderCommand>(m_target, order.labelNumber()));
 }

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QUndoStack>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderCommands.h"
 #include "OrderSnapshot.h"
 
@@ -30,12 +30,12 @@ public:
     // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, anywhere in the window.
     void addKeysTo(QWidget *window);
 
-    // What the user did on a panel (the orders' OnUserChange hook).
-    void userChange(const TActionPanel &order, UserChange change);
+    // What the user did on a panel (the orders' onUserChange hook).
+    void userChange(const Order &order, UserChange change);
     // The order dialog's OK set the order's values; before is what it held until then.
-    void orderEdited(const OrderSnapshot &before, const TActionPanel &order);
+    void orderEdited(const OrderSnapshot &before, const Order &order);
     // A new or duplicated order was created, taking MaxLabelNumber + 1.
-    void orderCreated(const TActionPanel &order);
+    void orderCreated(const Order &order);
     // The order list was loaded anew: the steps of orders that are not loaded go.
     void dropStepsOfUnloadedOrders();
 

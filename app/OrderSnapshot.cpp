@@ -1,15 +1,15 @@
 #include "OrderSnapshot.h"
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderView.h"
 
-OrderSnapshot OrderSnapshot::of(const TActionPanel &order)
+OrderSnapshot OrderSnapshot::of(const Order &order)
 {
     OrderSnapshot s;
     s.labelNumber = order.labelNumber();
     s.start = order.start();
     s.stop = order.stop();
-    s.color = order.aColor();
+    s.color = order.color();
     s.worker = order.worker();
     s.workToDo = order.workToDo();
     s.top = order.top();
@@ -18,11 +18,11 @@ OrderSnapshot OrderSnapshot::of(const TActionPanel &order)
     return s;
 }
 
-void OrderSnapshot::applyTo(TActionPanel &order) const
+void OrderSnapshot::applyTo(Order &order) const
 {
     order.setStart(start);
     order.setStop(stop);
-    order.setAColor(color);
+    order.setColor(color);
     order.setWorker(worker);
     order.setWorkToDo(workToDo);
     order.setTop(top);

@@ -7,22 +7,22 @@
 #include "DataFolderLock.h"
 #include "DorvelinApplication.h"
 #include "Folders.h"
-#include "GetAStringForm.h"
 #include "Identity.h"
-#include "MainForm.h"
-#include "MyMessageDLGForm.h"
-#include "OrderForm.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
+#include "NameInputDialog.h"
+#include "OrderDialog.h"
 #include "OrderList.h"
-#include "PrintWorkSheetForm.h"
-#include "ShowHelpForm.h"
+#include "QuickHelpWindow.h"
 #include "Shutdown.h"
 #include "TerminationSignals.h"
+#include "WorkSheetDialog.h"
 #include "X11Desktop.h"
 
 int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
-    TfrmMainForm *mainWindow = nullptr;
+    MainWindow *mainWindow = nullptr;
     // From the very start, so a signal during the start is not lost: it waits for the event loop.
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &app, [&mainWindow] {
@@ -47,33 +47,33 @@ int main(int argc, char *argv[])
 
     DataFolderLock lock(folders.dataFolder);
     if (lock.acquire() == DataFolderLock::Result::HeldByOther) {
-        MyMessageDlg(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
-                                    "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
-                         .arg(QDir::toNativeSeparators(folders.dataFolder)),
-                     dkWarning, dbOK);
+        showMessageDialog(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
+                                         "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
+                              .arg(QDir::toNativeSeparators(folders.dataFolder)),
+                          DialogKind::Warning, DialogButton::Ok);
         return 0;
     }
 
     OrderList orders; // outlives the windows; the main window lets the orders go first
-    TfrmMainForm mainForm(orders, folders);
-    TfrmGetAStringForm nameForm;
-    TfrmOrderForm orderForm(&nameForm);
-    mainForm.setOrderForm(&orderForm);
-    TfrmPrintWorkSheetForm printForm(&mainForm);
-    mainForm.setPrintWorkSheetForm(&printForm);
-    TfrmShowHelpForm helpForm;
-    mainForm.setHelpForm(&helpForm);
+    MainWindow window(orders, folders);
+    NameInputDialog nameDialog;
+    OrderDialog orderDialog(&nameDialog);
+    window.setOrderDialog(&orderDialog);
+    WorkSheetDialog workSheetDialog(&window);
+    window.setWorkSheetDialog(&workSheetDialog);
+    QuickHelpWindow helpWindow;
+    window.setQuickHelpWindow(&helpWindow);
 
-    mainWindow = &mainForm;
+    mainWindow = &window;
 
     // Restoring gives the design size, centred. Without a window manager nothing would maximize the window,
     // so it then takes the screen's size itself.
-    if (const QScreen *screen = mainForm.screen()) {
+    if (const QScreen *screen = window.screen()) {
         const QRect area = screen->availableGeometry();
-        mainForm.setGeometry(X11Desktop::windowManagerRunning()
-                                 ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, mainForm.size(), area)
-                                 : area);
+        window.setGeometry(X11Desktop::windowManagerRunning()
+                               ? QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), area)
+                               : area);
     }
-    mainForm.showMaximized();
+    window.showMaximized();
     return app.exec();
 }

@@ -18,7 +18,7 @@
 #include "Consistence.h"
 #include "DateTime.h"
 #include "Folders.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "OrderList.h"
 #include "TestHome.h"
 
@@ -34,7 +34,7 @@ const char *const FirstNames[] = {
 struct Board
 {
     QStringList workers;
-    std::vector<AWorkerRect> records;
+    std::vector<ConflictRecord> records;
 };
 
 // Six months of orders of 1 to 3 workers each, starting at quarter hours within the working day and lasting
@@ -45,7 +45,7 @@ Board makeBoard(int orderCount, quint32 seed)
     Board board;
     for (const char *name : FirstNames)
         board.workers.append(QString::fromUtf8(name));
-    const TDateTime first = DateTime::encode(2024, 1, 1);
+    const SerialDateTime first = DateTime::encode(2024, 1, 1);
     for (int i = 0; i < orderCount; ++i) {
         QStringList names;
         const int count = random.bounded(1, 4);
@@ -54,11 +54,11 @@ Board makeBoard(int orderCount, quint32 seed)
             if (!names.contains(name))
                 names.append(name);
         }
-        AWorkerRect r;
-        r.Worker = names.join(QStringLiteral(", "));
-        r.WorkToDo = QStringLiteral("Kunde %1: Bad fliesen").arg(i);
-        r.Start = first + random.bounded(182) + (28 + random.bounded(40)) * DateTime::OneQuarterHour;
-        r.Stop = r.Start + random.bounded(8, 193) * DateTime::OneQuarterHour;
+        ConflictRecord r;
+        r.worker = names.join(QStringLiteral(", "));
+        r.workToDo = QStringLiteral("Kunde %1: Bad fliesen").arg(i);
+        r.start = first + random.bounded(182) + (28 + random.bounded(40)) * DateTime::OneQuarterHour;
+        r.stop = r.start + random.bounded(8, 193) * DateTime::OneQuarterHour;
         board.records.push_back(r);
     }
     return board;
@@ -98,21 +98,21 @@ void run(int orderCount, int fastRuns, int literalRuns)
         ini += board.workers[n].toUtf8() + '=' + QByteArray::number(n) + "\r\n";
     writeAll(workersFile, ini);
     OrderList orders;
-    for (const AWorkerRect &r : board.records) {
-        TActionPanel::Values values;
-        values.worker = r.Worker;
-        values.workToDo = r.WorkToDo;
-        values.start = r.Start;
-        values.stop = r.Stop;
+    for (const ConflictRecord &r : board.records) {
+        Order::Values values;
+        values.worker = r.worker;
+        values.workToDo = r.workToDo;
+        values.start = r.start;
+        values.stop = r.stop;
         orders.create({}, values, {});
     }
     const MessageDialogSeam::ScopedAnswerer answerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drOK; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::Ok; });
     QPlainTextEdit box;
     std::vector<double> whole;
     for (int n = 0; n < std::min(fastRuns, 11); ++n)
-        whole.push_back(milliseconds([&] { DoConsistence(orders, workersFile, &box); }));
-    std::printf("%5d orders, %d workers: DoConsistence  median %10.3f ms over %d runs, %d lines in the box\n",
+        whole.push_back(milliseconds([&] { updateConflictList(orders, workersFile, &box); }));
+    std::printf("%5d orders, %d workers: updateConflictList  median %10.3f ms over %d runs, %d lines in the box\n",
                 orderCount, static_cast<int>(board.workers.size()), median(whole), static_cast<int>(whole.size()),
                 box.document()->blockCount());
     std::fflush(stdout);

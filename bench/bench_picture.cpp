@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int VisibleWidth = 1900;
+constexpr int visibleWidth = 1900;
 constexpr int Height = 700;
 constexpr int Repeats = 20;
 
@@ -36,11 +36,11 @@ BoardState boardState(int kind, int boardWidth)
 {
     BoardState s;
     s.applyViewKind(kind - 1);
-    s.VisibleWidth = VisibleWidth;
+    s.visibleWidth = visibleWidth;
     s.updateScale();
-    s.AxisStart = DateTime::wholeDays(Clock::now()) - 1;
-    s.AxisMargin = 6;
-    s.BoardWidth = boardWidth;
+    s.axisStart = DateTime::wholeDays(Clock::now()) - 1;
+    s.axisMargin = 6;
+    s.boardWidth = boardWidth;
     return s;
 }
 
@@ -60,15 +60,15 @@ Figures measure(int kind, int boardWidth, const char *png)
     picture.rebuild(s, DateTime::encodeTime(7, 0), DateTime::encodeTime(17, 0), Height, kind - 1);
     const auto t1 = Clock::now();
 
-    QImage window(VisibleWidth, Height, QImage::Format_RGB32);
-    const int positions[] = {0, boardWidth / 4, boardWidth / 2, boardWidth - VisibleWidth};
+    QImage window(visibleWidth, Height, QImage::Format_RGB32);
+    const int positions[] = {0, boardWidth / 4, boardWidth / 2, boardWidth - visibleWidth};
     int paints = 0;
     const auto t2 = Clock::now();
     for (int r = 0; r < Repeats; ++r) {
         for (const int left : positions) {
             QPainter painter(&window);
             painter.translate(-left, 0);
-            picture.paint(painter, QRect(left, 0, VisibleWidth, Height));
+            picture.paint(painter, QRect(left, 0, visibleWidth, Height));
             ++paints;
         }
     }
@@ -76,7 +76,7 @@ Figures measure(int kind, int boardWidth, const char *png)
     if (png) {
         QPainter painter(&window);
         painter.translate(-positions[2], 0);
-        picture.paint(painter, QRect(positions[2], 0, VisibleWidth, Height));
+        picture.paint(painter, QRect(positions[2], 0, visibleWidth, Height));
         painter.end();
         window.save(QString::fromLocal8Bit(png));
     }
@@ -94,8 +94,8 @@ int main(int argc, char **argv)
     std::printf("%-28s %10s %12s %12s %14s\n", "view", "width", "rebuild ms", "paint ms", "peak RSS KiB");
     for (const int kind : {1, 5, 8}) {
         const char *name = viewKind(kind).text;
-        const Figures narrow = measure(kind, VisibleWidth, nullptr);
-        std::printf("%-28s %10d %12.2f %12.3f %14ld\n", name, VisibleWidth, narrow.rebuildMs, narrow.paintMs,
+        const Figures narrow = measure(kind, visibleWidth, nullptr);
+        std::printf("%-28s %10d %12.2f %12.3f %14ld\n", name, visibleWidth, narrow.rebuildMs, narrow.paintMs,
                     narrow.peakKiB);
         const Figures wide = measure(kind, 1 << 20, kind == 8 ? png : nullptr);
         std::printf("%-28s %10d %12.2f %12.3f %14ld\n", name, 1 << 20, wide.rebuildMs, wide.paintMs, wide.peakKiB);

@@ -15,8 +15,8 @@
 
 #include "BoardFiles.h"
 #include "Folders.h"
-#include "MainForm.h"
-#include "MyMessageDLGForm.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
 #include "OrderList.h"
 #include "ProcessStatus.h"
 #include "Profiler.h"
@@ -52,7 +52,7 @@ struct Board
         Folders::setCurrent(folders);
         writeBoard(folders, orderCount, farOrder, spanDays);
         writeFile(folders.defaultsFile(), "[Schema]\r\nViewKind=" + QByteArray::number(viewIndex) + "\r\n");
-        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window = std::make_unique<MainWindow>(orders, folders);
         window->show();
         window->resize(1900 + 260 + 255 + 24 + 40, 900);
         // size the board's scroll box to 1,900 pixels
@@ -61,14 +61,14 @@ struct Board
             window->resize(window->width() + 1900 - box->width(), 900);
             QApplication::processEvents();
         }
-        while (window->board().PixelsPerQuarterHour <= 0.0)
+        while (window->board().pixelsPerQuarterHour <= 0.0)
             QApplication::processEvents();
     }
 
     QTemporaryDir home;
     Folders folders;
     OrderList orders;
-    std::unique_ptr<TfrmMainForm> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 void timeRedraw(int orderCount)
@@ -78,7 +78,7 @@ void timeRedraw(int orderCount)
     for (int i = 0; i < 15; ++i) {
         QElapsedTimer timer;
         timer.start();
-        board.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Change);
+        board.window->redrawBoard(MainWindow::RedrawCause::Change);
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
@@ -91,7 +91,7 @@ void timeRedraw(int orderCount)
         Profiler::reset();
     }
     std::printf("redraw %6d orders, 50 workers, board %d px: median %8.2f ms (min %.2f, max %.2f)\n", orderCount,
-                board.window->board().VisibleWidth, ms[ms.size() / 2], ms.front(), ms.back());
+                board.window->board().visibleWidth, ms[ms.size() / 2], ms.front(), ms.back());
 }
 
 } // namespace
@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     MessageDialogSeam::setAnswerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drNo; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::No; });
 
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--memory-child"))) {
@@ -109,7 +109,7 @@ int main(int argc, char *argv[])
         board.window->update();
         QApplication::processEvents();
         std::printf("%s: board width %d px, peak %ld kB\n", far ? "with the order two years ahead" : "without it",
-                    board.window->board().BoardWidth, peakKilobytes());
+                    board.window->board().boardWidth, peakKilobytes());
         return 0;
     }
     if (args.contains(QStringLiteral("--memory"))) {

@@ -26,8 +26,8 @@
 #include "BoardCanvas.h"
 #include "BoardFiles.h"
 #include "Folders.h"
-#include "MainForm.h"
-#include "MyMessageDLGForm.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
 #include "OrderList.h"
 #include "PanelView.h"
 #include "ProcessStatus.h"
@@ -71,17 +71,17 @@ struct Child
 {
     Folders folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
     OrderList orders;
-    std::unique_ptr<TfrmMainForm> window;
+    std::unique_ptr<MainWindow> window;
 
     // Shows the main window as the program does and waits until the stored view is drawn and nothing is
     // left to do.
     void start(int width, int height)
     {
         Folders::setCurrent(folders);
-        window = std::make_unique<TfrmMainForm>(orders, folders);
+        window = std::make_unique<MainWindow>(orders, folders);
         window->resize(width, height);
         window->show();
-        while (window->board().PixelsPerQuarterHour <= 0.0)
+        while (window->board().pixelsPerQuarterHour <= 0.0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QApplication::processEvents();
     }
@@ -112,7 +112,7 @@ int runChild(const QString &measure)
 {
     // The files are in place: the parent wrote them before starting this process.
     const MessageDialogSeam::ScopedAnswerer answerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drNo; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::No; });
     Child child;
     if (measure == QLatin1String("start")) {
         child.start(1920, 1080);
@@ -125,8 +125,7 @@ int runChild(const QString &measure)
     if (measure == QLatin1String("redraw")) {
         std::vector<double> ms;
         for (int i = 0; i < 15; ++i)
-            ms.push_back(
-                milliseconds([&] { child.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Change); }));
+            ms.push_back(milliseconds([&] { child.window->redrawBoard(MainWindow::RedrawCause::Change); }));
         print("ms", median(ms));
         return 0;
     }
@@ -147,9 +146,9 @@ int runChild(const QString &measure)
         std::vector<double> unchanged;
         std::vector<double> fresh;
         for (int i = 0; i < 7; ++i) {
-            unchanged.push_back(milliseconds([&] { child.window->SaveOrders(); }));
+            unchanged.push_back(milliseconds([&] { child.window->saveOrders(); }));
             QFile::remove(child.folders.ordersFile());
-            fresh.push_back(milliseconds([&] { child.window->SaveOrders(); }));
+            fresh.push_back(milliseconds([&] { child.window->saveOrders(); }));
         }
         print("unchanged", median(unchanged));
         print("fresh", median(fresh));
@@ -204,7 +203,7 @@ std::map<QString, double> runOnce(const QString &bench, const Row &row)
 {
     const TestHome home;
     Folders folders = Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk());
-    const TDateTime now = Clock::now();
+    const SerialDateTime now = Clock::now();
     switch (row.kind) {
     case Kind::Empty:
         writeAll(folders.workersFile(), BoardFiles::realisticWorkers());

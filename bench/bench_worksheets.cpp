@@ -20,7 +20,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "ProcessStatus.h"
 #include "WorkSheetComposition.h"
@@ -59,10 +59,10 @@ bool resetPeak()
 // all workers as an office would enter them.
 void fillOrders(OrderList &orders)
 {
-    const TDateTime monday = DateTime::encode(2025, 12, 22);
+    const SerialDateTime monday = DateTime::encode(2025, 12, 22);
     for (int k = 0; k < OrdersPerWorker; ++k) {
         for (int w = 0; w < Workers; ++w) {
-            TActionPanel::Values v;
+            Order::Values v;
             v.start = monday + k / 3 + DateTime::encodeTime(7 + 3 * (k % 3), 0);
             v.stop = v.start + 2.5 * DateTime::OneHour;
             v.worker = QStringLiteral("Mitarbeiter %1").arg(w + 1, 2, 10, QLatin1Char('0'));
@@ -98,8 +98,8 @@ int main(int argc, char **argv)
     QStringList workers;
     for (int w = 0; w < Workers; ++w)
         workers << QStringLiteral("Mitarbeiter %1").arg(w + 1, 2, 10, QLatin1Char('0'));
-    const TDateTime first = DateTime::encode(2025, 12, 21) + 0.547786365743377;
-    const TDateTime second = DateTime::encode(2025, 12, 28) + 0.547786365743377;
+    const SerialDateTime first = DateTime::encode(2025, 12, 21) + 0.547786365743377;
+    const SerialDateTime second = DateTime::encode(2025, 12, 28) + 0.547786365743377;
 
     // The page painter alone, onto a sheet-sized picture.
     {

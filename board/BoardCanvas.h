@@ -8,7 +8,7 @@
 class OrderList;
 class PanelView;
 
-// The board picture as a widget. It is sized BoardWidth x height by the redraw and paints only what is
+// The board picture as a widget. It is sized boardWidth x height by the redraw and paints only what is
 // exposed, so its width costs no memory. The order panels are its children and scroll with it.
 class BoardCanvas : public QWidget
 {

@@ -23,16 +23,16 @@ constexpr int LabelRows[3] = {6, 24, 42};
 
 } // namespace
 
-int BoardPicture::rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int height,
+int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, SerialDateTime workStop, int height,
                           int selectedViewIndex)
 {
     ProfilerStart("Bitmap");
-    m_width = std::max(0, state.BoardWidth);
+    m_width = std::max(0, state.boardWidth);
     m_height = std::max(0, height);
-    m_margin = state.AxisMargin;
-    m_timeSpanKind = state.TimeSpanKind;
-    m_axisStart = state.AxisStart;
-    m_pixelsPerQuarterHour = state.PixelsPerQuarterHour;
+    m_margin = state.axisMargin;
+    m_timeSpanKind = state.timeSpanKind;
+    m_axisStart = state.axisStart;
+    m_pixelsPerQuarterHour = state.pixelsPerQuarterHour;
     m_pixelsPerDay = state.pixelsPerDay();
     m_firstStageEnd = 0;
     m_patternStart = 0;
@@ -84,7 +84,7 @@ int BoardPicture::rebuild(const BoardState &state, TDateTime workStart, TDateTim
 
     const ViewKind &kind = viewKind(m_timeSpanKind);
     m_markPeriod = m_pixelsPerQuarterHour * kind.markPeriodQuarterHours /
-                   (state.SpanQuarterHours / static_cast<double>(state.VisibleWidth));
+                   (state.spanQuarterHours / static_cast<double>(state.visibleWidth));
 
     ProfilerStart("Case");
     if (selectedViewIndex >= 0 && selectedViewIndex < ViewKindCount)
@@ -111,7 +111,7 @@ void BoardPicture::scanColumns(int pass)
     if (pass == 0)
         m_todayScrollPos = -1;
     // one moment for the whole picture: a clock read per column was a tenth of a redraw
-    const TDateTime now = Clock::now();
+    const SerialDateTime now = Clock::now();
     for (int j = 0; j < m_width; ++j) {
         ProfilerStart("Case+");
         if (pass == 0) {
@@ -160,7 +160,7 @@ QString BoardPicture::labelText(int column) const
     return dateLabelText(columnTime(column + m_margin));
 }
 
-QString BoardPicture::hourLabelText(TDateTime t)
+QString BoardPicture::hourLabelText(SerialDateTime t)
 {
     const DateTime::Parts parts = DateTime::decode(t);
     QDate date = parts.date;
@@ -183,7 +183,7 @@ QString BoardPicture::hourLabelText(TDateTime t)
     return text;
 }
 
-QString BoardPicture::dateLabelText(TDateTime t)
+QString BoardPicture::dateLabelText(SerialDateTime t)
 {
     return DateTime::dateText(t);
 }

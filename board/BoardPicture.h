@@ -34,10 +34,11 @@ public:
     // The shading's first stretch ends at this many colour changes; the rest of the width repeats it.
     static constexpr int ShadingChanges = 40;
 
-    // Works out the picture for the given board state (AxisMargin, PixelsPerQuarterHour and BoardWidth
+    // Works out the picture for the given board state (axisMargin, pixelsPerQuarterHour and boardWidth
     // as the redraw left them) and working hours. Reads the clock once. Returns the scroll
     // position of the last now column minus one day, or -1 when the now band is not on the picture.
-    int rebuild(const BoardState &state, TDateTime workStart, TDateTime workStop, int height, int selectedViewIndex);
+    int rebuild(const BoardState &state, SerialDateTime workStart, SerialDateTime workStop, int height,
+                int selectedViewIndex);
 
     // Draws the part of the picture inside exposed (picture coordinates) with painter; parts of
     // exposed outside the picture get the background colour.
@@ -67,8 +68,8 @@ public:
     QString labelText(int column) const;
     static int labelRow(int labelIndex);
     // Label texts: with date and time for the 72-hour view, the date alone otherwise.
-    static QString hourLabelText(TDateTime t);
-    static QString dateLabelText(TDateTime t);
+    static QString hourLabelText(SerialDateTime t);
+    static QString dateLabelText(SerialDateTime t);
 
 private:
     double columnTime(double column) const { return m_axisStart + column / m_pixelsPerDay; }
@@ -82,7 +83,7 @@ private:
     int m_height = 0;
     int m_margin = 6;
     int m_timeSpanKind = 1;
-    TDateTime m_axisStart = 0.0;
+    SerialDateTime m_axisStart = 0.0;
     double m_pixelsPerQuarterHour = 0.0;
     double m_pixelsPerDay = 0.0;
 

@@ -27,27 +27,27 @@ const ViewKind &viewKind(int timeSpanKind)
 void BoardState::applyViewKind(int selectedIndex)
 {
     if (selectedIndex >= 0 && selectedIndex < ViewKindCount)
-        TimeSpanKind = selectedIndex + 1;
-    SpanQuarterHours = viewKind(TimeSpanKind).spanQuarterHours;
-    SpanScale = 580.0 / SpanQuarterHours;
+        timeSpanKind = selectedIndex + 1;
+    spanQuarterHours = viewKind(timeSpanKind).spanQuarterHours;
+    spanScale = 580.0 / spanQuarterHours;
 }
 
 void BoardState::shiftLater()
 {
-    AxisStart += viewKind(TimeSpanKind).shiftDays;
+    axisStart += viewKind(timeSpanKind).shiftDays;
 }
 
 void BoardState::shiftEarlier()
 {
-    AxisStart -= viewKind(TimeSpanKind).shiftDays;
+    axisStart -= viewKind(timeSpanKind).shiftDays;
 }
 
-void BoardState::axisToYesterday(TDateTime now)
+void BoardState::axisToYesterday(SerialDateTime now)
 {
-    AxisStart = DateTime::wholeDays(now) - 1.0;
+    axisStart = DateTime::wholeDays(now) - 1.0;
 }
 
 void BoardState::updateScale()
 {
-    PixelsPerQuarterHour = VisibleWidth * SpanScale / 580.0;
+    pixelsPerQuarterHour = visibleWidth * spanScale / 580.0;
 }

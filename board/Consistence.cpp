@@ -7,8 +7,8 @@
 #include <QHash>
 #include <QPlainTextEdit>
 
-#include "ActionPanel.h"
 #include "DateTime.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
@@ -97,13 +97,13 @@ private:
 
 // For each worker, the indices of the records it belongs to, in record order. Many orders share the same
 // workers, so each distinct worker text is looked at once.
-std::vector<std::vector<int>> membersPerWorker(const std::vector<AWorkerRect> &records, const QStringList &workers)
+std::vector<std::vector<int>> membersPerWorker(const std::vector<ConflictRecord> &records, const QStringList &workers)
 {
     const MemberFinder finder(workers);
     std::vector<std::vector<int>> members(static_cast<std::size_t>(workers.size()));
     QHash<QString, std::vector<int>> workersOfText;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const QString &text = records[i].Worker;
+        const QString &text = records[i].worker;
         auto found = workersOfText.find(text);
         if (found == workersOfText.end())
             found = workersOfText.insert(text, finder.membersOf(text));
@@ -124,17 +124,17 @@ struct Span
 class ConflictSearch
 {
 public:
-    explicit ConflictSearch(const std::vector<AWorkerRect> &records) : m_records(records)
+    explicit ConflictSearch(const std::vector<ConflictRecord> &records) : m_records(records)
     {
         m_spans.reserve(records.size());
-        for (const AWorkerRect &r : records) {
+        for (const ConflictRecord &r : records) {
             // Each part of the overlap test compares the two starts, so an order whose start is not a
             // number conflicts with nothing. One whose stop is not a number can only be the second order,
             // with its start inside the first one: its start alone stands for it.
-            if (std::isnan(r.Start) || std::isnan(r.Stop))
-                m_spans.push_back({r.Start, r.Start});
+            if (std::isnan(r.start) || std::isnan(r.stop))
+                m_spans.push_back({r.start, r.start});
             else
-                m_spans.push_back({std::min(r.Start, r.Stop), std::max(r.Start, r.Stop)});
+                m_spans.push_back({std::min(r.start, r.stop), std::max(r.start, r.stop)});
         }
     }
 
@@ -168,7 +168,7 @@ public:
 
 private:
     const Span &span(int i) const { return m_spans[static_cast<std::size_t>(i)]; }
-    const AWorkerRect &record(int i) const { return m_records[static_cast<std::size_t>(i)]; }
+    const ConflictRecord &record(int i) const { return m_records[static_cast<std::size_t>(i)]; }
 
     // The earlier order is tested as first order; only when that fails, the later one is, and a pair once
     // reported for this worker is not tested again.
@@ -182,7 +182,7 @@ private:
             m_conflicts.push_back({later, worker, earlier});
     }
 
-    const std::vector<AWorkerRect> &m_records;
+    const std::vector<ConflictRecord> &m_records;
     std::vector<Span> m_spans;
     std::vector<int> m_sorted;
     std::vector<int> m_active;
@@ -199,27 +199,27 @@ QString conflictMessage()
                           "überschneiden.");
 }
 
-bool ordersOverlap(const AWorkerRect &first, const AWorkerRect &second)
+bool ordersOverlap(const ConflictRecord &first, const ConflictRecord &second)
 {
-    const TDateTime s1 = first.Start;
-    const TDateTime e1 = first.Stop;
-    const TDateTime s2 = second.Start;
-    const TDateTime e2 = second.Stop;
+    const SerialDateTime s1 = first.start;
+    const SerialDateTime e1 = first.stop;
+    const SerialDateTime s2 = second.start;
+    const SerialDateTime e2 = second.stop;
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 
-QString conflictBlock(const QString &worker, const AWorkerRect &first, const AWorkerRect &second)
+QString conflictBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second)
 {
-    return reportBlock(worker, first.WorkToDo, DateTime::dateTimeText(first.Start), second.WorkToDo,
-                       DateTime::dateTimeText(second.Start));
+    return reportBlock(worker, first.workToDo, DateTime::dateTimeText(first.start), second.workToDo,
+                       DateTime::dateTimeText(second.start));
 }
 
-std::vector<AWorkerRect> conflictRecords(const OrderList &orders)
+std::vector<ConflictRecord> conflictRecords(const OrderList &orders)
 {
-    std::vector<AWorkerRect> records;
+    std::vector<ConflictRecord> records;
     records.reserve(static_cast<std::size_t>(orders.size()));
     for (int i = 0; i < orders.size(); ++i) {
-        const TActionPanel &order = orders.at(i);
+        const Order &order = orders.at(i);
         if (order.tag() == TagDeleted || order.tag() == TagWorkerHidden)
             continue;
         records.push_back({order.worker(), order.start(), order.stop(), order.workToDo()});
@@ -233,7 +233,7 @@ namespace {
 // order. Start texts are made once per order: an order in many conflicts would otherwise format its
 // start again for every block.
 template <typename Block>
-void forEachConflict(const std::vector<AWorkerRect> &records, const QStringList &workers, Block &&block)
+void forEachConflict(const std::vector<ConflictRecord> &records, const QStringList &workers, Block &&block)
 {
     if (records.size() < 2 || workers.isEmpty())
         return;
@@ -246,7 +246,7 @@ void forEachConflict(const std::vector<AWorkerRect> &records, const QStringList 
     const auto startText = [&](int i) -> const QString & {
         QString &text = startTexts[static_cast<std::size_t>(i)];
         if (text.isNull())
-            text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].Start);
+            text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].start);
         return text;
     };
     const std::vector<Conflict> conflicts = search.takeConflicts();
@@ -259,23 +259,23 @@ void forEachConflict(const std::vector<AWorkerRect> &records, const QStringList 
 
 } // namespace
 
-QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers)
+QStringList findConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers)
 {
     struct
     {
         QStringList blocks;
         void count(std::size_t n) { blocks.reserve(static_cast<qsizetype>(n)); }
-        void operator()(const QString &worker, const AWorkerRect &first, const AWorkerRect &second,
+        void operator()(const QString &worker, const ConflictRecord &first, const ConflictRecord &second,
                         const QString &firstStart, const QString &secondStart)
         {
-            blocks.append(reportBlock(worker, first.WorkToDo, firstStart, second.WorkToDo, secondStart));
+            blocks.append(reportBlock(worker, first.workToDo, firstStart, second.workToDo, secondStart));
         }
     } collect;
     forEachConflict(records, workers, collect);
     return collect.blocks;
 }
 
-QString conflictText(const std::vector<AWorkerRect> &records, const QStringList &workers)
+QString conflictText(const std::vector<ConflictRecord> &records, const QStringList &workers)
 {
     // the blocks joined by line feeds, put together in one string of the size they need
     struct
@@ -283,24 +283,24 @@ QString conflictText(const std::vector<AWorkerRect> &records, const QStringList 
         QString text;
         std::size_t blocks = 0;
         void count(std::size_t n) { blocks = n; }
-        void operator()(const QString &worker, const AWorkerRect &first, const AWorkerRect &second,
+        void operator()(const QString &worker, const ConflictRecord &first, const ConflictRecord &second,
                         const QString &firstStart, const QString &secondStart)
         {
             if (text.isNull())
                 text.reserve(static_cast<qsizetype>(blocks) *
-                             (WorkerLine.size() + worker.size() + OrdersLine.size() + first.WorkToDo.size() +
-                              2 * StartLine.size() + 2 * firstStart.size() + AndLine.size() + second.WorkToDo.size() +
+                             (WorkerLine.size() + worker.size() + OrdersLine.size() + first.workToDo.size() +
+                              2 * StartLine.size() + 2 * firstStart.size() + AndLine.size() + second.workToDo.size() +
                               EndLine.size() + 8));
             else
                 text += QLatin1Char('\n');
             text += WorkerLine;
             text += worker;
             text += OrdersLine;
-            text += first.WorkToDo;
+            text += first.workToDo;
             text += StartLine;
             text += firstStart;
             text += AndLine;
-            text += second.WorkToDo;
+            text += second.workToDo;
             text += StartLine;
             text += secondStart;
             text += EndLine;
@@ -335,7 +335,7 @@ void fillBox(QPlainTextEdit &box, const QString &text)
 
 } // namespace
 
-QString DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
+QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
 {
     const ProfilerScope section(SectionName);
     try {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "WorkerRect.h"
+#include "ConflictRecord.h"
 
 class OrderList;
 class QPlainTextEdit;
@@ -16,21 +16,21 @@ QString conflictMessage();
 // Whether the first order overlaps the second, compared as stored. For orders that end after they
 // start this is the strict overlap; a zero-length order lying within another, ends included, counts.
 // Not symmetric for zero-length or reversed orders.
-bool ordersOverlap(const AWorkerRect &first, const AWorkerRect &second);
+bool ordersOverlap(const ConflictRecord &first, const ConflictRecord &second);
 
 // The six report lines for one conflict, joined by "\r\n".
-QString conflictBlock(const QString &worker, const AWorkerRect &first, const AWorkerRect &second);
+QString conflictBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second);
 
 // The records the check looks at: every order in list order except deleted and worker-hidden ones.
-std::vector<AWorkerRect> conflictRecords(const OrderList &orders);
+std::vector<ConflictRecord> conflictRecords(const OrderList &orders);
 
 // Every conflict as a report block, ordered by first order, then worker (in the given order), then
 // second order. A pair of orders is reported once per shared worker: with the earlier order first when
 // it overlaps the later one, else with the later one first when that one overlaps the earlier.
-QStringList findConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers);
+QStringList findConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers);
 // The same blocks joined by line feeds, as the conflict box shows them.
-QString conflictText(const std::vector<AWorkerRect> &records, const QStringList &workers);
+QString conflictText(const std::vector<ConflictRecord> &records, const QStringList &workers);
 
 // Rebuilds the conflict box from the orders and the worker names in the workers file, and returns the text
 // it put there; with conflicts found the caller shows conflictMessage(). A failure empties the box first.
-QString DoConsistence(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);
+QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);

@@ -34,7 +34,7 @@ QString displayText(const QString &text)
 class TagRestorer
 {
 public:
-    explicit TagRestorer(TActionPanel &order) : m_order(&order), m_tag(order.tag()) {}
+    explicit TagRestorer(Order &order) : m_order(&order), m_tag(order.tag()) {}
     ~TagRestorer()
     {
         if (m_order)
@@ -44,7 +44,7 @@ public:
     TagRestorer &operator=(const TagRestorer &) = delete;
 
 private:
-    QPointer<TActionPanel> m_order;
+    QPointer<Order> m_order;
     int m_tag;
 };
 
@@ -73,12 +73,12 @@ private:
     explicit PanelMenu(QWidget *picture) : QMenu(picture)
     {
         setObjectName(MenuName);
-        addItem("mnuEdit", QStringLiteral("Auftrag bearbeiten"), &PanelView::mnuEditClick);
-        addItem("mnuDuplicate", QStringLiteral("Auftrag duplizieren"), &PanelView::mnuDuplicateClick);
+        addItem("mnuEdit", QStringLiteral("Auftrag bearbeiten"), &PanelView::requestEdit);
+        addItem("mnuDuplicate", QStringLiteral("Auftrag duplizieren"), &PanelView::requestDuplicate);
         addSeparator();
-        addItem("mnuDelete", QStringLiteral("Auftrag löschen"), &PanelView::mnuDeleteClick);
+        addItem("mnuDelete", QStringLiteral("Auftrag löschen"), &PanelView::requestDelete);
         addSeparator();
-        addItem("mnuArchive", ArchiveText, &PanelView::mnuArchiveClick);
+        addItem("mnuArchive", ArchiveText, &PanelView::toggleArchived);
     }
 
     void addItem(const char *name, const QString &text, void (PanelView::*command)())
@@ -96,7 +96,7 @@ private:
 
 } // namespace
 
-PanelView::PanelView(TActionPanel &order, QWidget *boardPicture)
+PanelView::PanelView(Order &order, QWidget *boardPicture)
     : QFrame(boardPicture), m_order(order), m_label(new QLabel(this))
 {
     if (auto *canvas = qobject_cast<BoardCanvas *>(boardPicture))
@@ -219,7 +219,7 @@ PanelView::Zone PanelView::zoneAt(QPoint pos) const
     return Zone::Inside;
 }
 
-void PanelView::PanelMouseDown(Qt::MouseButtons buttons, QPoint pos)
+void PanelView::handleMousePress(Qt::MouseButtons buttons, QPoint pos)
 {
     if (!(buttons & Qt::LeftButton))
         return;
@@ -242,7 +242,7 @@ void PanelView::PanelMouseDown(Qt::MouseButtons buttons, QPoint pos)
     }
 }
 
-void PanelView::PanelMouseMove(Qt::MouseButtons buttons, QPoint pos)
+void PanelView::handleMouseMove(Qt::MouseButtons buttons, QPoint pos)
 {
     if (!(buttons & Qt::LeftButton))
         return;
@@ -317,15 +317,15 @@ void PanelView::PanelMouseMove(Qt::MouseButtons buttons, QPoint pos)
     }
 }
 
-void PanelView::PanelMouseUp(Qt::MouseButtons buttons, QPoint pos)
+void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
 {
     Q_UNUSED(pos);
     if (buttons & Qt::LeftButton)
         return;
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
-        const QPointer<TActionPanel> order(&m_order);
-        m_order.raise(m_order.hooks().OnRedraw, this);
+        const QPointer<Order> order(&m_order);
+        m_order.raise(m_order.hooks().onRedraw, this);
         if (order)
             order->reportChange(UserChange::DragEnded);
         // The redraw lets events run; the order may be gone, and took the cursor with it.
@@ -339,19 +339,19 @@ void PanelView::PanelMouseUp(Qt::MouseButtons buttons, QPoint pos)
     }
 }
 
-void PanelView::mnuEditClick()
+void PanelView::requestEdit()
 {
-    m_order.raise(m_order.hooks().OnEdit, &m_order);
+    m_order.raise(m_order.hooks().onEdit, &m_order);
 }
 
-void PanelView::mnuDuplicateClick()
+void PanelView::requestDuplicate()
 {
     const TagRestorer restore(m_order);
     m_order.setTag(TagDuplicate);
-    m_order.raise(m_order.hooks().OnEdit, &m_order);
+    m_order.raise(m_order.hooks().onEdit, &m_order);
 }
 
-void PanelView::mnuDeleteClick()
+void PanelView::requestDelete()
 {
     Q_EMIT deleteRequested(this);
 }
@@ -364,37 +364,37 @@ void PanelView::deleteOrder()
     setViewShown(false);
     m_order.reportChange(UserChange::Deleted);
     QAction *const item = mnuDelete();
-    m_order.raise(m_order.hooks().OnSave, item);
+    m_order.raise(m_order.hooks().onSave, item);
     if (!self)
         return;
-    m_order.raise(m_order.hooks().OnRedraw, item);
+    m_order.raise(m_order.hooks().onRedraw, item);
 }
 
-void PanelView::mnuArchiveClick()
+void PanelView::toggleArchived()
 {
     const QPointer<PanelView> self(this);
     m_order.setArchived(!m_order.archived());
     archivedChanged(m_order.archived());
     m_order.reportChange(UserChange::ArchiveToggled);
-    m_order.raise(m_order.hooks().OnFilter, &m_order);
+    m_order.raise(m_order.hooks().onFilter, &m_order);
     if (!self)
         return;
-    m_order.raise(m_order.hooks().OnSave, mnuArchive());
+    m_order.raise(m_order.hooks().onSave, mnuArchive());
 }
 
 void PanelView::mousePressEvent(QMouseEvent *event)
 {
-    PanelMouseDown(event->buttons(), event->position().toPoint());
+    handleMousePress(event->buttons(), event->position().toPoint());
 }
 
 void PanelView::mouseMoveEvent(QMouseEvent *event)
 {
-    PanelMouseMove(event->buttons(), event->position().toPoint());
+    handleMouseMove(event->buttons(), event->position().toPoint());
 }
 
 void PanelView::mouseReleaseEvent(QMouseEvent *event)
 {
-    PanelMouseUp(event->buttons(), event->position().toPoint());
+    handleMouseRelease(event->buttons(), event->position().toPoint());
 }
 
 void PanelView::contextMenuEvent(QContextMenuEvent *event)
@@ -413,16 +413,16 @@ void PanelView::resizeEvent(QResizeEvent *event)
     m_label->setGeometry(contentsRect());
 }
 
-OrderView *createPanelView(TActionPanel &order, QWidget *boardPicture)
+OrderView *createPanelView(Order &order, QWidget *boardPicture)
 {
     auto *view = new PanelView(order, boardPicture);
     view->applyShown();
     return view;
 }
 
-TActionPanel::ViewFactory panelViewFactory(QWidget *boardPicture)
+Order::ViewFactory panelViewFactory(QWidget *boardPicture)
 {
-    return [picture = QPointer<QWidget>(boardPicture)](TActionPanel &order) -> OrderView * {
+    return [picture = QPointer<QWidget>(boardPicture)](Order &order) -> OrderView * {
         return picture ? createPanelView(order, picture) : nullptr;
     };
 }

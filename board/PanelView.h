@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QPoint>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderView.h"
 
 class QAction;
@@ -22,7 +22,7 @@ public:
     // Which drag is in progress; at most one at a time.
     enum class DragMode { None, LeftEdge, RightEdge, Move, TopEdge, BottomEdge };
 
-    PanelView(TActionPanel &order, QWidget *boardPicture);
+    PanelView(Order &order, QWidget *boardPicture);
     ~PanelView() override;
 
     void setViewGeometry(int left, int top, int width, int height) override;
@@ -34,7 +34,7 @@ public:
     // Brings the widget's own visibility in line with the order's, where the board shows it.
     void applyShown();
 
-    TActionPanel &order() const { return m_order; }
+    Order &order() const { return m_order; }
     QString caption() const { return m_caption; }
     DragMode dragMode() const { return m_dragMode; }
     bool cursorSaved() const { return m_cursorSaved; }
@@ -49,15 +49,15 @@ public:
     QAction *mnuArchive();
 
     // Mouse handlers; pos is relative to the panel.
-    void PanelMouseDown(Qt::MouseButtons buttons, QPoint pos);
-    void PanelMouseMove(Qt::MouseButtons buttons, QPoint pos);
-    void PanelMouseUp(Qt::MouseButtons buttons, QPoint pos);
+    void handleMousePress(Qt::MouseButtons buttons, QPoint pos);
+    void handleMouseMove(Qt::MouseButtons buttons, QPoint pos);
+    void handleMouseRelease(Qt::MouseButtons buttons, QPoint pos);
 
     // The context menu's commands. Delete only asks for the deletion; see deleteRequested.
-    void mnuEditClick();
-    void mnuDuplicateClick();
-    void mnuDeleteClick();
-    void mnuArchiveClick();
+    void requestEdit();
+    void requestDuplicate();
+    void requestDelete();
+    void toggleArchived();
 
     // Deletes the order once the user has agreed: hides it, then asks for the save and the redraw.
     void deleteOrder();
@@ -80,7 +80,7 @@ private:
 
     QAction *menuItem(const char *name);
 
-    TActionPanel &m_order;
+    Order &m_order;
     QLabel *m_label;
     QString m_caption;
     DragMode m_dragMode = DragMode::None;
@@ -91,6 +91,6 @@ private:
 };
 
 // Creates and shows the panel of an order on the board picture.
-OrderView *createPanelView(TActionPanel &order, QWidget *boardPicture);
+OrderView *createPanelView(Order &order, QWidget *boardPicture);
 // A view factory for new orders on the given board picture; creates no view once the picture is gone.
-TActionPanel::ViewFactory panelViewFactory(QWidget *boardPicture);
+Order::ViewFactory panelViewFactory(QWidget *boardPicture);

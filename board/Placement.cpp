@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 
-#include "ActionPanel.h"
 #include "BoardState.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "Profiler.h"
 
@@ -17,9 +17,9 @@ namespace {
 constexpr double ColumnRange = 4.0 * PlacementColumnLimit * PlacementColumnLimit;
 
 // x(t) of the scan bounds: the column of t from the time origin, rounded halves to even.
-qint64 column(const BoardState &board, TDateTime t)
+qint64 column(const BoardState &board, SerialDateTime t)
 {
-    const double x = std::nearbyint((t - board.AxisStart) * board.pixelsPerDay());
+    const double x = std::nearbyint((t - board.axisStart) * board.pixelsPerDay());
     if (std::isnan(x))
         return 0;
     return static_cast<qint64>(std::clamp(x, -ColumnRange, ColumnRange));
@@ -30,10 +30,10 @@ int clampToInt(qint64 value)
     return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
 
-void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint64 &last)
+void scanOrder(const BoardState &board, Order &order, qint64 &first, qint64 &last)
 {
-    const TDateTime s = order.start();
-    const TDateTime e = order.stop();
+    const SerialDateTime s = order.start();
+    const SerialDateTime e = order.stop();
     first = s != 0.0 ? column(board, s) - 6 : 0;
     // the clock only where a missing stop needs it: reading it for every order is a tenth of a redraw
     last = std::min(column(board, e != 0.0 ? e : Clock::now() + 730.0) + 7, PlacementColumnLimit);
@@ -43,32 +43,32 @@ void scanOrder(const BoardState &board, TActionPanel &order, qint64 &first, qint
     }
 }
 
-void scanForward(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void scanForward(BoardState &board, Order &order, qint64 first, qint64 last)
 {
     bool startFound = false;
     bool stopFound = false;
     for (qint64 c = first; c < last && !startFound && !stopFound; ++c) {
-        DoPanelSize(board, c, order, ScanDirection::Forward, startFound, stopFound);
+        scanOrderAtColumn(board, c, order, ScanDirection::Forward, startFound, stopFound);
         if (order.tag() == TagOutOfView)
             order.setVisible(false);
     }
 }
 
-void scanBackward(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void scanBackward(BoardState &board, Order &order, qint64 first, qint64 last)
 {
     bool startFound = false;
     bool stopFound = false;
     for (qint64 c = last; c > first && !startFound && !stopFound; --c) {
-        DoPanelSize(board, c, order, ScanDirection::Backward, startFound, stopFound);
+        scanOrderAtColumn(board, c, order, ScanDirection::Backward, startFound, stopFound);
         if (order.tag() == TagOutOfView)
             order.setVisible(false);
     }
 }
 
 // The moment of column c, computed exactly as the column scan computes it.
-TDateTime columnTime(const BoardState &board, qint64 c)
+SerialDateTime columnTime(const BoardState &board, qint64 c)
 {
-    return board.AxisStart + static_cast<double>(c) / board.pixelsPerDay();
+    return board.axisStart + static_cast<double>(c) / board.pixelsPerDay();
 }
 
 // The first column in [from, to) for which isPast holds, or to; isPast must hold for a tail of the range.
@@ -88,13 +88,13 @@ template <typename Predicate> qint64 firstColumnWhere(qint64 from, qint64 to, Pr
 // so the columns at or before the start form the head of the range: the scan sets Left at each of them,
 // which leaves it at the last one, then shows the panel at each later one. Repeating a setter with the
 // same value changes nothing, so one call stands for a run of equal calls.
-void placeStart(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void placeStart(BoardState &board, Order &order, qint64 first, qint64 last)
 {
-    const TDateTime s = order.start();
+    const SerialDateTime s = order.start();
     const qint64 firstAfter = firstColumnWhere(first, last, [&](qint64 c) { return columnTime(board, c) > s; });
     if (firstAfter > first && order.tag() == TagNormal) {
-        if (s > board.AxisStart) {
-            order.setLeft(clampToInt(firstAfter - 1 + board.AxisMargin));
+        if (s > board.axisStart) {
+            order.setLeft(clampToInt(firstAfter - 1 + board.axisMargin));
         } else {
             order.setVisible(false);
             order.setTag(TagOutOfView);
@@ -108,21 +108,21 @@ void placeStart(BoardState &board, TActionPanel &order, qint64 first, qint64 las
 
 // The backward scan of an order with a stop, in closed form: it stops at the last column at or before
 // the stop.
-void placeStop(BoardState &board, TActionPanel &order, qint64 first, qint64 last)
+void placeStop(BoardState &board, Order &order, qint64 first, qint64 last)
 {
-    const TDateTime e = order.stop();
+    const SerialDateTime e = order.stop();
     const qint64 stopColumn =
         firstColumnWhere(first + 1, last + 1, [&](qint64 c) { return !(columnTime(board, c) <= e); }) - 1;
     if (stopColumn > first && order.tag() == TagNormal) {
-        order.setWidth(clampToInt(stopColumn + board.AxisMargin - order.left()));
-        if (board.BoardWidth < order.left() + order.width())
-            board.BoardWidth = order.left() + order.width();
+        order.setWidth(clampToInt(stopColumn + board.axisMargin - order.left()));
+        if (board.boardWidth < order.left() + order.width())
+            board.boardWidth = order.left() + order.width();
     }
     if (last > first && order.tag() == TagOutOfView)
         order.setVisible(false);
 }
 
-void placeOrder(BoardState &board, TActionPanel &order, qint64 first, qint64 last, bool literal)
+void placeOrder(BoardState &board, Order &order, qint64 first, qint64 last, bool literal)
 {
     // An order with both times is placed in closed form; one whose time is to be derived from its panel
     // is scanned column by column.
@@ -143,33 +143,33 @@ void placeOrder(BoardState &board, TActionPanel &order, qint64 first, qint64 las
     }
 }
 
-void snapOrder(TActionPanel &order)
+void snapOrder(Order &order)
 {
     int top = order.top();
     int height = order.height();
-    SnapToRows(top, height);
+    snapToRows(top, height);
     order.setTop(top);
     order.setHeight(height);
 }
 
 } // namespace
 
-bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged)
+bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
 {
     ProfilerScope section("DoPanels");
     BoardState &board = context.board;
     const auto extent = [&context] { return context.horizontalExtent ? context.horizontalExtent() : 0; };
     const int before = extent();
-    if (context.hideBoard)
-        context.hideBoard();
+    if (context.beginPlacement)
+        context.beginPlacement();
     if (depth == 0)
-        board.BoardWidth = 0;
+        board.boardWidth = 0;
 
     // By index and re-checked each time: the nested pass lets events run, which may change the list.
     for (int i = 0; i < context.orders.size(); ++i) {
-        TActionPanel *order = &context.orders.at(i);
+        Order *order = &context.orders.at(i);
         if (workTimeChanged && order->view()) // an order without a view has no text to show
-            order->RefreshText();
+            order->refreshText();
         if (order->tag() != TagDeleted && order->tag() != TagWorkerHidden) {
             order->setVisible(false);
             order->setTag(TagNormal);
@@ -179,7 +179,7 @@ bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged)
             scanOrder(board, *order, first, last);
             placeOrder(board, *order, first, last, context.literalScans);
             if (depth == 0 && timeMissing) {
-                DoPanels(context, 1, workTimeChanged);
+                placePanels(context, 1, workTimeChanged);
                 if (i >= context.orders.size())
                     break;
                 order = &context.orders.at(i);
@@ -188,23 +188,23 @@ bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged)
         snapOrder(*order);
     }
 
-    if (context.showBoard)
-        context.showBoard();
+    if (context.endPlacement)
+        context.endPlacement();
     QCoreApplication::processEvents();
     section.stop();
     return extent() != before;
 }
 
-void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,
-                 bool &stopFound)
+void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection direction, bool &startFound,
+                       bool &stopFound)
 {
     ProfilerScope section("DoPanelSize");
     ProfilerScope prepare("DoPanelSize_1");
-    const TDateTime s = order.start();
-    const TDateTime e = order.stop();
+    const SerialDateTime s = order.start();
+    const SerialDateTime e = order.stop();
     const double perDay = board.pixelsPerDay();
-    const TDateTime t = board.AxisStart + static_cast<double>(c) / perDay;
-    const TDateTime tEdge = board.AxisStart + static_cast<double>(c - board.AxisMargin) / perDay;
+    const SerialDateTime t = board.axisStart + static_cast<double>(c) / perDay;
+    const SerialDateTime tEdge = board.axisStart + static_cast<double>(c - board.axisMargin) / perDay;
     prepare.stop();
 
     if (direction == ScanDirection::Forward) {
@@ -213,8 +213,8 @@ void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection
             if (t > s) {
                 order.setVisible(order.tag() == TagNormal);
             } else if (order.tag() == TagNormal) {
-                if (s > board.AxisStart) {
-                    order.setLeft(clampToInt(c + board.AxisMargin));
+                if (s > board.axisStart) {
+                    order.setLeft(clampToInt(c + board.axisMargin));
                 } else {
                     startFound = true;
                     order.setVisible(false);
@@ -224,7 +224,7 @@ void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection
         } else if (std::abs(c - order.left()) < 2) {
             ProfilerScope step("DoPanelSize_3");
             startFound = true;
-            order.setStart(RoundToHour(tEdge));
+            order.setStart(roundToHour(tEdge));
             order.setVisible(order.tag() == TagNormal);
         }
     } else {
@@ -233,20 +233,20 @@ void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection
             if (t <= e) {
                 stopFound = true;
                 if (order.tag() == TagNormal) {
-                    order.setWidth(clampToInt(c + board.AxisMargin - order.left()));
-                    if (board.BoardWidth < order.left() + order.width())
-                        board.BoardWidth = order.left() + order.width();
+                    order.setWidth(clampToInt(c + board.axisMargin - order.left()));
+                    if (board.boardWidth < order.left() + order.width())
+                        board.boardWidth = order.left() + order.width();
                 }
             }
         } else if (std::abs(c - (order.left() + order.width())) < 2) {
             ProfilerScope step("DoPanelSize_5");
             stopFound = true;
-            order.setStop(RoundToHour(tEdge));
+            order.setStop(roundToHour(tEdge));
         }
     }
 }
 
-TDateTime RoundToHour(TDateTime t)
+SerialDateTime roundToHour(SerialDateTime t)
 {
     // To the nearest millisecond first, so that 10:29:30 stored as 10:29:29.9999… counts as 10:29:30; the
     // milliseconds themselves are then dropped (10:29:29.999 stays 10:29:29).

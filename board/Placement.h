@@ -8,7 +8,7 @@
 
 struct BoardState;
 class OrderList;
-class TActionPanel;
+class Order;
 
 // What the placement needs of the main window. The functions are asked during every placement; an unset
 // function is skipped (an unset extent counts as 0).
@@ -20,8 +20,8 @@ struct PlacementContext
     // right edges of the shown panels, so that a panel widening the board is noticed.
     std::function<int()> horizontalExtent;
     // Hide the picture, then the scroll box / show the scroll box, then the picture.
-    std::function<void()> hideBoard;
-    std::function<void()> showBoard;
+    std::function<void()> beginPlacement;
+    std::function<void()> endPlacement;
     // Scan every order column by column, as the reference that the closed form must match.
     bool literalScans = false;
 };
@@ -35,11 +35,11 @@ constexpr qint64 PlacementColumnLimit = 1048576;
 // panels to the rows and widens the board. depth is 0 for a first pass, 1 for a pass after another, which
 // keeps the board's width so far. After a change of the working hours the panels' texts are made anew.
 // Returns whether the horizontal extent of the scroll box changed.
-bool DoPanels(PlacementContext &context, int depth, bool workTimeChanged);
+bool placePanels(PlacementContext &context, int depth, bool workTimeChanged);
 
 // One step of the scan of one order at pixel column c.
-void DoPanelSize(BoardState &board, qint64 c, TActionPanel &order, ScanDirection direction, bool &startFound,
-                 bool &stopFound);
+void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection direction, bool &startFound,
+                       bool &stopFound);
 
 // The full hour nearest to t (seconds rounded into minutes first, milliseconds dropped).
-TDateTime RoundToHour(TDateTime t);
+SerialDateTime roundToHour(SerialDateTime t);

@@ -1,9 +1,10 @@
 #include "OrderQuestions.h"
 
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 
 bool confirmOrderDeletion()
 {
-    return MyMessageDlg(QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."),
-                        dkQuestion, dbYes | dbNo) == drYes;
+    return showMessageDialog(
+               QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."),
+               DialogKind::Question, DialogButton::Yes | DialogButton::No) == DialogResult::Yes;
 }

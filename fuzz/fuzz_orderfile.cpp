@@ -12,10 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static FuzzFile byteWise("A.INI");
     static FuzzFile literal("B.INI");
     Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30));
-    TDateTime axisStart = DateTime::encode(2026, 12, 14);
+    SerialDateTime axisStart = DateTime::encode(2026, 12, 14);
     OrderList orders;
     for (const int filter : {0, 1, 2}) {
-        OrderFile::load(file.write(data, size), filter, axisStart, [&](const TActionPanel::Values &v) {
+        OrderFile::load(file.write(data, size), filter, axisStart, [&](const Order::Values &v) {
             fuzzCheck(v.left == 1);
             fuzzCheck(v.height >= 79);
             if (filter == 2)
@@ -24,11 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // a changed, a deleted and a new order beside the loaded ones
     if (!orders.isEmpty()) {
-        TActionPanel &first = orders.at(0);
+        Order &first = orders.at(0);
         first.setWorker(first.worker() + QStringLiteral(" \n neu"));
         orders.at(orders.size() - 1).setTag(TagDeleted);
     }
-    TActionPanel::Values added;
+    Order::Values added;
     added.labelNumber = orders.size() + 1;
     added.workToDo = QStringLiteral("Dach");
     orders.create(nullptr, added, {});

@@ -12,7 +12,7 @@ namespace {
 // Julian day of 30 December 1899; a constant, so other files' static initialisers can rely on it.
 constexpr qint64 JulianDayOfEpoch = 2415019;
 
-std::optional<TDateTime> fixedNow;
+std::optional<SerialDateTime> fixedNow;
 
 // Local UTC offset in seconds, cached for a minute so the clock stays cheap in hot loops.
 long localOffsetSeconds(std::time_t seconds)
@@ -96,27 +96,27 @@ void appendTime(QString &text, const DateTime::Parts &p)
 
 namespace DateTime {
 
-double wholeDays(TDateTime t)
+double wholeDays(SerialDateTime t)
 {
     return std::trunc(t);
 }
 
-double timeOfDay(TDateTime t)
+double timeOfDay(SerialDateTime t)
 {
     return std::fabs(t - std::trunc(t));
 }
 
-TDateTime fromDate(const QDate &date)
+SerialDateTime fromDate(const QDate &date)
 {
     return static_cast<double>(date.toJulianDay() - JulianDayOfEpoch);
 }
 
-TDateTime encodeTime(int hour, int minute, int second, int msec)
+SerialDateTime encodeTime(int hour, int minute, int second, int msec)
 {
     return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / MSecsPerDay;
 }
 
-TDateTime encode(int year, int month, int day, int hour, int minute, int second, int msec)
+SerialDateTime encode(int year, int month, int day, int hour, int minute, int second, int msec)
 {
     const double days = fromDate(QDate(year, month, day));
     const double time = encodeTime(hour, minute, second, msec);
@@ -124,14 +124,14 @@ TDateTime encode(int year, int month, int day, int hour, int minute, int second,
     return days < 0 ? days - time : days + time;
 }
 
-TDateTime fromQDateTime(const QDateTime &dt)
+SerialDateTime fromQDateTime(const QDateTime &dt)
 {
     const QTime time = dt.time();
     return encode(dt.date().year(), dt.date().month(), dt.date().day(), time.hour(), time.minute(), time.second(),
                   time.msec());
 }
 
-Parts decode(TDateTime t)
+Parts decode(SerialDateTime t)
 {
     double days = std::trunc(t);
     qint64 ms = std::llround(std::fabs(t - days) * MSecsPerDay);
@@ -148,27 +148,27 @@ Parts decode(TDateTime t)
     return p;
 }
 
-QDateTime toQDateTime(TDateTime t)
+QDateTime toQDateTime(SerialDateTime t)
 {
     const Parts p = decode(t);
     return QDateTime(p.date, QTime(p.hour, p.minute, p.second, p.msec));
 }
 
-QString dateText(TDateTime t)
+QString dateText(SerialDateTime t)
 {
     QString text;
     appendDate(text, decode(t).date);
     return text;
 }
 
-QString timeText(TDateTime t)
+QString timeText(SerialDateTime t)
 {
     QString text;
     appendTime(text, decode(t));
     return text;
 }
 
-QString dateTimeText(TDateTime t)
+QString dateTimeText(SerialDateTime t)
 {
     const Parts p = decode(t);
     QString text;
@@ -181,7 +181,7 @@ QString dateTimeText(TDateTime t)
     return text;
 }
 
-TDateTime parseDateTime(const QString &text, TDateTime fallback)
+SerialDateTime parseDateTime(const QString &text, SerialDateTime fallback)
 {
     const QString s = text.simplified();
     const qsizetype blank = s.indexOf(QLatin1Char(' '));
@@ -196,7 +196,7 @@ TDateTime parseDateTime(const QString &text, TDateTime fallback)
     return encode(date->year(), date->month(), date->day(), time->hour(), time->minute(), time->second());
 }
 
-TDateTime parseTime(const QString &text, TDateTime fallback)
+SerialDateTime parseTime(const QString &text, SerialDateTime fallback)
 {
     const auto time = parseTimePart(text.trimmed());
     if (!time)
@@ -208,7 +208,7 @@ TDateTime parseTime(const QString &text, TDateTime fallback)
 
 namespace Clock {
 
-TDateTime now()
+SerialDateTime now()
 {
     if (fixedNow)
         return *fixedNow;
@@ -219,7 +219,7 @@ TDateTime now()
     return 25569.0 + static_cast<double>(localMs) / DateTime::MSecsPerDay;
 }
 
-void setFixed(TDateTime t)
+void setFixed(SerialDateTime t)
 {
     fixedNow = t;
 }

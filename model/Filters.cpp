@@ -2,11 +2,11 @@
 
 #include <QHash>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "WorkerList.h"
 
-void applyVisibilityFilter(TActionPanel &order, int archiveFilter)
+void applyVisibilityFilter(Order &order, int archiveFilter)
 {
     bool shown = order.archived() ? archiveFilter > 0 : archiveFilter != ArchiveFilterArchived;
     if (shown && (order.tag() == TagWorkerHidden || order.tag() == TagOutOfView))
@@ -26,7 +26,7 @@ void applyWorkerFilter(const OrderList &orders, const WorkerList &workers)
     };
     QHash<QString, Ticks> ticksOf;
     for (int i = 0; i < orders.size(); ++i) {
-        TActionPanel &order = orders.at(i);
+        Order &order = orders.at(i);
         if (order.tag() == TagDeleted)
             continue;
         auto found = ticksOf.constFind(order.worker());

@@ -1,7 +1,7 @@
 #pragma once
 
 class OrderList;
-class TActionPanel;
+class Order;
 class WorkerList;
 
 // Archive filter entries of "Angezeigte Aufträge".
@@ -9,8 +9,8 @@ constexpr int ArchiveFilterRegular = 0;
 constexpr int ArchiveFilterArchived = 1;
 constexpr int ArchiveFilterAll = 2;
 
-// Re-decides an order's Visible from the archive filter and its Tag (the OnFilter hook's work).
-void applyVisibilityFilter(TActionPanel &order, int archiveFilter);
+// Re-decides an order's Visible from the archive filter and its Tag (the onFilter hook's work).
+void applyVisibilityFilter(Order &order, int archiveFilter);
 
 // Hides the orders none of whose listed workers is ticked, shows those with a ticked one.
 void applyWorkerFilter(const OrderList &orders, const WorkerList &workers);

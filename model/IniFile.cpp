@@ -280,12 +280,12 @@ void IniFile::scanSection(const QString &path, const QString &section, const Key
     });
 }
 
-TDateTime IniFile::readDateTime(const QString &section, const QString &key, TDateTime fallback) const
+SerialDateTime IniFile::readDateTime(const QString &section, const QString &key, SerialDateTime fallback) const
 {
     return DateTime::parseDateTime(readString(section, key), fallback);
 }
 
-TDateTime IniFile::readTime(const QString &section, const QString &key, TDateTime fallback) const
+SerialDateTime IniFile::readTime(const QString &section, const QString &key, SerialDateTime fallback) const
 {
     return DateTime::parseTime(readString(section, key), fallback);
 }
@@ -336,12 +336,12 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value)
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::writeDateTime(const QString &section, const QString &key, TDateTime value)
+void IniFile::writeDateTime(const QString &section, const QString &key, SerialDateTime value)
 {
     writeString(section, key, DateTime::dateTimeText(value));
 }
 
-void IniFile::writeTime(const QString &section, const QString &key, TDateTime value)
+void IniFile::writeTime(const QString &section, const QString &key, SerialDateTime value)
 {
     writeString(section, key, DateTime::timeText(DateTime::timeOfDay(value)));
 }

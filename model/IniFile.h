@@ -62,14 +62,14 @@ public:
     int readInteger(const QString &section, const QString &key, int fallback) const;
     // True exactly when the value's first character is "1"; missing or empty reads as fallback.
     bool readBool(const QString &section, const QString &key, bool fallback) const;
-    TDateTime readDateTime(const QString &section, const QString &key, TDateTime fallback) const;
-    TDateTime readTime(const QString &section, const QString &key, TDateTime fallback) const;
+    SerialDateTime readDateTime(const QString &section, const QString &key, SerialDateTime fallback) const;
+    SerialDateTime readTime(const QString &section, const QString &key, SerialDateTime fallback) const;
 
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);
-    void writeDateTime(const QString &section, const QString &key, TDateTime value);
-    void writeTime(const QString &section, const QString &key, TDateTime value);
+    void writeDateTime(const QString &section, const QString &key, SerialDateTime value);
+    void writeTime(const QString &section, const QString &key, SerialDateTime value);
 
     // A missing key or section is no error.
     void deleteKey(const QString &section, const QString &key);

@@ -15,8 +15,8 @@ int newTop(const OrderList &orders);
 
 struct DemoOrder
 {
-    TDateTime start = 0.0;
-    TDateTime stop = 0.0;
+    SerialDateTime start = 0.0;
+    SerialDateTime stop = 0.0;
     int color = 0;
     QString worker;
     QString workToDo;

@@ -46,7 +46,7 @@ int keyNumber(QStringView digits)
 // One entry as the keys of the file give it; a key that is missing keeps the default of the key table.
 struct Entry
 {
-    TActionPanel::Values values;
+    Order::Values values;
     unsigned seen = 0; // the stems already read: of two equal keys only the first counts
 };
 
@@ -129,7 +129,7 @@ private:
         return entry;
     }
 
-    static void read(TActionPanel::Values &v, Stem stem, QStringView value, int n)
+    static void read(Order::Values &v, Stem stem, QStringView value, int n)
     {
         switch (stem) {
         case Worker:
@@ -179,8 +179,8 @@ bool taken(int filter, bool archived)
 
 namespace OrderFile {
 
-LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
-                const std::function<void(const TActionPanel::Values &)> &create)
+LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart,
+                const std::function<void(const Order::Values &)> &create)
 {
     EntryIndex index;
     IniFile::scanSection(ordersFile, Orders, [&index](QStringView key, QStringView value) { index.add(key, value); });
@@ -189,7 +189,7 @@ LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
     for (const auto &[i, entry] : index.byNumber()) {
         if (i > std::max(m, 0))
             break;
-        TActionPanel::Values v = entry->values;
+        Order::Values v = entry->values;
         const bool present =
             !v.worker.isEmpty() || !v.workToDo.isEmpty() || v.color != 0 || v.start != 0.0 || v.stop != 0.0;
         if (!present)
@@ -199,7 +199,7 @@ LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
             continue;
         if (axisStart > v.start && v.start != 0.0)
             axisStart = DateTime::wholeDays(v.start) - 1.0;
-        SnapToRows(v.top, v.height);
+        snapToRows(v.top, v.height);
         v.left = 1;
         if (create)
             create(v);
@@ -226,7 +226,7 @@ void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const Ord
     IniFile ini(ordersFile);
     ini.writeInteger(Orders, MaxLabelNumberKey, maxLabelNumber);
     for (int i = 0; i < orders.size(); ++i) {
-        const TActionPanel &order = orders.at(i);
+        const Order &order = orders.at(i);
         const int n = order.labelNumber();
         if (order.tag() == TagDeleted) {
             for (const char *stem :
@@ -236,7 +236,7 @@ void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const Ord
         }
         ini.writeString(Orders, key("Worker_", n), order.worker());
         ini.writeString(Orders, key("WorkToDo_", n), order.workToDo());
-        ini.writeInteger(Orders, key("AColor_", n), order.aColor());
+        ini.writeInteger(Orders, key("AColor_", n), order.color());
         ini.writeInteger(Orders, key("Top_", n), order.top());
         ini.writeInteger(Orders, key("Height_", n), order.height());
         ini.writeDateTime(Orders, key("Start_", n), order.start());

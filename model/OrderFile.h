@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "ActionPanel.h"
+#include "Order.h"
 
 class OrderList;
 
@@ -23,8 +23,8 @@ struct LoadResult
 // taken entry to create, with Top and Height already snapped to the rows and Left 1. Moves axisStart
 // back to the day before the earliest taken start. A missing file is read as empty; a file that
 // exists but cannot be read throws FileError.
-LoadResult load(const QString &ordersFile, int filter, TDateTime &axisStart,
-                const std::function<void(const TActionPanel::Values &)> &create);
+LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart,
+                const std::function<void(const Order::Values &)> &create);
 
 // Writes the orders in memory (removing the keys of deleted ones) in one atomic write; every other
 // line of the file stays as it was. Throws FileError when the file cannot be written.

@@ -258,7 +258,7 @@ std::optional<Written> write(const QByteArray &bytes, int maxLabelNumber, const 
         {lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end)});
     section.writeMax(maxLabelNumber);
     for (int i = 0; i < orders.size(); ++i) {
-        const TActionPanel &order = orders.at(i);
+        const Order &order = orders.at(i);
         const int n = order.labelNumber();
         if (order.tag() == TagDeleted) {
             for (int stem = 0; stem < StemCount; ++stem)
@@ -267,7 +267,7 @@ std::optional<Written> write(const QByteArray &bytes, int maxLabelNumber, const 
         }
         section.write(Worker, n, order.worker());
         section.write(WorkToDo, n, order.workToDo());
-        section.write(AColor, n, QString::number(order.aColor()));
+        section.write(AColor, n, QString::number(order.color()));
         section.write(Top, n, QString::number(order.top()));
         section.write(Height, n, QString::number(order.height()));
         section.write(Start, n, DateTime::dateTimeText(order.start()));

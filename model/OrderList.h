@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "ActionPanel.h"
+#include "Order.h"
 
 // All orders in creation order; owns them. Walks go by index, first to last.
 class OrderList
@@ -15,19 +15,18 @@ public:
     ~OrderList();
 
     // Creates an order at the end of the list with the constructor's steps.
-    TActionPanel &create(const TActionPanel::ViewFactory &createView, const TActionPanel::Values &values,
-                         const TActionPanel::Hooks &hooks);
+    Order &create(const Order::ViewFactory &createView, const Order::Values &values, const Order::Hooks &hooks);
     // Destroys every order, first to last.
     void clear();
 
     int size() const { return static_cast<int>(m_orders.size()); }
     bool isEmpty() const { return m_orders.empty(); }
-    TActionPanel &at(int i) const { return *m_orders[static_cast<std::size_t>(i)]; }
-    int indexOf(const TActionPanel *order) const;
+    Order &at(int i) const { return *m_orders[static_cast<std::size_t>(i)]; }
+    int indexOf(const Order *order) const;
 
     auto begin() const { return m_orders.begin(); }
     auto end() const { return m_orders.end(); }
 
 private:
-    std::vector<std::unique_ptr<TActionPanel>> m_orders;
+    std::vector<std::unique_ptr<Order>> m_orders;
 };

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TActionPanel;
+class Order;
 
 // What an order needs of its visible panel. The board implements it with a widget; model tests use
 // a plain recorder. The order owns its view.

@@ -4,7 +4,7 @@
 
 namespace {
 
-QString timeLine(const QString &label, TDateTime t)
+QString timeLine(const QString &label, SerialDateTime t)
 {
     if (t == 0.0)
         return label + QLatin1Char('?');
@@ -18,7 +18,7 @@ QString timeLine(const QString &label, TDateTime t)
 
 namespace PanelText {
 
-double workingHours(TDateTime start, TDateTime stop, TDateTime workStart, TDateTime workStop)
+double workingHours(SerialDateTime start, SerialDateTime stop, SerialDateTime workStart, SerialDateTime workStop)
 {
     using DateTime::OneSecond;
     using DateTime::timeOfDay;
@@ -43,7 +43,7 @@ double workingHours(TDateTime start, TDateTime stop, TDateTime workStart, TDateT
     return sum * 24.0;
 }
 
-QString text(TDateTime start, TDateTime stop, const QString &worker, const QString &workToDo, double hours)
+QString text(SerialDateTime start, SerialDateTime stop, const QString &worker, const QString &workToDo, double hours)
 {
     QString work = workToDo;
     if (hours != 0.0)

@@ -8,9 +8,9 @@ namespace PanelText {
 
 // Hours of the order that fall inside the working day workStart..workStop (times of day), day by day
 // from the start; 0 when the working day does not last at least one second.
-double workingHours(TDateTime start, TDateTime stop, TDateTime workStart, TDateTime workStop);
+double workingHours(SerialDateTime start, SerialDateTime stop, SerialDateTime workStart, SerialDateTime workStop);
 
 // "Start: …", "Stop: …", workers and work text joined by CR LF; hours appended to the work text when not 0.
-QString text(TDateTime start, TDateTime stop, const QString &worker, const QString &workToDo, double hours);
+QString text(SerialDateTime start, SerialDateTime stop, const QString &worker, const QString &workToDo, double hours);
 
 } // namespace PanelText

@@ -9,8 +9,8 @@ class WorkerList;
 // The board settings in DEFAULTS.INI.
 struct BoardSettings
 {
-    TDateTime workStart = 7.0 / 24.0;
-    TDateTime workStop = 17.0 / 24.0;
+    SerialDateTime workStart = 7.0 / 24.0;
+    SerialDateTime workStop = 17.0 / 24.0;
     int viewIndex = 4;
 };
 

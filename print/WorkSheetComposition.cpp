@@ -2,14 +2,15 @@
 
 #include <utility>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 
 namespace WorkSheetComposition {
 
-std::vector<AWorkerRect> collect(const OrderList &orders, const QString &worker, TDateTime first, TDateTime second)
+std::vector<ConflictRecord> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
+                                    SerialDateTime second)
 {
-    std::vector<AWorkerRect> records;
+    std::vector<ConflictRecord> records;
     for (const auto &order : orders) {
         if (order->tag() == TagDeleted || order->tag() == TagWorkerHidden)
             continue;
@@ -19,14 +20,14 @@ std::vector<AWorkerRect> collect(const OrderList &orders, const QString &worker,
     return records;
 }
 
-void exchangeSort(std::vector<AWorkerRect> &records)
+void exchangeSort(std::vector<ConflictRecord> &records)
 {
     const std::size_t count = records.size();
     std::size_t a = 0;
     while (a < count) {
         std::size_t b = a;
         while (b < count) {
-            if (records[b].Start < records[a].Start) {
+            if (records[b].start < records[a].start) {
                 std::swap(records[a], records[b]);
                 b = a;
                 a = 0;
@@ -37,11 +38,12 @@ void exchangeSort(std::vector<AWorkerRect> &records)
     }
 }
 
-std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, TDateTime first, TDateTime second)
+std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, SerialDateTime first,
+                                 SerialDateTime second)
 {
     std::vector<WorkSheetPage> result;
     for (const QString &worker : workers) {
-        std::vector<AWorkerRect> records = collect(orders, worker, first, second);
+        std::vector<ConflictRecord> records = collect(orders, worker, first, second);
         if (records.empty())
             continue;
         exchangeSort(records);

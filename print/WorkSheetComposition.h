@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include "ConflictRecord.h"
 #include "DateTime.h"
-#include "WorkerRect.h"
 
 class OrderList;
 
@@ -21,7 +21,7 @@ constexpr int MaxRecordsPerSheet = 16;
 struct WorkSheetPage
 {
     QString worker;
-    std::vector<AWorkerRect> records;
+    std::vector<ConflictRecord> records;
     bool full = false;
 };
 
@@ -36,14 +36,15 @@ namespace WorkSheetComposition {
 
 // The worker's orders that overlap the period strictly at both bounds, in creation order; deleted orders and
 // those hidden by the worker filter are left out.
-std::vector<AWorkerRect> collect(const OrderList &orders, const QString &worker, TDateTime first, TDateTime second);
+std::vector<ConflictRecord> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
+                                    SerialDateTime second);
 
 // Sorts by start with the exchange procedure of the worksheets. Orders with equal starts do not keep their
 // order: the restart after every exchange decides it, and the printed sheets depend on that.
-void exchangeSort(std::vector<AWorkerRect> &records);
+void exchangeSort(std::vector<ConflictRecord> &records);
 
 // The pages of the given workers in their order; a worker without an order in the period gets none.
-std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, TDateTime first,
-                                 TDateTime second);
+std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, SerialDateTime first,
+                                 SerialDateTime second);
 
 } // namespace WorkSheetComposition

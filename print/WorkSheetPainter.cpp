@@ -69,15 +69,15 @@ void paintWorkSheet(QPainter &painter, const WorkSheetPage &page, const QImage &
     lines.reserve(1 + 3 * page.records.size());
     lines.push_back({&title, QPointF(TextLeft, TitleTop), page.worker});
     int y = 76;
-    for (const AWorkerRect &record : page.records) {
+    for (const ConflictRecord &record : page.records) {
         y += 44;
-        lines.push_back({&work, QPointF(TextLeft, y), record.WorkToDo});
+        lines.push_back({&work, QPointF(TextLeft, y), record.workToDo});
         y += 32;
         lines.push_back(
-            {&times, QPointF(TextLeft, y), QStringLiteral("Beginn: ") + DateTime::dateTimeText(record.Start)});
+            {&times, QPointF(TextLeft, y), QStringLiteral("Beginn: ") + DateTime::dateTimeText(record.start)});
         y += 22;
         lines.push_back(
-            {&times, QPointF(TextLeft, y), QStringLiteral("Ende:   ") + DateTime::dateTimeText(record.Stop)});
+            {&times, QPointF(TextLeft, y), QStringLiteral("Ende:   ") + DateTime::dateTimeText(record.stop)});
     }
     // All boxes first, then all texts: a box must not cut off the descenders of the line above it.
     for (const Line &line : lines)

@@ -93,7 +93,7 @@ bool print(QPrinter &printer, const std::vector<WorkSheetPage> &pages, const QIm
     return true;
 }
 
-void PrintWorkSheets(const std::vector<WorkSheetPage> &pages, const QImage &background, QWidget *parent)
+void printWorkSheets(const std::vector<WorkSheetPage> &pages, const QImage &background, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);

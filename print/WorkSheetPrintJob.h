@@ -21,7 +21,7 @@ QString jobTitle();
 bool print(QPrinter &printer, const std::vector<WorkSheetPage> &pages, const QImage &background);
 
 // Asks the user for a printer in portrait and prints the pages there; a cancelled dialog prints nothing.
-void PrintWorkSheets(const std::vector<WorkSheetPage> &pages, const QImage &background, QWidget *parent);
+void printWorkSheets(const std::vector<WorkSheetPage> &pages, const QImage &background, QWidget *parent);
 
 } // namespace WorkSheetPrintJob
 

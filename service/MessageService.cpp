@@ -24,7 +24,7 @@ MessageService::MessageService(QString messageFile, QStringList arguments, QObje
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("timMessageTimer"));
     m_timer->setInterval(10000);
-    connect(m_timer, &QTimer::timeout, this, &MessageService::timMessageTimerTimer);
+    connect(m_timer, &QTimer::timeout, this, &MessageService::pollMessage);
     m_timer->start();
 }
 
@@ -40,7 +40,7 @@ void MessageService::createThread()
     m_lock = std::make_unique<QMutex>();
     const QString server =
         serverOverride.isEmpty() ? QStringLiteral("https://") + Identity::messageHost() : serverOverride;
-    m_thread = std::make_unique<TMessageThread>(*m_lock, m_arguments, server);
+    m_thread = std::make_unique<MessageThread>(*m_lock, m_arguments, server);
 }
 
 bool MessageService::threadFinished() const
@@ -56,7 +56,7 @@ void MessageService::shutdown()
     m_lock.reset();
 }
 
-void MessageService::timMessageTimerTimer()
+void MessageService::pollMessage()
 {
     m_timer->stop();
     if (!m_thread) {
@@ -69,12 +69,12 @@ void MessageService::timMessageTimerTimer()
         m_started = true;
         m_thread->start(QThread::LowestPriority);
     }
-    const QString text = m_thread->GetMessageText();
+    const QString text = m_thread->messageText();
     if (text.isEmpty()) {
         m_timer->start();
         return;
     }
-    m_thread->ClearMessageText();
+    m_thread->clearMessageText();
     if (decodeStored(IniFile(m_messageFile).readString(Section, Key)) == text)
         return;
     showMessage(text);

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class QTimer;
-class TMessageThread;
+class MessageThread;
 
 // The main window's side of the maker's message: the timer "timMessageTimer" that starts the thread once and
 // then looks for its text every 10 seconds, the lock and the thread, and Message.INI with the text last shown.
@@ -29,7 +29,7 @@ public:
 
     // At the first paint: the lock and the thread, not yet started.
     void createThread();
-    void timMessageTimerTimer();
+    void pollMessage();
     // At closing: ends the thread (aborting a fetch under way), then lets the lock go. No fetch follows.
     void shutdown();
 
@@ -49,7 +49,7 @@ private:
     const QStringList m_arguments;
     QTimer *m_timer = nullptr;
     std::unique_ptr<QMutex> m_lock;
-    std::unique_ptr<TMessageThread> m_thread; // declared after the lock, so it goes first
+    std::unique_ptr<MessageThread> m_thread; // declared after the lock, so it goes first
     bool m_started = false;
     bool m_closed = false;
 };

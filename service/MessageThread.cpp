@@ -6,41 +6,41 @@
 
 #include "VersionInfo.h"
 
-TMessageThread::TMessageThread(QMutex &lock, QStringList arguments, QString server)
+MessageThread::MessageThread(QMutex &lock, QStringList arguments, QString server)
     : m_lock(lock), m_arguments(std::move(arguments)), m_server(std::move(server))
 {
     setObjectName(QStringLiteral("TMessageThread"));
 }
 
-TMessageThread::~TMessageThread()
+MessageThread::~MessageThread()
 {
     stop();
 }
 
-QString TMessageThread::GetMessageText() const
+QString MessageThread::messageText() const
 {
     const QMutexLocker locker(&m_lock);
     return m_messageText;
 }
 
-void TMessageThread::ClearMessageText()
+void MessageThread::clearMessageText()
 {
     setMessageText({});
 }
 
-void TMessageThread::setMessageText(const QString &text)
+void MessageThread::setMessageText(const QString &text)
 {
     const QMutexLocker locker(&m_lock);
     m_messageText = text;
 }
 
-void TMessageThread::stop()
+void MessageThread::stop()
 {
     m_abort.abort();
     wait();
 }
 
-QString TMessageThread::messagePath(const QString &fileVersion)
+QString MessageThread::messagePath(const QString &fileVersion)
 {
     const qsizetype dot = fileVersion.indexOf(QLatin1Char('.'));
     // Without a "." the version part is the text's first character ("<>" gives "<").
@@ -48,17 +48,17 @@ QString TMessageThread::messagePath(const QString &fileVersion)
     return QStringLiteral("/dvn_msg") + major + fileVersion.mid(dot + 1, 1) + QStringLiteral(".txt");
 }
 
-bool TMessageThread::isDebugRun(const QStringList &arguments)
+bool MessageThread::isDebugRun(const QStringList &arguments)
 {
     return arguments.size() > 1 && arguments.at(1).toUpper() == QLatin1String("DEBUG");
 }
 
-void TMessageThread::run()
+void MessageThread::run()
 {
     if (isDebugRun(m_arguments))
         return;
-    const QString path = messagePath(GetVersionInfo().FileVersion);
+    const QString path = messagePath(versionInfo().FileVersion);
     setMessageText({});
-    const FetchResult result = FetchUrlText(m_server + path, &m_abort);
+    const FetchResult result = fetchUrlText(m_server + path, &m_abort);
     setMessageText(result.ok ? result.text : QString());
 }

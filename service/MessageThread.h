@@ -9,18 +9,18 @@
 
 // Fetches the maker's message once, in the background. The fetched text is the only state shared with the
 // window thread, guarded by the lock, which is never held during the fetch.
-class TMessageThread : public QThread
+class MessageThread : public QThread
 {
     Q_OBJECT
 
 public:
     // server: scheme and host (and port, for tests) that the message path is appended to.
-    TMessageThread(QMutex &lock, QStringList arguments, QString server);
+    MessageThread(QMutex &lock, QStringList arguments, QString server);
     // Ends the thread as stop() does.
-    ~TMessageThread() override;
+    ~MessageThread() override;
 
-    QString GetMessageText() const;
-    void ClearMessageText();
+    QString messageText() const;
+    void clearMessageText();
 
     // Aborts a fetch under way and waits for the thread to end; a thread never started stays so.
     void stop();

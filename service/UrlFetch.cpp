@@ -46,17 +46,17 @@ QNetworkRequest messageRequest(const QUrl &url)
 
 } // namespace
 
-bool FetchAllowed(const QUrl &url)
+bool fetchAllowed(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url.host())));
 }
 
-FetchResult FetchUrlText(const QString &url, const FetchAbort *abort)
+FetchResult fetchUrlText(const QString &url, const FetchAbort *abort)
 {
     const QUrl target(url, QUrl::StrictMode);
-    if (!FetchAllowed(target))
+    if (!fetchAllowed(target))
         return {};
 
     QNetworkAccessManager manager;

@@ -37,9 +37,9 @@ struct FetchResult
 constexpr qint64 FetchMaxBody = 64 * 1024;
 
 // "https" to any host, plain "http" only to the loopback.
-bool FetchAllowed(const QUrl &url);
+bool fetchAllowed(const QUrl &url);
 
 // One HTTP GET of a text file, on the calling thread (which needs no event loop of its own). Only status 200
 // counts; redirects are not followed and nothing is cached. Plain "http" is refused for any host but the
 // loopback. The body is read in pieces of at most 4095 bytes, each cut at its first NUL byte.
-FetchResult FetchUrlText(const QString &url, const FetchAbort *abort = nullptr);
+FetchResult fetchUrlText(const QString &url, const FetchAbort *abort = nullptr);

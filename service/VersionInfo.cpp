@@ -28,7 +28,7 @@ VersionInfo VersionInfo::fromEntries(const QList<std::pair<QString, QString>> &e
     return info;
 }
 
-VersionInfo GetVersionInfo()
+VersionInfo versionInfo()
 {
     static const VersionInfo info = [] {
         QList<std::pair<QString, QString>> entries;

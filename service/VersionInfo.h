@@ -23,4 +23,4 @@ struct VersionInfo
 };
 
 // The version texts this build carries.
-VersionInfo GetVersionInfo();
+VersionInfo versionInfo();

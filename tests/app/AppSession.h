@@ -5,12 +5,12 @@
 #include <QTest>
 
 #include "Folders.h"
-#include "GetAStringForm.h"
-#include "MainForm.h"
-#include "MyMessageDLGForm.h"
-#include "OrderForm.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
+#include "NameInputDialog.h"
+#include "OrderDialog.h"
 #include "OrderList.h"
-#include "ShowHelpForm.h"
+#include "QuickHelpWindow.h"
 #include "TestHome.h"
 
 class FixedDisk : public RemovableProbe
@@ -29,11 +29,11 @@ struct Shown
 // recorded.
 struct Session
 {
-    explicit Session(DialogResult answer = drYes)
+    explicit Session(DialogResult answer = DialogResult::Yes)
         : folders(Folders::compute(QStringLiteral("/opt/dorvelin/dorvelin"), FixedDisk())), questionAnswer(answer),
           answerer([this](const QString &caption, const QString &text, DialogKind, DialogButtons buttons, bool &) {
               shown.append({caption, text});
-              return (buttons & dbYes) ? questionAnswer : drOK;
+              return (buttons & DialogButton::Yes) ? questionAnswer : DialogResult::Ok;
           })
     {
         Folders::setCurrent(folders);
@@ -41,12 +41,12 @@ struct Session
 
     void start()
     {
-        window = std::make_unique<TfrmMainForm>(orders, folders);
-        window->setOrderForm(&orderForm);
-        window->setHelpForm(&helpForm);
+        window = std::make_unique<MainWindow>(orders, folders);
+        window->setOrderDialog(&orderDialog);
+        window->setQuickHelpWindow(&helpWindow);
         window->resize(1300, 818);
         window->show();
-        QTRY_VERIFY(window->board().PixelsPerQuarterHour > 0.0);
+        QTRY_VERIFY(window->board().pixelsPerQuarterHour > 0.0);
     }
 
     QStringList texts() const
@@ -63,8 +63,8 @@ struct Session
     DialogResult questionAnswer;
     MessageDialogSeam::ScopedAnswerer answerer;
     OrderList orders;
-    TfrmGetAStringForm names;
-    TfrmOrderForm orderForm{&names};
-    TfrmShowHelpForm helpForm;
-    std::unique_ptr<TfrmMainForm> window;
+    NameInputDialog names;
+    OrderDialog orderDialog{&names};
+    QuickHelpWindow helpWindow;
+    std::unique_ptr<MainWindow> window;
 };

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QProcess>
 
-#include "MainForm.h"
-#include "MyMessageDLGForm.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
 #include "TestHome.h"
 
 // Runs the real program on a test home, without a display.
@@ -35,6 +35,5 @@ inline bool catchesTerm(qint64 pid)
 // DEFAULTS.INI with the welcome text switched off.
 inline QByteArray welcomeOff()
 {
-    return "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(TfrmMainForm::welcomeText()).toUtf8() +
-           "=0\r\n";
+    return "[MessageAgain]\r\n" + MessageDialog::messageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n";
 }

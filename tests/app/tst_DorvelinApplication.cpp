@@ -7,7 +7,7 @@
 #include "../dialogs/DialogDriver.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void TestDorvelinApplication::fileErrorFromSlotIsReported()
     QList<Shown> shown;
     MessageDialogSeam::setAnswerer([&](const QString &c, const QString &t, DialogKind k, DialogButtons b, bool &) {
         shown.append({c, t, k, b});
-        return drOK;
+        return DialogResult::Ok;
     });
     bool afterwards = false;
     QTimer::singleShot(0, this, [] {
@@ -49,8 +49,8 @@ void TestDorvelinApplication::fileErrorFromSlotIsReported()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QStringLiteral("Fehler!"));
     QCOMPARE(shown[0].text, QStringLiteral("Die Datei „WORKERS.INI“ konnte nicht geschrieben werden: voll"));
-    QCOMPARE(shown[0].kind, dkError);
-    QCOMPARE(shown[0].buttons, dbOK);
+    QCOMPARE(shown[0].kind, DialogKind::Error);
+    QCOMPARE(shown[0].buttons, DialogButton::Ok);
 }
 
 void TestDorvelinApplication::otherExceptionIsReported()
@@ -58,7 +58,7 @@ void TestDorvelinApplication::otherExceptionIsReported()
     QStringList texts;
     MessageDialogSeam::setAnswerer([&](const QString &, const QString &t, DialogKind, DialogButtons, bool &) {
         texts << t;
-        return drOK;
+        return DialogResult::Ok;
     });
     QTimer::singleShot(0, this, [] { throw std::runtime_error("kaputt"); });
     QTRY_COMPARE(texts, QStringList{QStringLiteral("kaputt")});
@@ -72,7 +72,7 @@ void TestDorvelinApplication::errorWhileReportingIsNotStacked()
         // A timer fires while the error dialog is open and fails as well.
         QTimer::singleShot(0, this, [] { throw FileError(QStringLiteral("zweiter Fehler")); });
         QTest::qWait(30);
-        return drOK;
+        return DialogResult::Ok;
     });
     QTest::ignoreMessage(QtWarningMsg, "zweiter Fehler");
     QTimer::singleShot(0, this, [] { throw FileError(QStringLiteral("erster Fehler")); });
@@ -89,7 +89,7 @@ void TestDorvelinApplication::realErrorDialog()
 {
     QString caption;
     QString text;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         caption = dlg->windowTitle();
         text = dlg->memo()->toPlainText();
         QTest::keyClick(dlg, Qt::Key_Return);

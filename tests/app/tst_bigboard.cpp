@@ -46,7 +46,7 @@ private Q_SLOTS:
 
     void loadCheckAndSaveKeepTheirOutput()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         QByteArray orders = BoardFiles::realisticOrders(2000, Clock::now());
         orders.replace("MaxLabelNumber=2000", "MaxLabelNumber=2005");
         writeAll(s.folders.ordersFile(), orders + Extras);

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "IniFile.h"
-#include "MainForm.h"
-#include "MyMessageDLGForm.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
 #include "ProgramRun.h"
 #include "TestHome.h"
 
@@ -77,8 +77,7 @@ private Q_SLOTS:
         const QString data = home.filePath(QStringLiteral("dorvelin"));
         const QString ordersFile = data + QStringLiteral("/ORDERS.INI");
         writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"),
-                 "[MessageAgain]\r\n" + TfrmMyMessageDLGForm::MessageAgainKey(TfrmMainForm::welcomeText()).toUtf8() +
-                     "=0\r\n");
+                 "[MessageAgain]\r\n" + MessageDialog::messageAgainKey(MainWindow::welcomeText()).toUtf8() + "=0\r\n");
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());

@@ -39,10 +39,10 @@ private Q_SLOTS:
     void savesWithAnyStoredView()
     {
         QFETCH(QByteArray, viewKind);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=" + viewKind + "\r\n");
         writeAll(s.folders.ordersFile(), TwoOrders);
-        s.window = std::make_unique<TfrmMainForm>(s.orders, s.folders);
+        s.window = std::make_unique<MainWindow>(s.orders, s.folders);
         s.window->show();
         QTRY_COMPARE(s.orders.size(), 2);
         QTest::qWait(100); // the first-start timer has run
@@ -64,7 +64,7 @@ private Q_SLOTS:
     // A failed save keeps the orders and the filter; the next switch, once the file can be written, saves them.
     void archiveFilterKeepsEditsWhenTheSaveFails()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), TwoOrders);
         s.start();
         s.orders.at(0).setWorkToDo(QStringLiteral("nicht verlieren"));
@@ -100,15 +100,15 @@ private Q_SLOTS:
     void unreadableSettingsFileReadAsMissing()
     {
         QFETCH(QString, file);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), TwoOrders);
         const QString path = s.folders.settingsFolder + file;
         QVERIFY(QDir().mkpath(path));
         s.start();
         QCOMPARE(s.orders.size(), 2);
-        QCOMPARE(s.window->board().TimeSpanKind, 5);
+        QCOMPARE(s.window->board().timeSpanKind, 5);
         for (int i = 0; i < 3; ++i)
-            s.window->pnlCalendarClientClientResize(TfrmMainForm::RedrawCause::Recheck);
+            s.window->redrawBoard(MainWindow::RedrawCause::Recheck);
         s.orders.at(0).setWorkToDo(QStringLiteral("geändert"));
         QVERIFY(s.window->close());
         QTest::qWait(50);
@@ -133,16 +133,16 @@ private Q_SLOTS:
     void dailyBackupBeforeTheFirstSave()
     {
         QFETCH(bool, blocked);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), TwoOrders);
         if (blocked)
             writeAll(s.folders.backupFolder(), "kein Ordner");
         s.start();
         s.orders.at(0).setWorkToDo(QStringLiteral("erster"));
         s.shown.clear();
-        QVERIFY(s.window->SaveOrders());
+        QVERIFY(s.window->saveOrders());
         s.orders.at(0).setWorkToDo(QStringLiteral("zweiter"));
-        QVERIFY(s.window->SaveOrders());
+        QVERIFY(s.window->saveOrders());
         QTest::qWait(50);
 
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(Orders, QStringLiteral("WorkToDo_1")),
@@ -160,7 +160,7 @@ private Q_SLOTS:
     // With the highest label number taken, a new order would wrap to a number no load finds: it is refused.
     void noNewOrderPastTheHighestNumber()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=2147483647\r\nWorker_1=Egon\r\n"
                                          "Start_1=16.12.2026 07:00:00\r\nLabelNumber_1=2147483647\r\n");
         s.start();
@@ -175,9 +175,9 @@ private Q_SLOTS:
     // An order file that could not be read is never overwritten, and every save says so.
     void unreadableOrderFileIsKeptAndEverySaveSaysSo()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         QVERIFY(QDir().mkpath(s.folders.ordersFile()));
-        s.window = std::make_unique<TfrmMainForm>(s.orders, s.folders);
+        s.window = std::make_unique<MainWindow>(s.orders, s.folders);
         s.window->show();
         QTRY_VERIFY(!s.shown.isEmpty() && s.shown.last().caption == QStringLiteral("Fehler!"));
         s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_4"))->click();
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(s.orders.size(), 1);
 
         s.shown.clear();
-        QVERIFY(!s.window->SaveOrders());
+        QVERIFY(!s.window->saveOrders());
         QCOMPARE(s.shown.size(), 1);
         QVERIFY(s.shown[0].text.startsWith(QStringLiteral("Die Aufträge wurden nicht gespeichert")));
         QVERIFY(s.shown[0].text.contains(s.folders.ordersFile()));

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "../dialogs/DialogDriver.h"
-#include "About.h"
+#include "AboutDialog.h"
 #include "AppSession.h"
 #include "LoopbackHttpServer.h"
 #include "MessageService.h"
@@ -28,11 +28,11 @@ private Q_SLOTS:
 
     void f1OpensQuickHelp()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         QCOMPARE(s.window->findChild<QAction *>(QStringLiteral("mnuHelp"))->text(), QStringLiteral("Schnellhilfe"));
         QString memo;
-        auto driver = ModalDriver::when<TfrmShowHelpForm>([&memo](TfrmShowHelpForm *form) {
+        auto driver = ModalDriver::when<QuickHelpWindow>([&memo](QuickHelpWindow *form) {
             memo = form->findChild<QPlainTextEdit *>(QStringLiteral("memClientClientRight"))->toPlainText();
             form->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         });
@@ -44,12 +44,12 @@ private Q_SLOTS:
 
     void aboutFromTheMenu()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         auto *about = s.window->findChild<QAction *>(QStringLiteral("mnuAbout"));
         QCOMPARE(about->text(), QStringLiteral("Über Dorvelin"));
         QString caption, version;
-        auto driver = ModalDriver::when<TfrmAbout>([&](TfrmAbout *window) {
+        auto driver = ModalDriver::when<AboutDialog>([&](AboutDialog *window) {
             caption = window->windowTitle();
             version = window->findChild<QLabel *>(QStringLiteral("Label2"))->text();
             window->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("About Dorvelin"));
         QVERIFY(version.endsWith(QStringLiteral("; V1.0.3.1")));
         // the window lives for one showing
-        QTRY_VERIFY(s.window->findChildren<TfrmAbout *>().isEmpty());
+        QTRY_VERIFY(s.window->findChildren<AboutDialog *>().isEmpty());
     }
 
     // Closing the main window never waits for the network: a hanging fetch is aborted, and before the first
@@ -76,13 +76,13 @@ private Q_SLOTS:
         LoopbackHttpServer silent{QByteArray()};
         MessageService::serverOverride = silent.base();
         MessageService::showOverride = [](const QString &) { QFAIL("no message expected"); };
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         const auto *timer = s.window->findChild<QTimer *>(QStringLiteral("timMessageTimer"));
         QVERIFY(timer && timer->isActive());
         QCOMPARE(timer->interval(), 10000);
         if (ticked) {
-            s.window->messageService().timMessageTimerTimer();
+            s.window->messageService().pollMessage();
             QTRY_COMPARE(silent.requests().size(), 1);
         }
         QElapsedTimer closing;

@@ -15,7 +15,7 @@ const QByteArray TwoOrders = "[Orders]\r\nMaxLabelNumber=7\r\n"
                              "Worker_7=Egon, Klaus\r\nWorkToDo_7=Schulz, Gaube\r\nTop_7=225\r\nHeight_7=79\r\n"
                              "Start_7=16.12.2026 09:00:00\r\nStop_7=16.12.2026 11:00:00\r\n";
 
-PanelView *panelOf(const TActionPanel &order)
+PanelView *panelOf(const Order &order)
 {
     return dynamic_cast<PanelView *>(order.view());
 }
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Clock::reset();
-        OrderFormSeam::setEditor(nullptr);
+        OrderDialogSeam::setEditor(nullptr);
     }
 
     void conflictListedAtStart()
@@ -62,7 +62,7 @@ private Q_SLOTS:
         Session s;
         startWithTwoOrders(s);
         OrderDialogValues seen;
-        OrderFormSeam::setEditor([&](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([&](OrderDialogValues &v) {
             seen = v;
             v.workerText = QStringLiteral("Klaus");
             v.workToDo = QStringLiteral("Neu");
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(seen.settingsFolder, s.folders.settingsFolder);
 
         QCOMPARE(s.orders.size(), 3);
-        const TActionPanel &created = s.orders.at(2);
+        const Order &created = s.orders.at(2);
         QCOMPARE(created.labelNumber(), 8);
         QCOMPARE(s.window->maxLabelNumber(), 8);
         QCOMPARE(created.worker(), QStringLiteral("Klaus"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        OrderFormSeam::setEditor([](OrderDialogValues &) { return 2; });
+        OrderDialogSeam::setEditor([](OrderDialogValues &) { return 2; });
         s.window->findChild<QAction *>(QStringLiteral("mnuNewOrder"))->trigger();
         QCOMPARE(s.orders.size(), 2);
         QCOMPARE(s.window->maxLabelNumber(), 7);
@@ -102,10 +102,10 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        TActionPanel &original = s.orders.at(0);
+        Order &original = s.orders.at(0);
         OrderDialogValues seen;
         int tagDuringEdit = 0;
-        OrderFormSeam::setEditor([&](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([&](OrderDialogValues &v) {
             seen = v;
             tagDuringEdit = original.tag();
             return 1;
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(seen.stopTime, original.stop());
         QVERIFY(seen.useGivenTimes);
         QCOMPARE(s.orders.size(), 3);
-        const TActionPanel &copy = s.orders.at(2);
+        const Order &copy = s.orders.at(2);
         QCOMPARE(copy.workToDo(), original.workToDo());
         QCOMPARE(copy.labelNumber(), 8);
         QVERIFY(!copy.archived());
@@ -129,7 +129,7 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
             v.start = DateTime::encode(2026, 12, 17, 8);
             v.stop = DateTime::encode(2026, 12, 17, 10);
             return 1;
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
     void deleteAnsweredNoChangesNothing()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         startWithTwoOrders(s);
         const QByteArray before = readAll(s.folders.ordersFile());
         panelOf(s.orders.at(0))->mnuDelete()->trigger();

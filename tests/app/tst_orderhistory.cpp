@@ -22,12 +22,12 @@ const QByteArray TwoOrders = "[Orders]\r\nMaxLabelNumber=7\r\n"
 
 enum class Change { Move, Resize, Edit, EditTimes, NewOrder, Duplicate, Archive, Unarchive };
 
-PanelView *panelOf(const TActionPanel &order)
+PanelView *panelOf(const Order &order)
 {
     return dynamic_cast<PanelView *>(order.view());
 }
 
-TActionPanel &orderNumbered(Session &s, int labelNumber)
+Order &orderNumbered(Session &s, int labelNumber)
 {
     for (const auto &order : s.orders) {
         if (order->labelNumber() == labelNumber && order->tag() != TagDeleted)
@@ -73,7 +73,7 @@ Stage capture(Session &s)
                             .arg(order->labelNumber())
                             .arg(order->start(), 0, 'g', 17)
                             .arg(order->stop(), 0, 'g', 17)
-                            .arg(order->aColor())
+                            .arg(order->color())
                             .arg(order->worker(), order->workToDo())
                             .arg(order->top())
                             .arg(order->height())
@@ -85,7 +85,7 @@ Stage capture(Session &s)
                                      : QString());
     }
     stage.maxLabelNumber = s.window->maxLabelNumber();
-    s.window->SaveOrders();
+    s.window->saveOrders();
     stage.file = readAll(s.folders.ordersFile());
     stage.conflicts = conflicts(s);
     return stage;
@@ -109,7 +109,7 @@ int drag(PanelView *view, QPoint from, QPoint to)
 }
 
 // A move drag that grabs the panel in its middle.
-int dragBy(TActionPanel &order, QPoint offset)
+int dragBy(Order &order, QPoint offset)
 {
     PanelView *panel = panelOf(order);
     const QPoint from = panel->geometry().center();
@@ -143,9 +143,9 @@ const QUndoStack &stack(Session &s)
 }
 
 // Sets the edited text of an order through the order dialog.
-void editWorkToDo(TActionPanel &order, const QString &text)
+void editWorkToDo(Order &order, const QString &text)
 {
-    OrderFormSeam::setEditor([text](OrderDialogValues &v) {
+    OrderDialogSeam::setEditor([text](OrderDialogValues &v) {
         v.workToDo = text;
         return 1;
     });
@@ -163,7 +163,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Clock::reset();
-        OrderFormSeam::setEditor(nullptr);
+        OrderDialogSeam::setEditor(nullptr);
     }
 
     void changeUndoneRedoneUndone_data()
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QFETCH(QString, stepText);
         Session s;
         startWithTwoOrders(s);
-        TActionPanel &first = orderNumbered(s, 3);
+        Order &first = orderNumbered(s, 3);
         if (change == Change::Unarchive) {
             panelOf(first)->mnuArchive()->trigger();
             switchArchiveFilter(s, ArchiveFilterAll);
@@ -194,7 +194,7 @@ private Q_SLOTS:
         const int stepsBefore = stack(s).count();
         const Stage before = capture(s);
 
-        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
             v.start = DateTime::encode(2026, 12, 18, 9);
             v.stop = DateTime::encode(2026, 12, 18, 15, 30);
             v.color = 0x00FF00;
@@ -202,7 +202,7 @@ private Q_SLOTS:
             v.workToDo = QStringLiteral("Neu, Carport");
             return 1;
         });
-        TActionPanel &order = orderNumbered(s, 3);
+        Order &order = orderNumbered(s, 3);
         switch (change) {
         case Change::Move:
             dragBy(order, {40, 80});
@@ -216,7 +216,7 @@ private Q_SLOTS:
             panelOf(order)->mnuEdit()->trigger();
             break;
         case Change::EditTimes:
-            OrderFormSeam::setEditor([](OrderDialogValues &v) {
+            OrderDialogSeam::setEditor([](OrderDialogValues &v) {
                 v.start += DateTime::OneHour;
                 return 1;
             });
@@ -253,7 +253,7 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        TActionPanel &order = orderNumbered(s, 7);
+        Order &order = orderNumbered(s, 7);
         panelOf(order)->mnuArchive()->trigger();
         QVERIFY(!panelOf(order)->isViewShown());
         press(s, Qt::CTRL | Qt::Key_Z);
@@ -272,9 +272,9 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        TActionPanel &order = orderNumbered(s, 7);
-        const TDateTime start = order.start();
-        const TDateTime stop = order.stop();
+        Order &order = orderNumbered(s, 7);
+        const SerialDateTime start = order.start();
+        const SerialDateTime stop = order.stop();
         const int top = order.top();
         QVERIFY(dragBy(order, {-60, 0}) > 10);
         QVERIFY(order.start() != start);
@@ -296,14 +296,14 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        TActionPanel &order = orderNumbered(s, 3);
+        Order &order = orderNumbered(s, 3);
         PanelView *panel = panelOf(order);
         QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
         // a vertical move of less than half a row snaps back
         dragBy(order, {0, 20});
-        OrderFormSeam::setEditor([](OrderDialogValues &) { return 1; });
+        OrderDialogSeam::setEditor([](OrderDialogValues &) { return 1; });
         panel->mnuEdit()->trigger();
-        OrderFormSeam::setEditor([](OrderDialogValues &v) {
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
             v.workToDo = QStringLiteral("verworfen");
             return 2;
         });
@@ -325,7 +325,7 @@ private Q_SLOTS:
         press(s, Qt::CTRL | Qt::Key_Z);
         QCOMPARE(stack(s).index(), 2);
 
-        TActionPanel &deleted = orderNumbered(s, 3);
+        Order &deleted = orderNumbered(s, 3);
         panelOf(deleted)->mnuDelete()->trigger();
         QCOMPARE(deleted.tag(), TagDeleted);
         QCOMPARE(stack(s).count(), 1);

@@ -9,8 +9,8 @@
 #include "../print/WorkSheetFixtures.h"
 #include "AppSession.h"
 #include "OrderFile.h"
-#include "PrintWorkSheetForm.h"
 #include "SettingsFiles.h"
+#include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 
 namespace {
@@ -62,11 +62,11 @@ private Q_SLOTS:
     void threeTickedWorkersNextWeek()
     {
         TestBackground background;
-        Session s(drNo);
+        Session s(DialogResult::No);
         storeOrders(s);
         s.start();
-        TfrmPrintWorkSheetForm form(s.window.get());
-        s.window->setPrintWorkSheetForm(&form);
+        WorkSheetDialog form(s.window.get());
+        s.window->setWorkSheetDialog(&form);
 
         // Dieter is hidden on the board and so not offered.
         auto *workers = s.window->findChild<QListWidget *>(QStringLiteral("clbCalendarClientLeftClient"));
@@ -83,7 +83,7 @@ private Q_SLOTS:
             return true;
         });
         QStringList offered;
-        const auto driver = ModalDriver::when<TfrmPrintWorkSheetForm>([&](TfrmPrintWorkSheetForm *f) {
+        const auto driver = ModalDriver::when<WorkSheetDialog>([&](WorkSheetDialog *f) {
             for (int i = 0; i < f->workerList()->count(); ++i)
                 offered << f->workerList()->item(i)->text();
             QTest::mouseClick(f->btnBottomOK(), Qt::LeftButton);
@@ -117,16 +117,16 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, message);
         TestBackground background(withBackground);
-        Session s(drNo);
+        Session s(DialogResult::No);
         if (withOrders)
             storeOrders(s);
         s.start();
-        TfrmPrintWorkSheetForm form(s.window.get());
-        s.window->setPrintWorkSheetForm(&form);
+        WorkSheetDialog form(s.window.get());
+        s.window->setWorkSheetDialog(&form);
         bool chosen = false;
         PrintDialogSeam::setChooser([&](QPrinter &) { return chosen = true; });
-        const auto driver = ModalDriver::when<TfrmPrintWorkSheetForm>(
-            [](TfrmPrintWorkSheetForm *f) { QTest::mouseClick(f->btnBottomOK(), Qt::LeftButton); });
+        const auto driver = ModalDriver::when<WorkSheetDialog>(
+            [](WorkSheetDialog *f) { QTest::mouseClick(f->btnBottomOK(), Qt::LeftButton); });
         const int before = s.shown.size();
         QTest::mouseClick(printButton(s), Qt::LeftButton);
         QVERIFY(driver->handled());

@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "IniFile.h"
-#include "MainForm.h"
-#include "MyMessageDLGForm.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
 #include "ProgramRun.h"
 #include "TestHome.h"
 

@@ -89,7 +89,7 @@ public:
         m_poll.setInterval(10);
         connect(&m_poll, &QTimer::timeout, this, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            const auto *message = qobject_cast<TfrmMyMessageDLGForm *>(modal);
+            const auto *message = qobject_cast<MessageDialog *>(modal);
             if (!modal || !modal->windowHandle() || !modal->windowHandle()->isExposed() ||
                 (message && message->isSizing())) {
                 if (m_waited.elapsed() > 5000 && modal)
@@ -136,8 +136,8 @@ void TestWindowTitles::titles_data()
     QTest::newRow("dkInformation") << Window::Information << QStringLiteral("Information");
     QTest::newRow("dkQuestion") << Window::Question << QStringLiteral("Frage");
     QTest::newRow("dkCustom") << Window::Custom << QString();
-    QTest::newRow("MyShowMessage") << Window::ShowMessage << QStringLiteral("Information");
-    QTest::newRow("MyShowMessageAgain") << Window::ShowMessageAgain << QStringLiteral("Information");
+    QTest::newRow("showPlainMessage") << Window::ShowMessage << QStringLiteral("Information");
+    QTest::newRow("showMessageUnlessDismissed") << Window::ShowMessageAgain << QStringLiteral("Information");
 }
 
 void TestWindowTitles::titles()
@@ -167,19 +167,19 @@ void TestWindowTitles::titles()
         break;
     }
     case Window::Order: {
-        TfrmGetAStringForm nameForm;
-        TfrmOrderForm orderForm(&nameForm);
-        TDateTime start = DateTime::encode(2026, 12, 16, 7, 0), stop = start + 1;
+        NameInputDialog nameDialog;
+        OrderDialog orderDialog(&nameDialog);
+        SerialDateTime start = DateTime::encode(2026, 12, 16, 7, 0), stop = start + 1;
         int color = 0;
         QString worker, work;
         ModalReader reader(look);
-        orderForm.EditOrder(start, stop, color, worker, work, start, stop, false, home.path() + QStringLiteral("/"));
+        orderDialog.editOrder(start, stop, color, worker, work, start, stop, false, home.path() + QStringLiteral("/"));
         break;
     }
     case Window::Name: {
-        TfrmGetAStringForm nameForm;
+        NameInputDialog nameDialog;
         ModalReader reader(look);
-        nameForm.GetAString(QString(), caption, QStringLiteral("Der Name des Mitarbeiters:"), 64, QString());
+        nameDialog.askText(QString(), caption, QStringLiteral("Der Name des Mitarbeiters:"), 64, QString());
         break;
     }
     case Window::Warning:
@@ -187,19 +187,20 @@ void TestWindowTitles::titles()
     case Window::Information:
     case Window::Question:
     case Window::Custom: {
-        const DialogKind kinds[] = {dkWarning, dkError, dkInformation, dkQuestion, dkCustom};
+        const DialogKind kinds[] = {DialogKind::Warning, DialogKind::Error, DialogKind::Information,
+                                    DialogKind::Question, DialogKind::Custom};
         ModalReader reader(look);
-        MyMessageDlg(text, kinds[int(window) - int(Window::Warning)], dbOK);
+        showMessageDialog(text, kinds[int(window) - int(Window::Warning)], DialogButton::Ok);
         break;
     }
     case Window::ShowMessage: {
         ModalReader reader(look);
-        MyShowMessage(text);
+        showPlainMessage(text);
         break;
     }
     case Window::ShowMessageAgain: {
         ModalReader reader(look);
-        MyShowMessageAgain(text, true, false);
+        showMessageUnlessDismissed(text, true, false);
         break;
     }
     }

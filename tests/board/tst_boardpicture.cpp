@@ -32,17 +32,17 @@ QString name(QRgb c)
 }
 
 // A board state as the redraw leaves it. ppq <= 0 takes the scale from the visible width.
-BoardState boardState(int kind, int visibleWidth, double ppq, TDateTime axisStart, int boardWidth)
+BoardState boardState(int kind, int visibleWidth, double ppq, SerialDateTime axisStart, int boardWidth)
 {
     BoardState s;
     s.applyViewKind(kind - 1);
-    s.VisibleWidth = visibleWidth;
+    s.visibleWidth = visibleWidth;
     s.updateScale();
     if (ppq > 0)
-        s.PixelsPerQuarterHour = ppq;
-    s.AxisStart = axisStart;
-    s.AxisMargin = 6;
-    s.BoardWidth = boardWidth;
+        s.pixelsPerQuarterHour = ppq;
+    s.axisStart = axisStart;
+    s.axisMargin = 6;
+    s.boardWidth = boardWidth;
     return s;
 }
 
@@ -59,7 +59,7 @@ QImage render(const BoardPicture &picture, const QRect &exposed)
 // The working-hours rule for shading column x (picture column x + 6).
 struct WorkRule
 {
-    TDateTime axisStart;
+    SerialDateTime axisStart;
     double pixelsPerDay;
     double from;
     double to;
@@ -90,7 +90,7 @@ struct WorkRule
 
 WorkRule workRule(const BoardState &s, const QTime &from, const QTime &to)
 {
-    WorkRule rule{s.AxisStart, s.pixelsPerDay(), DateTime::encodeTime(from.hour(), from.minute()),
+    WorkRule rule{s.axisStart, s.pixelsPerDay(), DateTime::encodeTime(from.hour(), from.minute()),
                   DateTime::encodeTime(to.hour(), to.minute())};
     if (rule.from >= rule.to)
         rule.to = rule.from + DateTime::OneQuarterHour;
@@ -114,7 +114,7 @@ const Profiler::Entry *profilerEntry(const char *section)
     return nullptr;
 }
 
-const TDateTime Day = DateTime::encode(2026, 12, 1);
+const SerialDateTime Day = DateTime::encode(2026, 12, 1);
 // A third of a column at one pixel per quarter hour: keeps every column clear of the working-hour limits.
 const double ThirdColumn = 1.0 / 288.0;
 
@@ -379,7 +379,7 @@ void TestBoardPicture::markColumns_data()
     QTest::addColumn<double>("ppq");
     QTest::addColumn<QList<int>>("expected"); // the first marks
 
-    // A mark stands on the first column j at which (j + 1) x PixelsPerQuarterHour reaches k periods.
+    // A mark stands on the first column j at which (j + 1) x pixelsPerQuarterHour reaches k periods.
     // clang-format off
     QTest::newRow("7 days, a day is 192 px")     << 7 << 1344  << 2.0 << QList<int>{0, 191, 383, 575, 767};
     QTest::newRow("4 weeks, a week is 336 px")   << 5 << 1344  << 0.5 << QList<int>{0, 335, 671, 1007};
@@ -415,15 +415,15 @@ void TestBoardPicture::markColumns()
 
 void TestBoardPicture::yearViewMarkAfterOriginOn31March()
 {
-    const TDateTime march1 = DateTime::encode(2026, 3, 1);
+    const SerialDateTime march1 = DateTime::encode(2026, 3, 1);
     const BoardState s = boardState(1, 1900, 0.0, march1, 4000);
     BoardPicture picture;
     picture.rebuild(s, DateTime::encodeTime(7, 0), DateTime::encodeTime(17, 0), Height, 0);
     const int j = picture.markColumns().at(1);
     const double d = s.pixelsPerDay();
-    const TDateTime t = march1 + j / d;
+    const SerialDateTime t = march1 + j / d;
     QCOMPARE(DateTime::dateText(t), QStringLiteral("31.03.2026"));
-    const TDateTime ten = DateTime::encode(2026, 3, 31, 10);
+    const SerialDateTime ten = DateTime::encode(2026, 3, 31, 10);
     QVERIFY(t < ten);
     QVERIFY(t >= ten - 1.0 / d - 1e-9);
 
@@ -445,7 +445,7 @@ void TestBoardPicture::yearViewMarkAfterOriginOn31March()
 
 void TestBoardPicture::hourLabelText_data()
 {
-    QTest::addColumn<TDateTime>("t");
+    QTest::addColumn<SerialDateTime>("t");
     QTest::addColumn<QString>("expected");
 
     // clang-format off
@@ -463,7 +463,7 @@ void TestBoardPicture::hourLabelText_data()
 
 void TestBoardPicture::hourLabelText()
 {
-    QFETCH(TDateTime, t);
+    QFETCH(SerialDateTime, t);
     QFETCH(QString, expected);
     QCOMPARE(BoardPicture::hourLabelText(t), expected);
 }
@@ -494,7 +494,7 @@ void TestBoardPicture::dateLabelShowsDateSixPixelsRight()
     BoardPicture picture;
     picture.rebuild(s, DateTime::encodeTime(7, 0), DateTime::encodeTime(17, 0), Height, 6);
     QCOMPARE(picture.markColumns().at(1), 191);
-    QCOMPARE(DateTime::dateText(s.AxisStart + 191 / s.pixelsPerDay()), QStringLiteral("15.12.2026"));
+    QCOMPARE(DateTime::dateText(s.axisStart + 191 / s.pixelsPerDay()), QStringLiteral("15.12.2026"));
     QCOMPARE(picture.labelText(191), QStringLiteral("16.12.2026"));
     QCOMPARE(picture.labelText(0), QStringLiteral("15.12.2026"));
 }

@@ -28,16 +28,16 @@ private Q_SLOTS:
 void TestBoardState::initialState()
 {
     const BoardState s;
-    QCOMPARE(s.TimeSpanKind, 1);
-    QCOMPARE(s.SpanQuarterHours, 4032.0);
-    QCOMPARE(s.SpanScale, 0.0);
-    QCOMPARE(s.BoardWidth, 0);
-    QCOMPARE(s.TodayScrollPos, 0);
+    QCOMPARE(s.timeSpanKind, 1);
+    QCOMPARE(s.spanQuarterHours, 4032.0);
+    QCOMPARE(s.spanScale, 0.0);
+    QCOMPARE(s.boardWidth, 0);
+    QCOMPARE(s.todayScrollPos, 0);
     // until a view kind is applied, the scale stays 0 whatever the width
     BoardState t;
-    t.VisibleWidth = 1000;
+    t.visibleWidth = 1000;
     t.updateScale();
-    QVERIFY(!(t.PixelsPerQuarterHour > 0.0));
+    QVERIFY(!(t.pixelsPerQuarterHour > 0.0));
 }
 
 void TestBoardState::viewKinds_data()
@@ -79,23 +79,23 @@ void TestBoardState::viewKinds()
 
     BoardState s;
     s.applyViewKind(index);
-    QCOMPARE(s.TimeSpanKind, index + 1);
-    QCOMPARE(s.SpanQuarterHours, span);
-    QCOMPARE(s.SpanScale, 580.0 / span);
+    QCOMPARE(s.timeSpanKind, index + 1);
+    QCOMPARE(s.spanQuarterHours, span);
+    QCOMPARE(s.spanScale, 580.0 / span);
     // the whole span fits the visible width
-    s.VisibleWidth = 1234;
+    s.visibleWidth = 1234;
     s.updateScale();
-    QVERIFY(qAbs(s.PixelsPerQuarterHour * span - 1234.0) < 1e-9);
+    QVERIFY(qAbs(s.pixelsPerQuarterHour * span - 1234.0) < 1e-9);
 }
 
 void TestBoardState::applyKeepsAxisStart()
 {
     BoardState s;
     const double axis = encode(2026, 12, 13, 0);
-    s.AxisStart = axis;
+    s.axisStart = axis;
     for (int i = ViewKindCount - 1; i >= 0; --i) {
         s.applyViewKind(i);
-        QCOMPARE(s.AxisStart, axis);
+        QCOMPARE(s.axisStart, axis);
     }
 }
 
@@ -117,13 +117,13 @@ void TestBoardState::noEntrySelected()
     BoardState s;
     if (before > 0)
         s.applyViewKind(before - 1);
-    s.SpanQuarterHours = 1.0; // anything: it is set again from the kind
-    s.SpanScale = 99.0;
-    const int kind = s.TimeSpanKind;
+    s.spanQuarterHours = 1.0; // anything: it is set again from the kind
+    s.spanScale = 99.0;
+    const int kind = s.timeSpanKind;
     s.applyViewKind(-1);
-    QCOMPARE(s.TimeSpanKind, kind);
-    QCOMPARE(s.SpanQuarterHours, span);
-    QCOMPARE(s.SpanScale, 580.0 / span);
+    QCOMPARE(s.timeSpanKind, kind);
+    QCOMPARE(s.spanQuarterHours, span);
+    QCOMPARE(s.spanScale, 580.0 / span);
 }
 
 void TestBoardState::shifts_data()
@@ -151,17 +151,17 @@ void TestBoardState::shifts()
     BoardState s;
     s.applyViewKind(index);
     const double axis = encode(2026, 3, 1, 6);
-    s.AxisStart = axis;
+    s.axisStart = axis;
     s.shiftLater();
-    QCOMPARE(s.AxisStart, axis + days);
+    QCOMPARE(s.axisStart, axis + days);
     s.shiftLater();
-    QCOMPARE(s.AxisStart, axis + 2 * days);
+    QCOMPARE(s.axisStart, axis + 2 * days);
     s.shiftEarlier();
     s.shiftEarlier();
     s.shiftEarlier();
-    QCOMPARE(s.AxisStart, axis - days);
+    QCOMPARE(s.axisStart, axis - days);
     // the time of day of the axis start survives the shifts
-    QVERIFY(qAbs(DateTime::timeOfDay(s.AxisStart) - 0.25) < 1e-9);
+    QVERIFY(qAbs(DateTime::timeOfDay(s.axisStart) - 0.25) < 1e-9);
 }
 
 void TestBoardState::axisToYesterday_data()
@@ -184,11 +184,11 @@ void TestBoardState::axisToYesterday()
     QFETCH(double, expected);
     BoardState s;
     s.applyViewKind(4);
-    s.AxisStart = 12345.678;
+    s.axisStart = 12345.678;
     s.axisToYesterday(now);
-    QCOMPARE(s.AxisStart, expected);
-    QCOMPARE(DateTime::dateTimeText(s.AxisStart), DateTime::dateText(expected));
-    QCOMPARE(s.TimeSpanKind, 5);
+    QCOMPARE(s.axisStart, expected);
+    QCOMPARE(DateTime::dateTimeText(s.axisStart), DateTime::dateText(expected));
+    QCOMPARE(s.timeSpanKind, 5);
 }
 
 void TestBoardState::scale_data()
@@ -217,21 +217,21 @@ void TestBoardState::scale()
 
     BoardState s;
     s.applyViewKind(index);
-    s.VisibleWidth = width;
+    s.visibleWidth = width;
     s.updateScale();
-    QVERIFY(qAbs(s.PixelsPerQuarterHour - pixelsPerQuarterHour) < 1e-12);
+    QVERIFY(qAbs(s.pixelsPerQuarterHour - pixelsPerQuarterHour) < 1e-12);
     QVERIFY(qAbs(s.pixelsPerDay() - 96.0 * pixelsPerQuarterHour) < 1e-9);
 
     // twice the width, twice the pixels for the same span
-    s.VisibleWidth = 2 * width;
+    s.visibleWidth = 2 * width;
     s.updateScale();
-    QVERIFY(qAbs(s.PixelsPerQuarterHour - 2 * pixelsPerQuarterHour) < 1e-12);
+    QVERIFY(qAbs(s.pixelsPerQuarterHour - 2 * pixelsPerQuarterHour) < 1e-12);
 }
 
 void TestBoardState::timeToPixel_data()
 {
     QTest::addColumn<double>("pixelsPerQuarterHour");
-    QTest::addColumn<double>("offsetDays"); // t - AxisStart
+    QTest::addColumn<double>("offsetDays"); // t - axisStart
     QTest::addColumn<double>("x");
 
     // clang-format off
@@ -251,11 +251,11 @@ void TestBoardState::timeToPixel()
     QFETCH(double, x);
 
     BoardState s;
-    s.AxisStart = encode(2026, 12, 13);
-    s.PixelsPerQuarterHour = pixelsPerQuarterHour;
-    const double t = s.AxisStart + offsetDays;
+    s.axisStart = encode(2026, 12, 13);
+    s.pixelsPerQuarterHour = pixelsPerQuarterHour;
+    const double t = s.axisStart + offsetDays;
     QVERIFY(qAbs(s.timeToX(t) - x) < 1e-6);
-    // column j stands for AxisStart + j / D, drawn at x = j + 6
+    // column j stands for axisStart + j / D, drawn at x = j + 6
     QVERIFY(qAbs(s.columnToTime(x - 6.0) - t) < 1e-9);
 }
 

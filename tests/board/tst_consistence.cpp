@@ -8,14 +8,14 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include "ActionPanel.h"
 #include "ConflictOracle.h"
 #include "Consistence.h"
 #include "DateTime.h"
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Folders.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "Profiler.h"
 #include "TestHome.h"
@@ -40,7 +40,7 @@ QString block(const QString &worker, const QString &firstWork, const QString &fi
 // "worker text|start|stop|work[|deleted or hidden]"; times as "dd.MM.yyyy HH:mm".
 struct OrderRow
 {
-    AWorkerRect rect;
+    ConflictRecord rect;
     int tag = TagNormal;
 };
 
@@ -48,10 +48,10 @@ OrderRow parseRow(const QString &row)
 {
     const QStringList f = row.split(u'|');
     OrderRow result;
-    result.rect.Worker = f.value(0);
-    result.rect.Start = DateTime::parseDateTime(f.value(1));
-    result.rect.Stop = DateTime::parseDateTime(f.value(2));
-    result.rect.WorkToDo = f.value(3);
+    result.rect.worker = f.value(0);
+    result.rect.start = DateTime::parseDateTime(f.value(1));
+    result.rect.stop = DateTime::parseDateTime(f.value(2));
+    result.rect.workToDo = f.value(3);
     if (f.value(4) == QLatin1String("deleted"))
         result.tag = TagDeleted;
     else if (f.value(4) == QLatin1String("hidden"))
@@ -64,13 +64,13 @@ void fillOrders(OrderList &orders, const QStringList &rows)
     int label = 0;
     for (const QString &row : rows) {
         const OrderRow r = parseRow(row);
-        TActionPanel::Values values;
-        values.worker = r.rect.Worker;
-        values.start = r.rect.Start;
-        values.stop = r.rect.Stop;
-        values.workToDo = r.rect.WorkToDo;
+        Order::Values values;
+        values.worker = r.rect.worker;
+        values.start = r.rect.start;
+        values.stop = r.rect.stop;
+        values.workToDo = r.rect.workToDo;
         values.labelNumber = ++label;
-        TActionPanel &order = orders.create({}, values, {});
+        Order &order = orders.create({}, values, {});
         order.setTag(r.tag);
     }
 }
@@ -116,46 +116,46 @@ public:
         return names;
     }
 
-    std::vector<AWorkerRect> records()
+    std::vector<ConflictRecord> records()
     {
         const int count = m_random.bounded(61);
-        std::vector<AWorkerRect> result;
+        std::vector<ConflictRecord> result;
         result.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            AWorkerRect r;
+            ConflictRecord r;
             QStringList names;
             const int workerCount = m_random.bounded(4);
             for (int n = 0; n < workerCount; ++n)
                 names.append(Pool[m_random.bounded(Pool.size())]);
-            r.Worker = names.join(QStringLiteral(", "));
-            r.WorkToDo = QStringLiteral("Auftrag %1").arg(i);
+            r.worker = names.join(QStringLiteral(", "));
+            r.workToDo = QStringLiteral("Auftrag %1").arg(i);
             // Quarter hours on a few days, so equal and touching times come up often.
-            const TDateTime base = DateTime::encode(2024, 3, 4);
-            r.Start = base + m_random.bounded(300) * DateTime::OneQuarterHour;
+            const SerialDateTime base = DateTime::encode(2024, 3, 4);
+            r.start = base + m_random.bounded(300) * DateTime::OneQuarterHour;
             switch (m_random.bounded(10)) {
             case 0:
-                r.Stop = r.Start;
+                r.stop = r.start;
                 break; // zero length
             case 1:
-                r.Stop = r.Start - m_random.bounded(1, 40) * DateTime::OneQuarterHour;
+                r.stop = r.start - m_random.bounded(1, 40) * DateTime::OneQuarterHour;
                 break; // reversed
             case 2:
-                r.Stop = 0.0;
+                r.stop = 0.0;
                 break; // stop not set
             case 3:
-                r.Stop = base + m_random.bounded(300) * DateTime::OneQuarterHour;
+                r.stop = base + m_random.bounded(300) * DateTime::OneQuarterHour;
                 break; // anywhere
             case 4:
-                r.Stop = m_random.bounded(8) == 0 ? std::numeric_limits<double>::quiet_NaN() : r.Start + 0.5;
+                r.stop = m_random.bounded(8) == 0 ? std::numeric_limits<double>::quiet_NaN() : r.start + 0.5;
                 break;
             default:
-                r.Stop = r.Start + m_random.bounded(1, 40) * DateTime::OneQuarterHour;
+                r.stop = r.start + m_random.bounded(1, 40) * DateTime::OneQuarterHour;
                 break;
             }
             if (m_random.bounded(40) == 0)
-                r.Start = 0.0; // start not set
+                r.start = 0.0; // start not set
             else if (m_random.bounded(80) == 0)
-                r.Start = std::numeric_limits<double>::quiet_NaN(); // never in a conflict, so never shown
+                r.start = std::numeric_limits<double>::quiet_NaN(); // never in a conflict, so never shown
             result.push_back(r);
         }
         return result;
@@ -196,8 +196,8 @@ private:
     // The check as the main window runs it: the hint follows a check that found conflicts.
     void checkAndHint(const OrderList &list, QPlainTextEdit &box)
     {
-        if (!DoConsistence(list, m_workersFile, &box).isEmpty())
-            MyShowMessageAgain(conflictMessage(), true, false);
+        if (!updateConflictList(list, m_workersFile, &box).isEmpty())
+            showMessageUnlessDismissed(conflictMessage(), true, false);
     }
 
     std::unique_ptr<TestHome> m_home;
@@ -222,7 +222,7 @@ void TestConsistence::init()
             m_calls.push_back({text, showAgain});
             if (m_untick)
                 showAgain = false;
-            return drOK;
+            return DialogResult::Ok;
         });
 }
 
@@ -234,9 +234,9 @@ void TestConsistence::cleanup()
 
 void TestConsistence::blockText()
 {
-    const AWorkerRect first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
-                            QStringLiteral("Müller <b>Bad</b>")};
-    const AWorkerRect second{QStringLiteral("Udo"), DateTime::encode(2024, 12, 24), 0.0, QStringLiteral("Schmidt")};
+    const ConflictRecord first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
+                               QStringLiteral("Müller <b>Bad</b>")};
+    const ConflictRecord second{QStringLiteral("Udo"), DateTime::encode(2024, 12, 24), 0.0, QStringLiteral("Schmidt")};
     QCOMPARE(conflictBlock(QStringLiteral("Udo"), first, second),
              QStringLiteral("Mitarbeiter: Udo\r\nAufträge: Müller <b>Bad</b>,\r\nStart: 04.03.2024 08:30:15\r\n"
                             "und Schmidt,\r\nStart: 24.12.2024\r\n-----"));
@@ -371,7 +371,7 @@ void TestConsistence::search()
 
     OrderList list;
     fillOrders(list, orders);
-    const std::vector<AWorkerRect> records = conflictRecords(list);
+    const std::vector<ConflictRecord> records = conflictRecords(list);
     QCOMPARE(findConflictBlocks(records, workers), expected);
     // The table itself is checked against the literal search.
     QCOMPARE(literalConflictBlocks(records, workers), expected);
@@ -397,7 +397,7 @@ void TestConsistence::matchesLiteralSearch()
     int conflicts = 0;
     for (int board = 0; board < 400; ++board) {
         const QStringList workers = maker.workers();
-        const std::vector<AWorkerRect> records = maker.records();
+        const std::vector<ConflictRecord> records = maker.records();
         const QStringList expected = literalConflictBlocks(records, workers);
         const QStringList actual = findConflictBlocks(records, workers);
         if (actual != expected) {
@@ -543,7 +543,7 @@ void TestConsistence::unreadableWorkersFileCountsAsEmpty()
     box.setPlainText(QStringLiteral("alt"));
     // Emptying the box happens inside the section: one hour passes there.
     Profiler::reset();
-    const TDateTime t0 = DateTime::encode(2024, 3, 4, 8);
+    const SerialDateTime t0 = DateTime::encode(2024, 3, 4, 8);
     Clock::setFixed(t0);
     connect(&box, &QPlainTextEdit::textChanged, this, [t0] { Clock::setFixed(t0 + DateTime::OneHour); });
     QStringList reports;

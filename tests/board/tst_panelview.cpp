@@ -9,22 +9,22 @@
 #include <QtTest>
 
 #include "BoardHarness.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "OrderQuestions.h"
 
 namespace {
 
-TDateTime axisStart()
+SerialDateTime axisStart()
 {
     return DateTime::encode(2026, 3, 2);
 }
 
-TDateTime at(int day, int hour, int minute = 0)
+SerialDateTime at(int day, int hour, int minute = 0)
 {
     return axisStart() + day + DateTime::encodeTime(hour, minute);
 }
 
-QString timeText(TDateTime t)
+QString timeText(SerialDateTime t)
 {
     return t == 0.0 ? QStringLiteral("-") : DateTime::dateTimeText(t);
 }
@@ -106,7 +106,7 @@ private:
     }
 
     std::unique_ptr<BoardHarness> m_h;
-    TActionPanel *m_order = nullptr;
+    Order *m_order = nullptr;
     PanelView *m_view = nullptr;
 };
 
@@ -114,7 +114,7 @@ void TestPanelView::init()
 {
     Clock::setFixed(at(1, 12));
     m_h = std::make_unique<BoardHarness>();
-    m_h->board.AxisStart = axisStart();
+    m_h->board.axisStart = axisStart();
     // 06:00 on day 1 to 18:00 on day 3: left 126, width 240, top 65, height 79.
     m_order = &m_h->addOrder(at(1, 6), at(3, 18));
     m_view = BoardHarness::viewOf(*m_order);
@@ -139,7 +139,7 @@ void TestPanelView::cleanup()
 
 void TestPanelView::colour_data()
 {
-    QTest::addColumn<int>("aColor");
+    QTest::addColumn<int>("color");
     QTest::addColumn<QColor>("expected");
 
     // clang-format off
@@ -152,9 +152,9 @@ void TestPanelView::colour_data()
 
 void TestPanelView::colour()
 {
-    QFETCH(int, aColor);
+    QFETCH(int, color);
     QFETCH(QColor, expected);
-    m_order->setAColor(aColor);
+    m_order->setColor(color);
     QCOMPARE(m_view->palette().color(QPalette::Window), expected);
     const QImage image = m_view->grab().toImage();
     // Inside the bevel, away from the centred text.
@@ -166,9 +166,8 @@ void TestPanelView::colour()
 
 void TestPanelView::captionIsPlainText()
 {
-    TActionPanel &tagged =
-        m_h->addOrder(at(1, 6), at(3, 18), 145, 79, QStringLiteral("<b>x</b>"), QStringLiteral("<i></i>"));
-    TActionPanel &plain = m_h->addOrder(at(1, 6), at(3, 18), 225, 79, QStringLiteral("x"), QString());
+    Order &tagged = m_h->addOrder(at(1, 6), at(3, 18), 145, 79, QStringLiteral("<b>x</b>"), QStringLiteral("<i></i>"));
+    Order &plain = m_h->addOrder(at(1, 6), at(3, 18), 225, 79, QStringLiteral("x"), QString());
     m_h->redraw(m_h->scroll);
     PanelView *taggedView = BoardHarness::viewOf(tagged);
     PanelView *plainView = BoardHarness::viewOf(plain);
@@ -208,7 +207,7 @@ void TestPanelView::factoryShowsViewOnPicture()
 
     // Without a picture no view is made.
     auto *picture = new QWidget;
-    const TActionPanel::ViewFactory factory = panelViewFactory(picture);
+    const Order::ViewFactory factory = panelViewFactory(picture);
     delete picture;
     QCOMPARE(factory(*m_order), nullptr);
 }
@@ -432,9 +431,9 @@ void TestPanelView::menuItems()
 
     // An order that is archived when created offers to take it out of the archive, in the one menu that
     // all panels share; set to the first panel again, it offers to archive.
-    TActionPanel::Values values;
+    Order::Values values;
     values.archived = true;
-    TActionPanel &archived = m_h->orders.create(panelViewFactory(m_h->picture), values, m_h->hooks);
+    Order &archived = m_h->orders.create(panelViewFactory(m_h->picture), values, m_h->hooks);
     QCOMPARE(BoardHarness::viewOf(archived)->mnuArchive()->text(), QStringLiteral("Archivierung wiederrufen"));
     QCOMPARE(BoardHarness::viewOf(archived)->contextMenu(), m_view->contextMenu());
     QCOMPARE(m_view->mnuArchive()->text(), QStringLiteral("Auftrag archivieren"));
@@ -494,7 +493,7 @@ void TestPanelView::duplicateRestoresTag()
             throw std::runtime_error("dialog failed");
     };
     if (editThrows)
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->mnuDuplicateClick());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_view->requestDuplicate());
     else
         m_view->mnuDuplicate()->trigger();
 
@@ -507,15 +506,15 @@ void TestPanelView::duplicateRestoresTag()
 void TestPanelView::deleteAnsweredOtherThanYes_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Nein") << int(drNo);
-    QTest::newRow("closed") << int(drCancel);
+    QTest::newRow("Nein") << int(DialogResult::No);
+    QTest::newRow("closed") << int(DialogResult::Cancel);
 }
 
 void TestPanelView::deleteAnsweredOtherThanYes()
 {
     QFETCH(int, answer);
     QString asked;
-    DialogKind askedKind = dkCustom;
+    DialogKind askedKind = DialogKind::Custom;
     DialogButtons askedButtons = 0;
     const MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &text, DialogKind kind, DialogButtons buttons, bool &) {
@@ -529,8 +528,8 @@ void TestPanelView::deleteAnsweredOtherThanYes()
     m_view->mnuDelete()->trigger();
 
     QCOMPARE(asked, QStringLiteral("Soll der Auftrag gelöscht werden? Dies kann nicht rückgängig gemacht werden."));
-    QCOMPARE(askedKind, dkQuestion);
-    QCOMPARE(askedButtons, dbYes | dbNo);
+    QCOMPARE(askedKind, DialogKind::Question);
+    QCOMPARE(askedButtons, DialogButton::Yes | DialogButton::No);
     QCOMPARE(m_order->tag(), TagNormal);
     QVERIFY(m_view->isViewShown());
     QCOMPARE(m_h->calls.size(), std::size_t(0));
@@ -540,7 +539,7 @@ void TestPanelView::deleteAnsweredOtherThanYes()
 void TestPanelView::deleteAnsweredYes()
 {
     const MessageDialogSeam::ScopedAnswerer answerer(
-        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return drYes; });
+        [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::Yes; });
     m_h->recordFilter = true;
 
     askOnDeleteRequest();

@@ -10,12 +10,12 @@
 namespace {
 
 // A function, not a constant: the date conversion is not ready during static initialisation.
-TDateTime axisStart()
+SerialDateTime axisStart()
 {
     return DateTime::encode(2026, 3, 2);
 }
 
-TDateTime at(int day, int hour, int minute = 0, int second = 0)
+SerialDateTime at(int day, int hour, int minute = 0, int second = 0)
 {
     return axisStart() + day + DateTime::encodeTime(hour, minute, second);
 }
@@ -71,8 +71,8 @@ void TestPlacement::cleanup()
 
 void TestPlacement::roundToHour_data()
 {
-    QTest::addColumn<TDateTime>("time");
-    QTest::addColumn<TDateTime>("expected");
+    QTest::addColumn<SerialDateTime>("time");
+    QTest::addColumn<SerialDateTime>("expected");
 
     // clang-format off
     QTest::newRow("10:29:29")     << at(0, 10, 29, 29)                        << at(0, 10);
@@ -91,16 +91,16 @@ void TestPlacement::roundToHour_data()
 
 void TestPlacement::roundToHour()
 {
-    QFETCH(TDateTime, time);
-    QFETCH(TDateTime, expected);
-    QCOMPARE(DateTime::dateTimeText(RoundToHour(time)), DateTime::dateTimeText(expected));
-    QCOMPARE(RoundToHour(time), expected);
+    QFETCH(SerialDateTime, time);
+    QFETCH(SerialDateTime, expected);
+    QCOMPARE(DateTime::dateTimeText(::roundToHour(time)), DateTime::dateTimeText(expected));
+    QCOMPARE(::roundToHour(time), expected);
 }
 
 void TestPlacement::placesByTimes_data()
 {
-    QTest::addColumn<TDateTime>("start");
-    QTest::addColumn<TDateTime>("stop");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
     QTest::addColumn<int>("tag");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<int>("left");  // -1: not checked
@@ -120,20 +120,20 @@ void TestPlacement::placesByTimes_data()
 
 void TestPlacement::placesByTimes()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
     QFETCH(int, tag);
     QFETCH(bool, visible);
     QFETCH(int, left);
     QFETCH(int, width);
 
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     QCOMPARE(h.board.pixelsPerDay(), 96.0);
-    TActionPanel &order = h.addOrder(start, stop);
+    Order &order = h.addOrder(start, stop);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(order.tag(), tag);
     QCOMPARE(order.visible(), visible);
@@ -143,7 +143,7 @@ void TestPlacement::placesByTimes()
     if (left >= 0) {
         QCOMPARE(order.left(), left);
         QCOMPARE(order.width(), width);
-        QCOMPARE(h.board.BoardWidth, left + width);
+        QCOMPARE(h.board.boardWidth, left + width);
     }
 }
 
@@ -172,14 +172,14 @@ void TestPlacement::snapsToRows()
     QFETCH(int, snappedHeight);
 
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(at(3, 8), at(3, 12), top, height);
+    Order &order = h.addOrder(at(3, 8), at(3, 12), top, height);
     // Hidden and deleted orders are snapped as well.
-    TActionPanel &deleted = h.addOrder(at(3, 8), at(3, 12), top, height);
+    Order &deleted = h.addOrder(at(3, 8), at(3, 12), top, height);
     deleted.setTag(TagDeleted);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(order.top(), snappedTop);
     QCOMPARE(order.height(), snappedHeight);
@@ -191,12 +191,12 @@ void TestPlacement::snapsToRows()
 
 void TestPlacement::derivesMissingTimes_data()
 {
-    QTest::addColumn<TDateTime>("start"); // 0: cleared
-    QTest::addColumn<TDateTime>("stop");  // 0: cleared
+    QTest::addColumn<SerialDateTime>("start"); // 0: cleared
+    QTest::addColumn<SerialDateTime>("stop");  // 0: cleared
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("width");
-    QTest::addColumn<TDateTime>("derivedStart");
-    QTest::addColumn<TDateTime>("derivedStop");
+    QTest::addColumn<SerialDateTime>("derivedStart");
+    QTest::addColumn<SerialDateTime>("derivedStop");
     QTest::addColumn<int>("placedLeft");
     QTest::addColumn<int>("placedWidth");
 
@@ -218,23 +218,23 @@ void TestPlacement::derivesMissingTimes_data()
 
 void TestPlacement::derivesMissingTimes()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
     QFETCH(int, left);
     QFETCH(int, width);
-    QFETCH(TDateTime, derivedStart);
-    QFETCH(TDateTime, derivedStop);
+    QFETCH(SerialDateTime, derivedStart);
+    QFETCH(SerialDateTime, derivedStop);
     QFETCH(int, placedLeft);
     QFETCH(int, placedWidth);
 
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(start, stop);
+    Order &order = h.addOrder(start, stop);
     order.setLeft(left);
     order.setWidth(width);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(DateTime::dateTimeText(order.start()), DateTime::dateTimeText(derivedStart));
     QCOMPARE(DateTime::dateTimeText(order.stop()), DateTime::dateTimeText(derivedStop));
@@ -252,31 +252,31 @@ void TestPlacement::derivesMissingTimes()
 void TestPlacement::widensBoard()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     h.window.show();
-    TActionPanel &inside = h.addOrder(at(1, 0), at(2, 0));
-    QVERIFY(!DoPanels(h.context, 0, false));
-    QCOMPARE(h.board.BoardWidth, 6 + 2 * 96);
+    Order &inside = h.addOrder(at(1, 0), at(2, 0));
+    QVERIFY(!placePanels(h.context, 0, false));
+    QCOMPARE(h.board.boardWidth, 6 + 2 * 96);
 
     // Ends on day 10: right edge at 6 + 960, beyond the 672 pixels of the scroll box.
-    TActionPanel &far = h.addOrder(at(8, 0), at(10, 0));
-    QVERIFY(DoPanels(h.context, 0, false));
+    Order &far = h.addOrder(at(8, 0), at(10, 0));
+    QVERIFY(placePanels(h.context, 0, false));
     QCOMPARE(far.left() + far.width(), 966);
-    QCOMPARE(h.board.BoardWidth, 966);
+    QCOMPARE(h.board.boardWidth, 966);
     QCOMPARE(inside.width(), 96);
 }
 
 void TestPlacement::redrawRepeatsOnceWhenBoardWidens()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.window.show();
     h.addOrder(at(8, 0), at(10, 0));
 
     h.redraw(h.scroll);
     QCOMPARE(h.redrawCount, 2);
-    QCOMPARE(h.board.BoardWidth, 966);
+    QCOMPARE(h.board.boardWidth, 966);
     QCOMPARE(h.picture->width(), 966);
 
     // Nothing changes any more: no repeat.
@@ -289,15 +289,15 @@ void TestPlacement::redrawRepeatsOnceWhenBoardWidens()
 void TestPlacement::skipsDeletedAndWorkerHidden()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
-    TActionPanel &deleted = h.addOrder(at(3, 8), at(3, 12));
+    Order &deleted = h.addOrder(at(3, 8), at(3, 12));
     deleted.setTag(TagDeleted);
-    TActionPanel &hidden = h.addOrder(0.0, 0.0);
+    Order &hidden = h.addOrder(0.0, 0.0);
     hidden.setTag(TagWorkerHidden);
     hidden.setLeft(300);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     QCOMPARE(deleted.tag(), TagDeleted);
     QCOMPARE(deleted.width(), 200); // never placed
@@ -305,28 +305,28 @@ void TestPlacement::skipsDeletedAndWorkerHidden()
     QCOMPARE(hidden.start(), 0.0); // no times derived
     QCOMPARE(hidden.stop(), 0.0);
     QCOMPARE(hidden.left(), 300);
-    QCOMPARE(h.board.BoardWidth, 0);
+    QCOMPARE(h.board.boardWidth, 0);
 }
 
 void TestPlacement::workTimePickerRefreshesTexts()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(at(3, 10), at(3, 12));
+    Order &order = h.addOrder(at(3, 10), at(3, 12));
     PanelView *view = h.viewOf(order);
     QVERIFY(view->caption().endsWith(QStringLiteral("Müller, Küche: 2,0 Stunden")));
 
     h.workTo = DateTime::encodeTime(11, 0);
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 2,0 Stunden")), qPrintable(view->caption()));
 
-    DoPanels(h.context, 0, true);
+    placePanels(h.context, 0, true);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 1,0 Stunden")), qPrintable(view->caption()));
 
     h.workFrom = DateTime::encodeTime(11, 30);
     h.workTo = DateTime::encodeTime(17, 0);
-    DoPanels(h.context, 1, true);
+    placePanels(h.context, 1, true);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 0,5 Stunden")), qPrintable(view->caption()));
 }
 
@@ -334,15 +334,15 @@ void TestPlacement::profilerSections()
 {
     Profiler::reset();
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
-    TActionPanel &cleared = h.addOrder(0.0, 0.0);
+    Order &cleared = h.addOrder(0.0, 0.0);
     cleared.setLeft(326);
     cleared.setWidth(16);
     h.context.literalScans = true;
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
 
     for (const char *name : {"DoPanels", "I < J", "I > J", "DoPanelSize", "DoPanelSize_1", "DoPanelSize_2",
                              "DoPanelSize_3", "DoPanelSize_4", "DoPanelSize_5"}) {
@@ -358,11 +358,11 @@ void TestPlacement::profilerStoppedWhenHookThrows()
 {
     Profiler::reset();
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
-    const TDateTime t0 = Clock::now();
-    h.hooks.OnFilter = [t0](QObject *) {
+    const SerialDateTime t0 = Clock::now();
+    h.hooks.onFilter = [t0](QObject *) {
         Clock::setFixed(t0 + 1.0);
         throw std::runtime_error("filter failed");
     };
@@ -370,7 +370,7 @@ void TestPlacement::profilerStoppedWhenHookThrows()
     // Only the second order throws: the hooks are copied at creation.
     Clock::setFixed(t0);
 
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, DoPanels(h.context, 0, false));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, placePanels(h.context, 0, false));
 
     const Profiler::Entry *e = profilerEntry("DoPanels");
     QVERIFY(e);
@@ -381,18 +381,18 @@ void TestPlacement::profilerStoppedWhenHookThrows()
 void TestPlacement::archivedOrderStaysHidden()
 {
     BoardHarness h;
-    h.board.AxisStart = axisStart();
+    h.board.axisStart = axisStart();
     h.prepareScale();
-    TActionPanel &order = h.addOrder(at(3, 8), at(3, 12));
+    Order &order = h.addOrder(at(3, 8), at(3, 12));
     order.setArchived(true);
 
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
     QCOMPARE(order.left(), 326);
     QVERIFY(!order.visible());
     QVERIFY(!order.view()->isViewShown());
 
     h.archiveFilter = ArchiveFilterAll;
-    DoPanels(h.context, 0, false);
+    placePanels(h.context, 0, false);
     QVERIFY(order.visible());
     QVERIFY(order.view()->isViewShown());
 }
@@ -407,13 +407,13 @@ void TestPlacement::closedFormMatchesColumnScan()
     const auto randomTime = [&](const BoardHarness &h) {
         switch (kind(random)) {
         case 0:
-            return h.board.AxisStart; // exactly at the origin
+            return h.board.axisStart; // exactly at the origin
         case 1:
-            return h.board.AxisStart + day(random); // midnight
+            return h.board.axisStart + day(random); // midnight
         case 2:
             return 0.0; // to be derived from the panel
         default:
-            return h.board.AxisStart + day(random) + minute(random) / 1440.0 +
+            return h.board.axisStart + day(random) + minute(random) / 1440.0 +
                    std::uniform_real_distribution<double>(0.0, 1.0 / 1440.0)(random);
         }
     };
@@ -426,19 +426,20 @@ void TestPlacement::closedFormMatchesColumnScan()
         const int orders = count(random);
         for (BoardHarness *h : {&closed, &literal}) {
             h->board.applyViewKind(index);
-            h->board.AxisStart = axisStart() + trial % 7 * 0.37;
+            h->board.axisStart = axisStart() + trial % 7 * 0.37;
         }
         for (int i = 0; i < orders; ++i) {
-            const TDateTime start = randomTime(closed);
+            const SerialDateTime start = randomTime(closed);
             // mostly after the start; sometimes equal, reversed within or beyond the scans' slack, or unset
             const int stopKind = kind(random);
-            const TDateTime stop = stopKind == 0   ? start
-                                   : stopKind == 1 ? randomTime(closed)
-                                   : start == 0.0  ? 0.0
-                                                   : start + std::uniform_real_distribution<double>(-0.3, 5.0)(random);
+            const SerialDateTime stop = stopKind == 0   ? start
+                                        : stopKind == 1 ? randomTime(closed)
+                                        : start == 0.0
+                                            ? 0.0
+                                            : start + std::uniform_real_distribution<double>(-0.3, 5.0)(random);
             const int left = std::uniform_int_distribution<int>(-50, 3000)(random);
             for (BoardHarness *h : {&closed, &literal}) {
-                TActionPanel &order = h->addOrder(start, stop, 65 + 80 * i);
+                Order &order = h->addOrder(start, stop, 65 + 80 * i);
                 order.setLeft(left);
             }
         }
@@ -446,10 +447,10 @@ void TestPlacement::closedFormMatchesColumnScan()
             h->redraw(&h->fromPicker);
 
         const QByteArray where = "trial " + QByteArray::number(trial);
-        QVERIFY2(closed.board.BoardWidth == literal.board.BoardWidth, where);
+        QVERIFY2(closed.board.boardWidth == literal.board.boardWidth, where);
         for (int i = 0; i < orders; ++i) {
-            const TActionPanel &a = closed.orders.at(i);
-            const TActionPanel &b = literal.orders.at(i);
+            const Order &a = closed.orders.at(i);
+            const Order &b = literal.orders.at(i);
             const QByteArray which = where + " order " + QByteArray::number(i);
             QVERIFY2(a.left() == b.left() && a.width() == b.width(), which);
             QVERIFY2(a.top() == b.top() && a.height() == b.height(), which);

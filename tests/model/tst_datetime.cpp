@@ -40,7 +40,7 @@ private Q_SLOTS:
 
 void TestDateTime::encodeValues_data()
 {
-    QTest::addColumn<TDateTime>("value");
+    QTest::addColumn<SerialDateTime>("value");
     QTest::addColumn<double>("expected");
 
     // clang-format off
@@ -58,14 +58,14 @@ void TestDateTime::encodeValues_data()
 
 void TestDateTime::encodeValues()
 {
-    QFETCH(TDateTime, value);
+    QFETCH(SerialDateTime, value);
     QFETCH(double, expected);
     QVERIFY2(std::fabs(value - expected) < HalfMs, qPrintable(QString::number(value, 'g', 17)));
 }
 
 void TestDateTime::texts_data()
 {
-    QTest::addColumn<TDateTime>("value");
+    QTest::addColumn<SerialDateTime>("value");
     QTest::addColumn<QString>("dateTime");
     QTest::addColumn<QString>("date");
 
@@ -85,7 +85,7 @@ void TestDateTime::texts_data()
 
 void TestDateTime::texts()
 {
-    QFETCH(TDateTime, value);
+    QFETCH(SerialDateTime, value);
     QFETCH(QString, dateTime);
     QFETCH(QString, date);
     QCOMPARE(dateTimeText(value), dateTime);
@@ -94,7 +94,7 @@ void TestDateTime::texts()
 
 void TestDateTime::timeTexts_data()
 {
-    QTest::addColumn<TDateTime>("value");
+    QTest::addColumn<SerialDateTime>("value");
     QTest::addColumn<QString>("expected");
 
     // clang-format off
@@ -109,7 +109,7 @@ void TestDateTime::timeTexts_data()
 
 void TestDateTime::timeTexts()
 {
-    QFETCH(TDateTime, value);
+    QFETCH(SerialDateTime, value);
     QFETCH(QString, expected);
     QCOMPARE(timeText(value), expected);
 }
@@ -185,7 +185,7 @@ void TestDateTime::parseTimes()
 
 void TestDateTime::roundTrip_data()
 {
-    QTest::addColumn<TDateTime>("value");
+    QTest::addColumn<SerialDateTime>("value");
 
     // clang-format off
     QTest::newRow("07:00")          << encode(2026, 12, 14, 7);
@@ -200,7 +200,7 @@ void TestDateTime::roundTrip_data()
 
 void TestDateTime::roundTrip()
 {
-    QFETCH(TDateTime, value);
+    QFETCH(SerialDateTime, value);
     const double back = parseDateTime(dateTimeText(value), -1.0);
     QVERIFY2(std::fabs(back - value) < HalfMs, qPrintable(dateTimeText(value)));
     QCOMPARE(dateTimeText(back), dateTimeText(value));

@@ -24,9 +24,9 @@ struct Loaded
 
 void load(Loaded &loaded, const QString &path)
 {
-    TDateTime axisStart = DateTime::encode(2026, 12, 14);
-    loaded.result = OrderFile::load(path, 2, axisStart,
-                                    [&](const TActionPanel::Values &v) { loaded.orders.create(nullptr, v, {}); });
+    SerialDateTime axisStart = DateTime::encode(2026, 12, 14);
+    loaded.result =
+        OrderFile::load(path, 2, axisStart, [&](const Order::Values &v) { loaded.orders.create(nullptr, v, {}); });
 }
 
 // A tmpfs of 64 KiB for as long as it lives; unavailable without the right to mount.
@@ -146,7 +146,7 @@ private Q_SLOTS:
         Loaded loaded;
         load(loaded, path);
         QCOMPARE(loaded.orders.size(), 1);
-        const TActionPanel &order = loaded.orders.at(0);
+        const Order &order = loaded.orders.at(0);
         QCOMPARE(order.top(), -15);
         QCOMPARE(order.height(), 79);
         QCOMPARE(order.start(), DateTime::encode(1, 1, 1));

@@ -14,14 +14,14 @@ struct Loaded
 {
     OrderList orders;
     OrderFile::LoadResult result;
-    TDateTime axisStart = 0.0;
+    SerialDateTime axisStart = 0.0;
 };
 
-void loadInto(Loaded &loaded, const QString &path, int filter, TDateTime axisStart = 50000.0)
+void loadInto(Loaded &loaded, const QString &path, int filter, SerialDateTime axisStart = 50000.0)
 {
     loaded.axisStart = axisStart;
     loaded.result = OrderFile::load(path, filter, loaded.axisStart,
-                                    [&](const TActionPanel::Values &v) { loaded.orders.create(nullptr, v, {}); });
+                                    [&](const Order::Values &v) { loaded.orders.create(nullptr, v, {}); });
 }
 
 // A copy of a fixture in the temporary home, to be loaded and saved.
@@ -82,9 +82,9 @@ private Q_SLOTS:
     {
         Loaded loaded;
         loadInto(loaded, DataDir + QStringLiteral("mixed.ini"), 2);
-        const TActionPanel &first = loaded.orders.at(0);
+        const Order &first = loaded.orders.at(0);
         QCOMPARE(first.workToDo(), QStringLiteral("Meier, Dach eindecken"));
-        QCOMPARE(first.aColor(), 255);
+        QCOMPARE(first.color(), 255);
         QCOMPARE(first.start(), DateTime::encode(2026, 12, 14, 7));
         QCOMPARE(first.stop(), DateTime::encode(2026, 12, 15, 17));
         QCOMPARE(first.left(), 1);
@@ -109,13 +109,13 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Egon"), QString(), QString(), QStringLiteral("Kurt")}));
         QVERIFY(loaded.result.offerBackup);
         // Archived_5 alone is no entry; Top_3=0 loads as -15 with a missing height as 79
-        const TActionPanel &third = loaded.orders.at(1);
+        const Order &third = loaded.orders.at(1);
         QCOMPARE(third.workToDo(), QStringLiteral("Nur Text"));
         QCOMPARE(third.top(), -15);
         QCOMPARE(third.height(), 79);
         // "true" is not a leading "1"
         QVERIFY(!loaded.orders.at(2).archived());
-        QCOMPARE(loaded.orders.at(2).aColor(), 128);
+        QCOMPARE(loaded.orders.at(2).color(), 128);
         // hand-edited LabelNumber_7=9
         QCOMPARE(loaded.orders.at(3).labelNumber(), 9);
         QCOMPARE(loaded.result.maxLabelNumber, 9);
@@ -154,7 +154,7 @@ private Q_SLOTS:
         Loaded loaded;
         loadInto(loaded, path, 2);
         loaded.orders.at(1).setTag(TagDeleted);
-        TActionPanel::Values v;
+        Order::Values v;
         v.worker = QStringLiteral("Vera");
         v.start = DateTime::encode(2026, 12, 20, 7);
         v.top = 225;
@@ -182,7 +182,7 @@ private Q_SLOTS:
         TestHome home;
         const QString path = home.filePath(QStringLiteral("data/dorvelin/ORDERS.INI"));
         OrderList orders;
-        TActionPanel::Values v;
+        Order::Values v;
         v.worker = QStringLiteral("Egon");
         v.workToDo = QStringLiteral("<b>Müller</b>");
         v.color = 12639424;

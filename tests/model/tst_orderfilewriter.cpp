@@ -74,7 +74,7 @@ void fillOrders(QRandomGenerator &random, OrderList &orders)
                                                QStringLiteral("a=b")};
     const int count = static_cast<int>(random.bounded(8));
     for (int i = 0; i < count; ++i) {
-        TActionPanel::Values v;
+        Order::Values v;
         v.labelNumber = static_cast<int>(random.bounded(6)) - 1; // doubled numbers happen
         v.worker = pick(random, texts);
         v.workToDo = pick(random, texts);
@@ -84,7 +84,7 @@ void fillOrders(QRandomGenerator &random, OrderList &orders)
         v.start = random.bounded(3) ? DateTime::encode(2026, 12, 15, 7, 0) : 0.0;
         v.stop = random.bounded(3) ? DateTime::encode(2026, 12, 17, 17, 0) : 0.0;
         v.archived = random.bounded(4) == 0;
-        TActionPanel &order = orders.create(nullptr, v, {});
+        Order &order = orders.create(nullptr, v, {});
         if (random.bounded(3) == 0)
             order.setTag(TagDeleted);
     }
@@ -145,7 +145,7 @@ private Q_SLOTS:
     {
         TestHome home;
         OrderList orders;
-        TActionPanel::Values v;
+        Order::Values v;
         v.labelNumber = 1;
         orders.create(nullptr, v, {}).setTag(TagDeleted);
         v.labelNumber = 2;

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "ActionPanel.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "PanelText.h"
 
@@ -20,16 +20,16 @@ private Q_SLOTS:
 
 void TestPanelText::orderText_data()
 {
-    QTest::addColumn<TDateTime>("start");
-    QTest::addColumn<TDateTime>("stop");
-    QTest::addColumn<TDateTime>("workStart");
-    QTest::addColumn<TDateTime>("workStop");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
+    QTest::addColumn<SerialDateTime>("workStart");
+    QTest::addColumn<SerialDateTime>("workStop");
     QTest::addColumn<QString>("worker");
     QTest::addColumn<QString>("work");
     QTest::addColumn<QString>("expected");
 
-    const TDateTime f7 = 7.0 / 24.0;
-    const TDateTime t17 = 17.0 / 24.0;
+    const SerialDateTime f7 = 7.0 / 24.0;
+    const SerialDateTime t17 = 17.0 / 24.0;
     // 14 December 2026 is a Monday.
     // clang-format off
     QTest::newRow("example")
@@ -83,48 +83,48 @@ void TestPanelText::orderText_data()
     // clang-format on
 }
 
-// The text as the order builds it, with the working day fetched through OnGetWorkTime.
+// The text as the order builds it, with the working day fetched through onGetWorkTime.
 void TestPanelText::orderText()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
-    QFETCH(TDateTime, workStart);
-    QFETCH(TDateTime, workStop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
+    QFETCH(SerialDateTime, workStart);
+    QFETCH(SerialDateTime, workStop);
     QFETCH(QString, worker);
     QFETCH(QString, work);
     QFETCH(QString, expected);
 
     int asked = 0;
-    TActionPanel::Hooks hooks;
-    hooks.OnGetWorkTime = [&](QObject *sender) {
+    Order::Hooks hooks;
+    hooks.onGetWorkTime = [&](QObject *sender) {
         ++asked;
-        auto *order = qobject_cast<TActionPanel *>(sender);
+        auto *order = qobject_cast<Order *>(sender);
         order->setWorkStart(workStart);
         order->setWorkStop(workStop);
     };
     OrderList orders;
-    TActionPanel::Values v;
+    Order::Values v;
     v.start = start;
     v.stop = stop;
     v.worker = worker;
     v.workToDo = work;
-    TActionPanel &order = orders.create({}, v, hooks);
+    Order &order = orders.create({}, v, hooks);
     asked = 0;
-    QCOMPARE(order.RefreshText(), expected);
+    QCOMPARE(order.refreshText(), expected);
     // the working day is asked for only when both times are set
     QCOMPARE(asked, start != 0.0 && stop != 0.0 ? 1 : 0);
 }
 
 void TestPanelText::workingHours_data()
 {
-    QTest::addColumn<TDateTime>("start");
-    QTest::addColumn<TDateTime>("stop");
-    QTest::addColumn<TDateTime>("workStart");
-    QTest::addColumn<TDateTime>("workStop");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
+    QTest::addColumn<SerialDateTime>("workStart");
+    QTest::addColumn<SerialDateTime>("workStop");
     QTest::addColumn<double>("hours");
 
-    const TDateTime f7 = 7.0 / 24.0;
-    const TDateTime t17 = 17.0 / 24.0;
+    const SerialDateTime f7 = 7.0 / 24.0;
+    const SerialDateTime t17 = 17.0 / 24.0;
     // clang-format off
     QTest::newRow("inside one day")       << encode(2026, 12, 14, 8)  << encode(2026, 12, 14, 9)  << f7 << t17 << 1.0;
     QTest::newRow("start at day end")     << encode(2026, 12, 14, 17) << encode(2026, 12, 15, 8)  << f7 << t17 << 1.0;
@@ -138,10 +138,10 @@ void TestPanelText::workingHours_data()
 
 void TestPanelText::workingHours()
 {
-    QFETCH(TDateTime, start);
-    QFETCH(TDateTime, stop);
-    QFETCH(TDateTime, workStart);
-    QFETCH(TDateTime, workStop);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
+    QFETCH(SerialDateTime, workStart);
+    QFETCH(SerialDateTime, workStop);
     QFETCH(double, hours);
     const double h = PanelText::workingHours(start, stop, workStart, workStop);
     QVERIFY2(qAbs(h - hours) < 1e-6, qPrintable(QString::number(h, 'g', 12)));

@@ -6,17 +6,17 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "ActionPanel.h"
 #include "DateTime.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "WorkSheetBackground.h"
 
 struct WorkSheetOrders
 {
-    TActionPanel &add(const QString &worker, TDateTime start, TDateTime stop, const QString &workToDo,
-                      bool archived = false)
+    Order &add(const QString &worker, SerialDateTime start, SerialDateTime stop, const QString &workToDo,
+               bool archived = false)
     {
-        TActionPanel::Values values;
+        Order::Values values;
         values.start = start;
         values.stop = stop;
         values.worker = worker;
@@ -27,7 +27,7 @@ struct WorkSheetOrders
     }
 
     // count orders of one worker, a day apart from the given start, each two hours long.
-    void addSeries(const QString &worker, TDateTime firstStart, int count)
+    void addSeries(const QString &worker, SerialDateTime firstStart, int count)
     {
         for (int i = 0; i < count; ++i)
             add(worker, firstStart + i, firstStart + i + 2 * DateTime::OneHour,

@@ -2,27 +2,27 @@
 
 #include "Filters.h"
 #include "OrderFile.h"
-#include "PrintWorkSheetForm.h"
 #include "TestHome.h"
 #include "WorkSheetComposition.h"
+#include "WorkSheetDialog.h"
 #include "WorkSheetFixtures.h"
 
 namespace {
 
 // The period bounds as the worksheet window holds them: Sunday 21 and Sunday 28 December 2025 at 13:08:48.742.
-const TDateTime First = DateTime::encode(2025, 12, 21) + TfrmPrintWorkSheetForm::BoundTimeOfDay;
-const TDateTime Second = DateTime::encode(2025, 12, 28) + TfrmPrintWorkSheetForm::BoundTimeOfDay;
+const SerialDateTime First = DateTime::encode(2025, 12, 21) + WorkSheetDialog::BoundTimeOfDay;
+const SerialDateTime Second = DateTime::encode(2025, 12, 28) + WorkSheetDialog::BoundTimeOfDay;
 
-TDateTime at(int day, int hour, int minute = 0, int second = 0, int msec = 0)
+SerialDateTime at(int day, int hour, int minute = 0, int second = 0, int msec = 0)
 {
     return DateTime::encode(2025, 12, day, hour, minute, second, msec);
 }
 
-QStringList texts(const std::vector<AWorkerRect> &records)
+QStringList texts(const std::vector<ConflictRecord> &records)
 {
     QStringList list;
-    for (const AWorkerRect &r : records)
-        list << r.WorkToDo;
+    for (const ConflictRecord &r : records)
+        list << r.workToDo;
     return list;
 }
 
@@ -35,8 +35,8 @@ class TestWorkSheetComposition : public QObject
 private Q_SLOTS:
     void selectionAtTheBounds_data()
     {
-        QTest::addColumn<TDateTime>("start");
-        QTest::addColumn<TDateTime>("stop");
+        QTest::addColumn<SerialDateTime>("start");
+        QTest::addColumn<SerialDateTime>("stop");
         QTest::addColumn<bool>("listed");
 
         QTest::newRow("ends before the first bound's time") << at(20, 8) << at(21, 13, 8, 48, 741) << false;
@@ -51,8 +51,8 @@ private Q_SLOTS:
 
     void selectionAtTheBounds()
     {
-        QFETCH(TDateTime, start);
-        QFETCH(TDateTime, stop);
+        QFETCH(SerialDateTime, start);
+        QFETCH(SerialDateTime, stop);
         QFETCH(bool, listed);
         WorkSheetOrders o;
         o.add(QStringLiteral("Klaus"), start, stop, QStringLiteral("Dach"));
@@ -74,9 +74,9 @@ private Q_SLOTS:
         QCOMPARE(texts(records),
                  (QStringList{QStringLiteral("both"), QStringLiteral("off the board"), QStringLiteral("duplicate")}));
         // the record names the worker of the sheet, not the order's worker text
-        QCOMPARE(records.front().Worker, QStringLiteral("Klaus"));
-        QCOMPARE(records.front().Start, at(22, 8));
-        QCOMPARE(records.front().Stop, at(22, 12));
+        QCOMPARE(records.front().worker, QStringLiteral("Klaus"));
+        QCOMPARE(records.front().start, at(22, 8));
+        QCOMPARE(records.front().stop, at(22, 12));
     }
 
     void archivedOrdersOnlyWhenLoaded_data()
@@ -101,8 +101,8 @@ private Q_SLOTS:
             OrderFile::save(file, 2, written.orders);
         }
         WorkSheetOrders loaded;
-        TDateTime axis = at(1, 0);
-        OrderFile::load(file, filter, axis, [&](const TActionPanel::Values &v) { loaded.orders.create({}, v, {}); });
+        SerialDateTime axis = at(1, 0);
+        OrderFile::load(file, filter, axis, [&](const Order::Values &v) { loaded.orders.create({}, v, {}); });
         const auto records = WorkSheetComposition::collect(loaded.orders, QStringLiteral("Klaus"), First, Second);
         QCOMPARE(texts(records), listed);
     }
@@ -124,7 +124,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, startHours);
         QFETCH(QStringList, sorted);
-        std::vector<AWorkerRect> records;
+        std::vector<ConflictRecord> records;
         for (int i = 0; i < startHours.size(); ++i)
             records.push_back({QStringLiteral("Klaus"), at(22, startHours[i]), at(22, 18), QString(QChar('A' + i))});
         WorkSheetComposition::exchangeSort(records);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(int(pages[0].records.size()), listed);
         QCOMPARE(pages[0].full, full);
         for (int i = 0; i < listed; ++i)
-            QCOMPARE(pages[0].records[std::size_t(i)].WorkToDo, QString::number(i));
+            QCOMPARE(pages[0].records[std::size_t(i)].workToDo, QString::number(i));
     }
 
     void pagesOnlyForWorkersWithOrders()

@@ -22,7 +22,7 @@ QByteArray runTool(const QString &program, const QStringList &arguments)
     return process.readAllStandardOutput();
 }
 
-AWorkerRect record(const QString &worker, int day, int hour, const QString &text)
+ConflictRecord record(const QString &worker, int day, int hour, const QString &text)
 {
     return {worker, DateTime::encode(2025, 12, day, hour), DateTime::encode(2025, 12, day, hour + 3), text};
 }
@@ -185,7 +185,7 @@ private Q_SLOTS:
             printer.setOutputFileName(pdf);
             return accepted;
         });
-        WorkSheetPrintJob::PrintWorkSheets(threeWorkers(), QImage(background.path()), nullptr);
+        WorkSheetPrintJob::printWorkSheets(threeWorkers(), QImage(background.path()), nullptr);
         QCOMPARE(title, QStringLiteral("Drucke Arbeitsblätter ..."));
         QCOMPARE(orientation, QPageLayout::Portrait);
         QCOMPARE(QFile::exists(pdf), accepted);

@@ -4,11 +4,11 @@
 #include <QTest>
 
 #include "../dialogs/DialogDriver.h"
-#include "About.h"
+#include "AboutDialog.h"
 #include "LinkLabel.h"
 #include "LinkOpener.h"
 #include "MemoryStatus.h"
-#include "ShowHelpForm.h"
+#include "QuickHelpWindow.h"
 
 class TestAboutAndHelp : public QObject
 {
@@ -17,13 +17,13 @@ class TestAboutAndHelp : public QObject
 private Q_SLOTS:
     void init()
     {
-        TfrmAbout::meminfoPath = QStringLiteral(DORVELIN_TEST_DATA "/meminfo");
+        AboutDialog::meminfoPath = QStringLiteral(DORVELIN_TEST_DATA "/meminfo");
         LinkOpenerSeam::setOpener([this](const QUrl &url) { m_opened.append(url); });
         m_opened.clear();
     }
     void cleanup()
     {
-        TfrmAbout::meminfoPath = QStringLiteral("/proc/meminfo");
+        AboutDialog::meminfoPath = QStringLiteral("/proc/meminfo");
         LinkOpenerSeam::setOpener(nullptr);
     }
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
 
     void aboutWindow()
     {
-        TfrmAbout about;
+        AboutDialog about;
         QCOMPARE(about.size(), QSize(505, 216));
         QVERIFY(about.findChild<QLabel *>(QStringLiteral("Label2"))->text().endsWith(QStringLiteral("; V1.0.3.1")));
         QCOMPARE(about.findChild<QLabel *>(QStringLiteral("PhysMem"))->text(), QStringLiteral("16.777.216 KB"));
@@ -95,10 +95,10 @@ private Q_SLOTS:
     // Opened twice, the text is there once, with its lines as lines.
     void helpWindowShownTwice()
     {
-        TfrmShowHelpForm help;
+        QuickHelpWindow help;
         QCOMPARE(help.windowTitle(), QStringLiteral("Soforthilfe..."));
         QCOMPARE(help.size(), QSize(651, 448));
-        const QString text = TfrmShowHelpForm::helpText();
+        const QString text = QuickHelpWindow::helpText();
         QVERIFY(text.startsWith(QStringLiteral("Sie brauchen Hilfe? \r\n\r\nIch habe mich dazu entschlossen")));
         QVERIFY(text.endsWith(QString(55, QLatin1Char('-')) + QStringLiteral("\r\n")));
         QCOMPARE(text.count(QStringLiteral("\r\n")), 15);
@@ -106,11 +106,11 @@ private Q_SLOTS:
 
         for (int showing = 0; showing < 2; ++showing) {
             QString memo;
-            auto driver = ModalDriver::when<TfrmShowHelpForm>([&memo](TfrmShowHelpForm *form) {
+            auto driver = ModalDriver::when<QuickHelpWindow>([&memo](QuickHelpWindow *form) {
                 memo = form->findChild<QPlainTextEdit *>(QStringLiteral("memClientClientRight"))->toPlainText();
                 form->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
             });
-            help.ShowHelp();
+            help.showHelp();
             QVERIFY(driver->handled());
             QCOMPARE(memo.count(QStringLiteral("Sie brauchen Hilfe?")), 1);
             QCOMPARE(memo, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));

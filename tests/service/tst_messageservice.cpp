@@ -41,7 +41,7 @@ private Q_SLOTS:
 
     void versionTexts()
     {
-        const VersionInfo info = GetVersionInfo();
+        const VersionInfo info = versionInfo();
         QCOMPARE(info.FileVersion, QStringLiteral("1.0.3.1"));
         QCOMPARE(info.ProductVersion, QStringLiteral("1.0.3.1"));
         QCOMPARE(info.ProductName, QStringLiteral("Dorvelin"));
@@ -74,7 +74,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, fileVersion);
         QFETCH(QString, path);
-        QCOMPARE(TMessageThread::messagePath(fileVersion), path);
+        QCOMPARE(MessageThread::messagePath(fileVersion), path);
     }
 
     void fetchAllowed_data()
@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(bool, allowed);
-        QCOMPARE(FetchAllowed(QUrl(url)), allowed);
+        QCOMPARE(::fetchAllowed(QUrl(url)), allowed);
     }
 
     // One run of the service against a loopback server, ticked by hand: the first tick starts the fetch, the
@@ -154,7 +154,7 @@ private Q_SLOTS:
             return;
         }
 
-        service->timMessageTimerTimer();
+        service->pollMessage();
         QVERIFY(service->threadStarted());
         if (close == Close::WhileHanging) {
             QTRY_COMPARE(server.requests().size(), 1);
@@ -167,12 +167,12 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(service->threadFinished(), 10000);
         QCOMPARE(server.connections(), argument.isEmpty() ? 1 : 0);
-        service->timMessageTimerTimer();
+        service->pollMessage();
 
         if (shown.isEmpty()) {
             // the timer keeps looking and finds nothing; there is no second fetch
             for (int tick = 0; tick < 2; ++tick)
-                service->timMessageTimerTimer();
+                service->pollMessage();
             QVERIFY(boxes.isEmpty());
             QVERIFY(!QFile::exists(file));
             QVERIFY(service->timer()->isActive());
@@ -191,9 +191,9 @@ private Q_SLOTS:
         const QByteArray before = readAll(file);
         auto *again = new MessageService(file, arguments.mid(0, 1), &window);
         again->createThread();
-        again->timMessageTimerTimer();
+        again->pollMessage();
         QTRY_VERIFY_WITH_TIMEOUT(again->threadFinished(), 10000);
-        again->timMessageTimerTimer();
+        again->pollMessage();
         QCOMPARE(server.connections(), 2);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(readAll(file), before);
@@ -204,7 +204,7 @@ private Q_SLOTS:
     {
         TestHome home;
         LoopbackHttpServer server(LoopbackHttpServer::answer("200 OK", "Hallo"));
-        const FetchResult result = FetchUrlText(server.base() + TMessageThread::messagePath(QStringLiteral("1.0.3.1")));
+        const FetchResult result = fetchUrlText(server.base() + MessageThread::messagePath(QStringLiteral("1.0.3.1")));
         QVERIFY(result.ok);
         QCOMPARE(result.text, QStringLiteral("Hallo"));
         QCOMPARE(server.requests().size(), 1);
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QObject window;
         auto *service = new MessageService(file, {QStringLiteral("dorvelin")}, &window);
         service->createThread();
-        service->timMessageTimerTimer();
+        service->pollMessage();
         QTRY_VERIFY_WITH_TIMEOUT(service->threadFinished(), 10000);
 
         QString caption, text;
@@ -244,7 +244,7 @@ private Q_SLOTS:
             storedWhileOpen = QFile::exists(file);
             box->button(QMessageBox::Ok)->click();
         });
-        service->timMessageTimerTimer();
+        service->pollMessage();
         QVERIFY(driver->handled());
         QCOMPARE(caption, QStringLiteral("Dorvelin"));
         QCOMPARE(text, QStringLiteral("Erste <b>Zeile</b>\nZweite Zeile"));

@@ -16,7 +16,7 @@ QByteArray workersOf(const char *prefix)
     return ini;
 }
 
-QByteArray dateTime(TDateTime t)
+QByteArray dateTime(SerialDateTime t)
 {
     return DateTime::dateTimeText(t).toUtf8();
 }
@@ -30,25 +30,25 @@ QByteArray realisticWorkers()
     return workersOf("Mitarbeiter ");
 }
 
-QByteArray realisticOrders(int orderCount, TDateTime today, unsigned seed)
+QByteArray realisticOrders(int orderCount, SerialDateTime today, unsigned seed)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> days(0, 4);
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<int> color(0, 0xFFFFFF);
-    const TDateTime first = DateTime::wholeDays(today) - 90.0;
-    std::vector<TDateTime> busyUntil(WorkerCount, first - 1.0); // the end of each worker's last job
+    const SerialDateTime first = DateTime::wholeDays(today) - 90.0;
+    std::vector<SerialDateTime> busyUntil(WorkerCount, first - 1.0); // the end of each worker's last job
 
     QByteArray ini = "[Orders]\r\nMaxLabelNumber=" + QByteArray::number(orderCount) + "\r\n";
     ini.reserve(orderCount * 220);
     for (int n = 1; n <= orderCount; ++n) {
         const int w = (n - 1) % WorkerCount;
-        TDateTime &until = busyUntil[static_cast<std::size_t>(w)];
+        SerialDateTime &until = busyUntil[static_cast<std::size_t>(w)];
         // the day after the previous job, or now and then that job's own last day
         const bool overlap = n > WorkerCount && percent(random) < 2;
-        const TDateTime day = DateTime::wholeDays(until) + (overlap ? 0.0 : 1.0);
-        const TDateTime start = std::max(day, first) + DateTime::encodeTime(7, 0);
-        const TDateTime stop = start + days(random) + DateTime::encodeTime(10, 0);
+        const SerialDateTime day = DateTime::wholeDays(until) + (overlap ? 0.0 : 1.0);
+        const SerialDateTime start = std::max(day, first) + DateTime::encodeTime(7, 0);
+        const SerialDateTime stop = start + days(random) + DateTime::encodeTime(10, 0);
         until = stop;
         const QByteArray num = QByteArray::number(n);
         ini += "Worker_" + num + "=Mitarbeiter " + QByteArray::number(w) + "\r\nWorkToDo_" + num + "=Kunde " + num +
@@ -65,7 +65,7 @@ QByteArray denseWorkers()
     return workersOf("Mitarbeiter");
 }
 
-QByteArray denseOrders(int orderCount, TDateTime today, bool farOrder, int spanDays)
+QByteArray denseOrders(int orderCount, SerialDateTime today, bool farOrder, int spanDays)
 {
     std::mt19937 random(42);
     today = DateTime::wholeDays(today);
@@ -73,8 +73,8 @@ QByteArray denseOrders(int orderCount, TDateTime today, bool farOrder, int spanD
     std::uniform_int_distribution<int> day(0, spanDays), length(0, spanDays < 4 ? 0 : 4), hour(6, 12),
         worker(0, WorkerCount - 1), count(1, 3);
     for (int n = 1; n <= orderCount; ++n) {
-        const TDateTime start = today + day(random) + hour(random) / 24.0;
-        const TDateTime stop = DateTime::wholeDays(start) + length(random) + 17.0 / 24.0;
+        const SerialDateTime start = today + day(random) + hour(random) / 24.0;
+        const SerialDateTime stop = DateTime::wholeDays(start) + length(random) + 17.0 / 24.0;
         QStringList names;
         for (int k = count(random); k > 0; --k)
             names << QStringLiteral("Mitarbeiter%1").arg(worker(random));

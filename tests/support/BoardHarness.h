@@ -12,10 +12,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "ActionPanel.h"
 #include "BoardState.h"
 #include "DateTime.h"
 #include "Filters.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "PanelView.h"
 #include "Placement.h"
@@ -43,53 +43,53 @@ public:
         toPicker.setObjectName(QStringLiteral("dtpCalendarClientRightTo"));
 
         board.applyViewKind(6);
-        board.AxisStart = DateTime::encode(2026, 3, 2);
+        board.axisStart = DateTime::encode(2026, 3, 2);
 
         context.horizontalExtent = [this] { return horizontalExtent(); };
-        context.hideBoard = [this] {
+        context.beginPlacement = [this] {
             picture->hide();
             scroll->hide();
         };
-        context.showBoard = [this] {
+        context.endPlacement = [this] {
             scroll->show();
             picture->show();
         };
 
-        hooks.OnRedraw = [this](QObject *sender) {
+        hooks.onRedraw = [this](QObject *sender) {
             calls.push_back({Hook::Redraw, sender});
             redraw(sender);
         };
-        hooks.OnEdit = [this](QObject *sender) {
+        hooks.onEdit = [this](QObject *sender) {
             calls.push_back({Hook::Edit, sender});
             if (onEdit)
                 onEdit(sender);
         };
-        hooks.OnGetWorkTime = [this](QObject *sender) {
-            if (auto *order = qobject_cast<TActionPanel *>(sender)) {
+        hooks.onGetWorkTime = [this](QObject *sender) {
+            if (auto *order = qobject_cast<Order *>(sender)) {
                 order->setWorkStart(workFrom);
                 order->setWorkStop(workTo);
             }
         };
-        hooks.OnSave = [this](QObject *sender) { calls.push_back({Hook::Save, sender}); };
-        hooks.OnFilter = [this](QObject *sender) {
+        hooks.onSave = [this](QObject *sender) { calls.push_back({Hook::Save, sender}); };
+        hooks.onFilter = [this](QObject *sender) {
             if (recordFilter)
                 calls.push_back({Hook::Filter, sender});
-            if (auto *order = qobject_cast<TActionPanel *>(sender))
+            if (auto *order = qobject_cast<Order *>(sender))
                 applyVisibilityFilter(*order, archiveFilter);
         };
     }
 
     // Board moment of day d after the axis start at the given time.
-    TDateTime at(int day, int hour, int minute = 0) const
+    SerialDateTime at(int day, int hour, int minute = 0) const
     {
-        return board.AxisStart + day + DateTime::encodeTime(hour, minute);
+        return board.axisStart + day + DateTime::encodeTime(hour, minute);
     }
 
-    TActionPanel &addOrder(TDateTime start, TDateTime stop, int top = 65, int height = 79,
-                           const QString &worker = QStringLiteral("Egon"),
-                           const QString &workToDo = QStringLiteral("Müller, Küche"))
+    Order &addOrder(SerialDateTime start, SerialDateTime stop, int top = 65, int height = 79,
+                    const QString &worker = QStringLiteral("Egon"),
+                    const QString &workToDo = QStringLiteral("Müller, Küche"))
     {
-        TActionPanel::Values values;
+        Order::Values values;
         values.start = start;
         values.stop = stop;
         values.color = 0x80FFFF;
@@ -101,7 +101,7 @@ public:
         return orders.create(panelViewFactory(picture), values, hooks);
     }
 
-    static PanelView *viewOf(const TActionPanel &order) { return dynamic_cast<PanelView *>(order.view()); }
+    static PanelView *viewOf(const Order &order) { return dynamic_cast<PanelView *>(order.view()); }
 
     // The larger of the scroll range and the scroll box's width; the range reaches the picture's right edge
     // and that of every shown panel on it.
@@ -119,26 +119,26 @@ public:
     void redraw(QObject *sender)
     {
         ++redrawCount;
-        board.VisibleWidth = scroll->width();
+        board.visibleWidth = scroll->width();
         board.updateScale();
-        if (board.PixelsPerQuarterHour <= 0.0)
+        if (board.pixelsPerQuarterHour <= 0.0)
             return;
-        board.AxisMargin = 6;
-        const bool changed = DoPanels(context, sender ? 0 : 1, sender == &fromPicker || sender == &toPicker);
+        board.axisMargin = 6;
+        const bool changed = placePanels(context, sender ? 0 : 1, sender == &fromPicker || sender == &toPicker);
         if (changed && sender) {
             redraw(nullptr);
             return;
         }
-        board.BoardWidth = std::max(board.BoardWidth, board.VisibleWidth);
-        picture->resize(board.BoardWidth, picture->height());
+        board.boardWidth = std::max(board.boardWidth, board.visibleWidth);
+        picture->resize(board.boardWidth, picture->height());
     }
 
     // Sets the scale as the redraw would, without placing anything.
     void prepareScale()
     {
-        board.VisibleWidth = scroll->width();
+        board.visibleWidth = scroll->width();
         board.updateScale();
-        board.AxisMargin = 6;
+        board.axisMargin = 6;
     }
 
     int count(Hook hook) const
@@ -156,12 +156,12 @@ public:
     // Declared after the widgets, so the orders go first and take their panels with them.
     OrderList orders;
     PlacementContext context;
-    TActionPanel::Hooks hooks;
+    Order::Hooks hooks;
     std::function<void(QObject *)> onEdit;
     std::vector<Call> calls;
     bool recordFilter = false;
     int archiveFilter = ArchiveFilterRegular;
-    TDateTime workFrom = DateTime::encodeTime(7, 0);
-    TDateTime workTo = DateTime::encodeTime(17, 0);
+    SerialDateTime workFrom = DateTime::encodeTime(7, 0);
+    SerialDateTime workTo = DateTime::encodeTime(17, 0);
     int redrawCount = 0;
 };

@@ -1,27 +1,27 @@
 #include "ConflictOracle.h"
 
-#include "ActionPanel.h"
 #include "DateTime.h"
+#include "Order.h"
 
 namespace {
 
-bool literalOverlap(const AWorkerRect &first, const AWorkerRect &second)
+bool literalOverlap(const ConflictRecord &first, const ConflictRecord &second)
 {
-    const TDateTime s1 = first.Start;
-    const TDateTime e1 = first.Stop;
-    const TDateTime s2 = second.Start;
-    const TDateTime e2 = second.Stop;
+    const SerialDateTime s1 = first.start;
+    const SerialDateTime e1 = first.stop;
+    const SerialDateTime s2 = second.start;
+    const SerialDateTime e2 = second.stop;
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 
-QString literalBlock(const QString &worker, const AWorkerRect &first, const AWorkerRect &second)
+QString literalBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second)
 {
     QString block;
     block += QStringLiteral("Mitarbeiter: ") + worker + QStringLiteral("\r\n");
-    block += QStringLiteral("Aufträge: ") + first.WorkToDo + QStringLiteral(",\r\n");
-    block += QStringLiteral("Start: ") + DateTime::dateTimeText(first.Start) + QStringLiteral("\r\n");
-    block += QStringLiteral("und ") + second.WorkToDo + QStringLiteral(",\r\n");
-    block += QStringLiteral("Start: ") + DateTime::dateTimeText(second.Start) + QStringLiteral("\r\n");
+    block += QStringLiteral("Aufträge: ") + first.workToDo + QStringLiteral(",\r\n");
+    block += QStringLiteral("Start: ") + DateTime::dateTimeText(first.start) + QStringLiteral("\r\n");
+    block += QStringLiteral("und ") + second.workToDo + QStringLiteral(",\r\n");
+    block += QStringLiteral("Start: ") + DateTime::dateTimeText(second.start) + QStringLiteral("\r\n");
     block += QStringLiteral("-----");
     return block;
 }
@@ -34,21 +34,21 @@ QString tripleText(int worker, int first, int second)
 
 } // namespace
 
-QStringList literalConflictBlocks(const std::vector<AWorkerRect> &records, const QStringList &workers)
+QStringList literalConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers)
 {
     QStringList blocks;
     QStringList reported;
     const int count = static_cast<int>(records.size());
     for (int i = 0; i < count; ++i) {
-        const AWorkerRect &first = records[static_cast<std::size_t>(i)];
+        const ConflictRecord &first = records[static_cast<std::size_t>(i)];
         for (int j = 0; j < workers.size(); ++j) {
-            if (!isWorkerOf(workers[j], first.Worker))
+            if (!isWorkerOf(workers[j], first.worker))
                 continue;
             for (int k = 0; k < count; ++k) {
                 if (k == i)
                     continue;
-                const AWorkerRect &second = records[static_cast<std::size_t>(k)];
-                if (!isWorkerOf(workers[j], second.Worker))
+                const ConflictRecord &second = records[static_cast<std::size_t>(k)];
+                if (!isWorkerOf(workers[j], second.worker))
                     continue;
                 if (reported.contains(tripleText(j, i, k)) || reported.contains(tripleText(j, k, i)))
                     continue;

@@ -9,16 +9,16 @@ class QPushButton;
 
 // Asks for one line of text; characters outside the allowed set are removed as soon as they enter the field.
 // Created once and reused for every question.
-class TfrmGetAStringForm : public QDialog
+class NameInputDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmGetAStringForm(QWidget *parent = nullptr);
+    explicit NameInputDialog(QWidget *parent = nullptr);
 
     // Shows the window modally; 1 for OK, 2 for Cancel (also Escape and the window's close button).
-    int GetAString(const QString &startText, const QString &title, const QString &prompt, int maxLength,
-                   const QString &allowedChars);
+    int askText(const QString &startText, const QString &title, const QString &prompt, int maxLength,
+                const QString &allowedChars);
 
     // The field's text; still there after the window closed.
     QString text() const;
@@ -34,8 +34,8 @@ protected:
     void reject() override;
 
 private:
-    void FormActivate();
-    void edtStringChange();
+    void focusField();
+    void filterInput();
 
     QFrame *m_pnlClient = nullptr;
     QFrame *m_pnlBottom = nullptr;

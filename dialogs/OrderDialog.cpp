@@ -1,4 +1,4 @@
-#include "OrderForm.h"
+#include "OrderDialog.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,12 +20,12 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "ActionPanel.h"
 #include "DateTimePicker.h"
 #include "FileError.h"
-#include "GetAStringForm.h"
 #include "LoweredPanel.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
+#include "NameInputDialog.h"
+#include "Order.h"
 #include "SettingsFiles.h"
 #include "StoredColor.h"
 #include "WorkerList.h"
@@ -36,7 +36,7 @@ constexpr int ResultOK = 1;
 constexpr int ResultCancel = 2;
 constexpr int Lime = 0x00FF00;
 
-OrderFormSeam::Editor currentEditor;
+OrderDialogSeam::Editor currentEditor;
 
 const QString WorkerNameChars = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                                "ÄÖÜäöüß -,") +
@@ -53,20 +53,20 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 }
 
 // The pickers keep their values in UTC.
-QDateTime toPicker(TDateTime t)
+QDateTime toPicker(SerialDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(t);
     return QDateTime(p.date, QTime(p.hour, p.minute, p.second, p.msec), Qt::UTC);
 }
 
-QDateTime toPicker(TDateTime datePart, TDateTime timePart)
+QDateTime toPicker(SerialDateTime datePart, SerialDateTime timePart)
 {
     const DateTime::Parts d = DateTime::decode(datePart);
     const DateTime::Parts t = DateTime::decode(timePart);
     return QDateTime(d.date, QTime(t.hour, t.minute, t.second, t.msec), Qt::UTC);
 }
 
-TDateTime fromPicker(const QDateTime &dt)
+SerialDateTime fromPicker(const QDateTime &dt)
 {
     const QDate d = dt.date();
     const QTime t = dt.time();
@@ -108,7 +108,7 @@ QIcon swatch(const QColor &color)
 
 } // namespace
 
-namespace OrderFormSeam {
+namespace OrderDialogSeam {
 
 void setEditor(Editor editor)
 {
@@ -120,9 +120,9 @@ const Editor &editor()
     return currentEditor;
 }
 
-} // namespace OrderFormSeam
+} // namespace OrderDialogSeam
 
-const QList<QPair<int, QString>> &TfrmOrderForm::colorEntries()
+const QList<QPair<int, QString>> &OrderDialog::colorEntries()
 {
     static const QList<QPair<int, QString>> entries = [] {
         QList<QPair<int, QString>> list{
@@ -138,7 +138,7 @@ const QList<QPair<int, QString>> &TfrmOrderForm::colorEntries()
             {0xF0FBFF, QStringLiteral("Cream")},       {0xA4A0A0, QStringLiteral("Medium Gray")},
         };
         // Then the names Qt knows, each colour once: a name for a colour already in the list (such as "cyan"
-        // for Aqua, or "transparent", which holds black) would be an entry that EditOrder can never select.
+        // for Aqua, or "transparent", which holds black) would be an entry that editOrder can never select.
         QSet<int> listed;
         for (const auto &entry : list)
             listed.insert(entry.first);
@@ -155,11 +155,10 @@ const QList<QPair<int, QString>> &TfrmOrderForm::colorEntries()
     return entries;
 }
 
-TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
-    : QDialog(parent), m_getAString(getAString)
+OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(parent), m_nameInput(nameInput)
 {
-    if (!m_getAString)
-        m_getAString = new TfrmGetAStringForm(this);
+    if (!m_nameInput)
+        m_nameInput = new NameInputDialog(this);
 
     setObjectName(QStringLiteral("frmOrderForm"));
     setWindowTitle(QStringLiteral("Auftrag anlegen/bearbeiten"));
@@ -201,8 +200,8 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     m_pumWorker->addSeparator();
     m_mnuDelWorker = m_pumWorker->addAction(QStringLiteral("Mitarbeiter löschen"));
     m_mnuDelWorker->setObjectName(QStringLiteral("mnuDelWorker"));
-    connect(m_mnuAddWorker, &QAction::triggered, this, &TfrmOrderForm::mnuAddWorkerClick);
-    connect(m_mnuDelWorker, &QAction::triggered, this, &TfrmOrderForm::mnuDelWorkerClick);
+    connect(m_mnuAddWorker, &QAction::triggered, this, &OrderDialog::addWorker);
+    connect(m_mnuDelWorker, &QAction::triggered, this, &OrderDialog::deleteWorker);
     connect(m_cbxClientWorker, &QListWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_pumWorker->popup(m_cbxClientWorker->viewport()->mapToGlobal(pos)); });
 
@@ -230,13 +229,13 @@ TfrmOrderForm::TfrmOrderForm(TfrmGetAStringForm *getAString, QWidget *parent)
     connect(m_btnBottomCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
 }
 
-void TfrmOrderForm::reject()
+void OrderDialog::reject()
 {
     // Escape and the window's close button.
     done(ResultCancel);
 }
 
-void TfrmOrderForm::addWorkerEntry(const QString &name, bool ticked)
+void OrderDialog::addWorkerEntry(const QString &name, bool ticked)
 {
     const int row = sortedInsertPosition(workerNames(), name);
     auto *item = new QListWidgetItem(name);
@@ -246,7 +245,7 @@ void TfrmOrderForm::addWorkerEntry(const QString &name, bool ticked)
     m_cbxClientWorker->insertItem(row, item);
 }
 
-QStringList TfrmOrderForm::workerNames() const
+QStringList OrderDialog::workerNames() const
 {
     QStringList names;
     for (int i = 0; i < m_cbxClientWorker->count(); ++i)
@@ -254,8 +253,9 @@ QStringList TfrmOrderForm::workerNames() const
     return names;
 }
 
-int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QString &workerText, QString &workToDo,
-                             TDateTime startTime, TDateTime stopTime, bool useGivenTimes, const QString &settingsFolder)
+int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText,
+                           QString &workToDo, SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
+                           const QString &settingsFolder)
 {
     if (currentEditor) {
         OrderDialogValues values{start,     stop,     color,         workerText,    workToDo,
@@ -309,8 +309,8 @@ int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QStr
     // Text still being typed counts as if the field had been left (OK pressed without leaving it).
     m_dtpFrom->interpretText();
     m_dtpTo->interpretText();
-    TDateTime newStart = fromPicker(m_dtpFrom->dateTime());
-    TDateTime newStop = fromPicker(m_dtpTo->dateTime());
+    SerialDateTime newStart = fromPicker(m_dtpFrom->dateTime());
+    SerialDateTime newStop = fromPicker(m_dtpTo->dateTime());
     const int newColor = m_cbxColor->currentData().toInt();
     QStringList ticked;
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
@@ -331,21 +331,21 @@ int TfrmOrderForm::EditOrder(TDateTime &start, TDateTime &stop, int &color, QStr
     try {
         SettingsFiles::rewriteWorkers(workersFile, workerNames());
     } catch (const FileError &error) {
-        MyMessageDlg(error.text(), dkError, dbOK);
+        showMessageDialog(error.text(), DialogKind::Error, DialogButton::Ok);
     }
     return ResultOK;
 }
 
-void TfrmOrderForm::mnuAddWorkerClick()
+void OrderDialog::addWorker()
 {
     QString name;
     int answer = ResultCancel;
     if (m_nameAsker) {
         answer = m_nameAsker(name);
     } else {
-        answer = m_getAString->GetAString(QString(), QStringLiteral("Der Name..."),
-                                          QStringLiteral("Der Name des Mitarbeiters:"), 64, WorkerNameChars);
-        name = m_getAString->text();
+        answer = m_nameInput->askText(QString(), QStringLiteral("Der Name..."),
+                                      QStringLiteral("Der Name des Mitarbeiters:"), 64, WorkerNameChars);
+        name = m_nameInput->text();
     }
     if (answer != ResultOK)
         return;
@@ -357,7 +357,7 @@ void TfrmOrderForm::mnuAddWorkerClick()
     WorkerList::setChangedFlag(true);
 }
 
-void TfrmOrderForm::mnuDelWorkerClick()
+void OrderDialog::deleteWorker()
 {
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
         if (m_cbxClientWorker->item(i)->isSelected()) {

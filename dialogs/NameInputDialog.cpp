@@ -1,4 +1,4 @@
-#include "GetAStringForm.h"
+#include "NameInputDialog.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -24,7 +24,7 @@ int charLength(const QString &text, qsizetype i)
 
 } // namespace
 
-TfrmGetAStringForm::TfrmGetAStringForm(QWidget *parent) : QDialog(parent)
+NameInputDialog::NameInputDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmGetAStringForm"));
     setWindowTitle(QStringLiteral("frmGetAStringForm"));
@@ -62,11 +62,11 @@ TfrmGetAStringForm::TfrmGetAStringForm(QWidget *parent) : QDialog(parent)
 
     connect(m_btnBottomOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(m_btnBottomCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
-    connect(m_edtString, &QLineEdit::textChanged, this, &TfrmGetAStringForm::edtStringChange);
+    connect(m_edtString, &QLineEdit::textChanged, this, &NameInputDialog::filterInput);
 }
 
-int TfrmGetAStringForm::GetAString(const QString &startText, const QString &title, const QString &prompt, int maxLength,
-                                   const QString &allowedChars)
+int NameInputDialog::askText(const QString &startText, const QString &title, const QString &prompt, int maxLength,
+                             const QString &allowedChars)
 {
     setWindowTitle(title);
     m_lblString->setText(prompt);
@@ -74,38 +74,38 @@ int TfrmGetAStringForm::GetAString(const QString &startText, const QString &titl
     m_edtString->setMaxLength(maxLength);
     // setText only reports a change when the text differs; the filter must see the new set in any case.
     m_edtString->setText(startText);
-    edtStringChange();
+    filterInput();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     return exec();
 }
 
-QString TfrmGetAStringForm::text() const
+QString NameInputDialog::text() const
 {
     return m_edtString->text();
 }
 
-bool TfrmGetAStringForm::event(QEvent *e)
+bool NameInputDialog::event(QEvent *e)
 {
     const bool handled = QDialog::event(e);
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        focusField();
     return handled;
 }
 
-void TfrmGetAStringForm::reject()
+void NameInputDialog::reject()
 {
     // Escape and the window's close button.
     done(ResultCancel);
 }
 
-void TfrmGetAStringForm::FormActivate()
+void NameInputDialog::focusField()
 {
     m_edtString->setFocus();
 }
 
-void TfrmGetAStringForm::edtStringChange()
+void NameInputDialog::filterInput()
 {
     QString text = m_edtString->text();
     qsizetype removedAt = -1; // position of the last removed character, counted from 1, in characters

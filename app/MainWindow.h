@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "ActionPanel.h"
 #include "BoardState.h"
 #include "Folders.h"
+#include "Order.h"
 #include "WorkerList.h"
 
 class BoardCanvas;
@@ -22,23 +22,23 @@ class QPushButton;
 class QScrollArea;
 class QTimeEdit;
 class QTimer;
-class TfrmOrderForm;
-class TfrmPrintWorkSheetForm;
-class TfrmShowHelpForm;
+class OrderDialog;
+class WorkSheetDialog;
+class QuickHelpWindow;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
 // conflict box. It owns the board state and binds the hooks of every order it creates.
-class TfrmMainForm : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
-    ~TfrmMainForm() override;
+    MainWindow(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
-    void setOrderForm(TfrmOrderForm *orderForm);
-    void setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm);
-    void setHelpForm(TfrmShowHelpForm *helpForm);
+    void setOrderDialog(OrderDialog *orderDialog);
+    void setWorkSheetDialog(WorkSheetDialog *workSheetDialog);
+    void setQuickHelpWindow(QuickHelpWindow *helpWindow);
 
     // The welcome text of the first paint.
     static QString welcomeText();
@@ -61,36 +61,38 @@ public:
         Recheck,      // a pass after another one, which keeps the board's width so far
     };
     // The board redraw that every change of the board ends in.
-    void pnlCalendarClientClientResize(RedrawCause cause);
+    void redrawBoard(RedrawCause cause);
 
-    void FormPaint();
-    void timFirstStartTimer();
-    void timSaveTimer();
-    void mnuHelpClick();
-    void mnuAboutClick();
+    void startOnFirstPaint();
+    void restoreStoredView();
+    void autoSave();
+    void showHelp();
+    void showAbout();
     MessageService &messageService() { return *m_messageService; }
     // False when the order file could not be written (the user has been told).
-    bool SaveOrders();
-    bool LoadOrders(int filter);
+    bool saveOrders();
+    bool loadOrders(int filter);
 
     // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
     // or entered there from a copy of another order.
     void addDemoOrder();
     void newOrderFromDialog();
-    void duplicateOrder(const TActionPanel &original);
-    void mnuNewOrderClick();
-    void pnlCalendarDblClick(TActionPanel &order);
+    void duplicateOrder(const Order &original);
+    // Opens the order in the order dialog, or duplicates it when it is marked for that.
+    void openOrder(Order &order);
     void createDemoOrders();
 
-    void btnCalendarClientLeftBottomShowAllClick();
-    void btnCalendarClientLeftBottonHideAllClick();
-    void btnCalendarClientLeftBottonInvertAllClick();
-    void btnCalendarClientBottomClientLeftClick();
-    void btnCalendarClientBottomClientRight1Click();
-    void btnCalendarClientBottomClientRightClick();
-    void rgrCalendarClientRightTimeSpanClick();
-    void rgrCalendarClientRightArchivedClick();
-    void btnCalendarClientLeftDownBottomPrintWorkSheetClick();
+    void tickAllWorkers();
+    void untickAllWorkers();
+    void invertWorkerTicks();
+    // The arrow buttons: the left one moves the axis on to later times, the right one back to earlier times;
+    // the middle one brings today into view.
+    void showLaterPeriod();
+    void showToday();
+    void showEarlierPeriod();
+    void applyTimeSpan();
+    void loadSelectedArchiveFilter();
+    void printWorkSheets();
 
 protected:
     bool event(QEvent *event) override;
@@ -103,30 +105,30 @@ private:
     QWidget *buildCentreColumn();
     QWidget *buildRightColumn();
 
-    TActionPanel &createOrder(const TActionPanel::Values &values);
+    Order &createOrder(const Order::Values &values);
     // Whether a new order can still get a number; tells the user when not.
     bool orderNumberLeft();
     // Where a new order starts on the board.
-    TActionPanel::Values newOrderPlace() const;
+    Order::Values newOrderPlace() const;
     // Numbers a new order and adds it.
-    const TActionPanel &addOrder(TActionPanel::Values values);
-    TActionPanel::Hooks orderHooks();
+    const Order &addOrder(Order::Values values);
+    Order::Hooks orderHooks();
     void getWorkTime(QObject *sender);
     void visibilityFilter(QObject *sender);
     int archiveFilter() const;
     int selectedViewIndex() const;
     void selectViewIndex(int index);
-    TDateTime workStart() const;
-    TDateTime workStop() const;
+    SerialDateTime workStart() const;
+    SerialDateTime workStop() const;
     void refreshWorkerListWidget();
-    void clbCalendarClientLeftClientClickCheck();
+    void workerTicksChanged();
     int horizontalExtent() const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
     bool saveOrderFile();
     void writeSettings();
-    int editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
-                  TDateTime startTime, TDateTime stopTime, bool useGivenTimes);
+    int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
+                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes);
 
     OrderList &m_orders;
     Folders m_folders;
@@ -142,10 +144,10 @@ private:
     int m_loadedArchiveFilter = 0; // the archive filter entry whose orders are in memory
     bool m_fillingWorkerList = false;
     std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
-    QPointer<TfrmOrderForm> m_orderForm;
-    QPointer<TfrmPrintWorkSheetForm> m_printForm;
+    QPointer<OrderDialog> m_orderDialog;
+    QPointer<WorkSheetDialog> m_workSheetDialog;
     OrderHistory *m_history = nullptr;
-    QPointer<TfrmShowHelpForm> m_helpForm;
+    QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
 
     QListWidget *m_workerList = nullptr;

@@ -7,15 +7,15 @@ class LinkLabel;
 
 // The quick help window: a portrait and a text that asks the user to contact the maker. One instance serves
 // the whole run; every showing puts the text in anew.
-class TfrmShowHelpForm : public QDialog
+class QuickHelpWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmShowHelpForm(QWidget *parent = nullptr);
+    explicit QuickHelpWindow(QWidget *parent = nullptr);
 
     // Fills the text and shows the window modally.
-    void ShowHelp();
+    void showHelp();
 
     static QString helpText();
 

@@ -6,10 +6,10 @@
 
 // A working copy of one order's worker text (or one worker's name), start, stop and work text, made for
 // the conflict check and the worksheets.
-struct AWorkerRect
+struct ConflictRecord
 {
-    QString Worker;
-    TDateTime Start = 0.0;
-    TDateTime Stop = 0.0;
-    QString WorkToDo;
+    QString worker;
+    SerialDateTime start = 0.0;
+    SerialDateTime stop = 0.0;
+    QString workToDo;
 };

@@ -15,7 +15,7 @@
 #include "IniFile.h"
 #include "PanelView.h"
 
-class TestMainForm : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -40,8 +40,8 @@ private Q_SLOTS:
             QCOMPARE((order->top() - 65) % 80, 0);
         }
         // the stored default view "Wochenansicht (4 Wochen)"
-        QCOMPARE(s.window->board().TimeSpanKind, 5);
-        QCOMPARE(s.window->board().AxisStart, DateTime::encode(2026, 12, 14));
+        QCOMPARE(s.window->board().timeSpanKind, 5);
+        QCOMPARE(s.window->board().axisStart, DateTime::encode(2026, 12, 14));
 
         const QStringList written = IniFile(s.folders.workersFile()).sectionKeys(QStringLiteral("Workers"));
         QCOMPARE(written, s.window->workers().names());
@@ -62,10 +62,10 @@ private Q_SLOTS:
 
     void declinedDemoLeavesEmptyDrawnBoard()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
         QCOMPARE(s.orders.size(), 0);
-        QVERIFY(s.window->board().BoardWidth >= s.window->board().VisibleWidth);
+        QVERIFY(s.window->board().boardWidth >= s.window->board().visibleWidth);
         s.window->close();
         // the close saves even with nothing to save
         QVERIFY(QFile::exists(s.folders.ordersFile()));
@@ -74,13 +74,13 @@ private Q_SLOTS:
 
     void storedSettingsAndSwitchedOffWelcome()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         {
             // the first run switches the welcome text off through the dialog's check box
             MessageDialogSeam::ScopedAnswerer off(
                 [](const QString &, const QString &, DialogKind kind, DialogButtons, bool &again) {
-                    again = kind != dkInformation;
-                    return drNo;
+                    again = kind != DialogKind::Information;
+                    return DialogResult::No;
                 });
             s.start();
             s.window->close();
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(s.texts(), QStringList{QStringLiteral("Es wurden keine Aufträge gefun")});
         QCOMPARE(s.window->findChild<QTimeEdit *>(QStringLiteral("dtpCalendarClientRightFrom"))->time(), QTime(6, 30));
         QCOMPARE(s.window->findChild<QTimeEdit *>(QStringLiteral("dtpCalendarClientRightTo"))->time(), QTime(17, 0));
-        QCOMPARE(s.window->board().TimeSpanKind, 7);
+        QCOMPARE(s.window->board().timeSpanKind, 7);
     }
 
     void archiveFilterSavesThenLoads()
@@ -152,29 +152,29 @@ private Q_SLOTS:
 
     void navigationButtons()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         s.start();
-        const TDateTime start = s.window->board().AxisStart;
+        const SerialDateTime start = s.window->board().axisStart;
         const auto click = [&](const char *name) {
             QTest::mouseClick(s.window->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
         };
         click("btnCalendarClientBottomClientRight");
-        QCOMPARE(s.window->board().AxisStart, start - 7);
-        QVERIFY(s.window->board().TodayScrollPos > 0);
+        QCOMPARE(s.window->board().axisStart, start - 7);
+        QVERIFY(s.window->board().todayScrollPos > 0);
         click("btnCalendarClientBottomClientLeft");
         click("btnCalendarClientBottomClientLeft");
-        QCOMPARE(s.window->board().AxisStart, start + 7);
+        QCOMPARE(s.window->board().axisStart, start + 7);
         // the now band is off the board: the centre button moves the axis back to yesterday
-        QCOMPARE(s.window->board().TodayScrollPos, -1);
+        QCOMPARE(s.window->board().todayScrollPos, -1);
         click("btnCalendarClientBottomClientRight1");
-        QCOMPARE(s.window->board().AxisStart, DateTime::encode(2026, 12, 14));
-        QVERIFY(s.window->board().TodayScrollPos > 0);
+        QCOMPARE(s.window->board().axisStart, DateTime::encode(2026, 12, 14));
+        QVERIFY(s.window->board().todayScrollPos > 0);
     }
 
     // A failed write of the order file is reported; the orders stay and the next save tries again.
     void failedSaveReportedAndRetried()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.ordersFile(), "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
                                          "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n");
         s.start();
@@ -201,7 +201,7 @@ private Q_SLOTS:
     // is scrolled there; the one scrolled away from then lets its widget go.
     void panelsStandWhereTheBoardIsScrolled()
     {
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
         writeAll(s.folders.ordersFile(),
                  "[Orders]\r\nMaxLabelNumber=2\r\n"
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, orders);
         QFETCH(bool, wide);
         QFETCH(bool, tall);
-        Session s(drNo);
+        Session s(DialogResult::No);
         writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
         if (!orders.isEmpty())
             writeAll(s.folders.ordersFile(), orders);
@@ -267,7 +267,7 @@ private Q_SLOTS:
         if (!tall)
             QCOMPARE(picture->height(), box->viewport()->height());
         // the scale still spans the box's whole width
-        QCOMPARE(s.window->board().VisibleWidth, box->width());
+        QCOMPARE(s.window->board().visibleWidth, box->width());
     }
 
     void olderFileOffersBackupOnce()
@@ -276,9 +276,9 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), "[Orders]\r\nWorker_3=Egon\r\nStart_3=16.12.2026 07:00:00\r\n");
         const QString backup = s.home.filePath(QStringLiteral("backup"));
         QDir().mkpath(backup);
-        TfrmMainForm::selectDirectoryOverride = [&] { return backup; };
+        MainWindow::selectDirectoryOverride = [&] { return backup; };
         s.start();
-        TfrmMainForm::selectDirectoryOverride = nullptr;
+        MainWindow::selectDirectoryOverride = nullptr;
         QVERIFY(s.texts().contains(QStringLiteral("Es wurden Aufträge einer älter")));
         QCOMPARE(readAll(backup + QStringLiteral("/ORDERS.INI")), readAll(s.folders.ordersFile()));
         s.window->close();
@@ -292,9 +292,9 @@ private Q_SLOTS:
         // a file where the chosen folder should be: nothing can be written into it
         const QString notAFolder = s.home.filePath(QStringLiteral("backup"));
         writeAll(notAFolder, "kein Ordner");
-        TfrmMainForm::selectDirectoryOverride = [&] { return notAFolder; };
+        MainWindow::selectDirectoryOverride = [&] { return notAFolder; };
         s.start();
-        TfrmMainForm::selectDirectoryOverride = nullptr;
+        MainWindow::selectDirectoryOverride = nullptr;
         const auto failure = std::find_if(s.shown.cbegin(), s.shown.cend(), [](const Shown &shown) {
             return shown.text.startsWith(QStringLiteral("Die Aufträge konnten nicht gesichert werden.\r\n\r\n"));
         });
@@ -305,5 +305,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainForm)
-#include "tst_mainform.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

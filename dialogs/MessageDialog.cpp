@@ -1,4 +1,4 @@
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 
 #include <algorithm>
 #include <array>
@@ -54,15 +54,21 @@ struct ButtonSpec
 
 // The fixed left-to-right order of the buttons, whatever order the caller had in mind.
 const std::array<ButtonSpec, 9> ButtonTable{{
-    {dbYes, "Ja", drYes, QStyle::SP_DialogYesButton, QStyle::SP_DialogYesButton, true, false},
-    {dbNo, "Nein", drNo, QStyle::SP_DialogNoButton, QStyle::SP_DialogNoButton, false, true},
-    {dbOK, "OK", drOK, QStyle::SP_DialogOkButton, QStyle::SP_DialogOkButton, true, false},
-    {dbCancel, "Abbruch", drCancel, QStyle::SP_DialogCancelButton, QStyle::SP_DialogCancelButton, false, true},
-    {dbHelp, "Hilfe", drNone, QStyle::SP_DialogHelpButton, QStyle::SP_DialogHelpButton, false, false},
-    {dbAbort, "Abbruch", drAbort, QStyle::SP_DialogAbortButton, QStyle::SP_BrowserStop, false, false},
-    {dbRetry, "Wiederholen", drRetry, QStyle::SP_DialogRetryButton, QStyle::SP_BrowserReload, false, false},
-    {dbIgnore, "Ignorieren", drIgnore, QStyle::SP_DialogIgnoreButton, QStyle::SP_MediaSkipForward, false, false},
-    {dbAll, "Alle", drAll, QStyle::SP_DialogYesToAllButton, QStyle::SP_DialogApplyButton, false, false},
+    {DialogButton::Yes, "Ja", DialogResult::Yes, QStyle::SP_DialogYesButton, QStyle::SP_DialogYesButton, true, false},
+    {DialogButton::No, "Nein", DialogResult::No, QStyle::SP_DialogNoButton, QStyle::SP_DialogNoButton, false, true},
+    {DialogButton::Ok, "OK", DialogResult::Ok, QStyle::SP_DialogOkButton, QStyle::SP_DialogOkButton, true, false},
+    {DialogButton::Cancel, "Abbruch", DialogResult::Cancel, QStyle::SP_DialogCancelButton,
+     QStyle::SP_DialogCancelButton, false, true},
+    {DialogButton::Help, "Hilfe", DialogResult::None, QStyle::SP_DialogHelpButton, QStyle::SP_DialogHelpButton, false,
+     false},
+    {DialogButton::Abort, "Abbruch", DialogResult::Abort, QStyle::SP_DialogAbortButton, QStyle::SP_BrowserStop, false,
+     false},
+    {DialogButton::Retry, "Wiederholen", DialogResult::Retry, QStyle::SP_DialogRetryButton, QStyle::SP_BrowserReload,
+     false, false},
+    {DialogButton::Ignore, "Ignorieren", DialogResult::Ignore, QStyle::SP_DialogIgnoreButton,
+     QStyle::SP_MediaSkipForward, false, false},
+    {DialogButton::All, "Alle", DialogResult::All, QStyle::SP_DialogYesToAllButton, QStyle::SP_DialogApplyButton, false,
+     false},
 }};
 
 QPixmap speechBubble(QChar sign)
@@ -135,15 +141,15 @@ const std::array<QPixmap, 4> &imlIcons()
 int iconIndex(DialogKind kind)
 {
     switch (kind) {
-    case dkWarning:
+    case DialogKind::Warning:
         return 2;
-    case dkError:
+    case DialogKind::Error:
         return 3;
-    case dkInformation:
+    case DialogKind::Information:
         return 0;
-    case dkQuestion:
+    case DialogKind::Question:
         return 1;
-    case dkCustom:
+    case DialogKind::Custom:
         break;
     }
     return -1;
@@ -153,15 +159,15 @@ DialogResult runDialog(const QString &caption, const QString &text, DialogKind k
                        bool withCheckBox, bool &showAgain)
 {
     if (Shutdown::inProgress())
-        return drCancel;
+        return DialogResult::Cancel;
     if (currentAnswerer) {
         bool state = withCheckBox ? showAgain : true;
         const DialogResult result = currentAnswerer(caption, text, kind, buttons, state);
         showAgain = withCheckBox ? state : true;
         return result;
     }
-    TfrmMyMessageDLGForm dialog;
-    return dialog.ExecuteDialog(caption, text, kind, buttons, withCheckBox, showAgain);
+    MessageDialog dialog;
+    return dialog.executeDialog(caption, text, kind, buttons, withCheckBox, showAgain);
 }
 
 } // namespace
@@ -169,21 +175,21 @@ DialogResult runDialog(const QString &caption, const QString &text, DialogKind k
 QString dialogCaption(DialogKind kind)
 {
     switch (kind) {
-    case dkWarning:
+    case DialogKind::Warning:
         return QStringLiteral("Warnung!");
-    case dkError:
+    case DialogKind::Error:
         return QStringLiteral("Fehler!");
-    case dkInformation:
+    case DialogKind::Information:
         return QStringLiteral("Information");
-    case dkQuestion:
+    case DialogKind::Question:
         return QStringLiteral("Frage");
-    case dkCustom:
+    case DialogKind::Custom:
         break;
     }
     return {};
 }
 
-TfrmMyMessageDLGForm::TfrmMyMessageDLGForm(QWidget *parent) : QDialog(parent)
+MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmMyMessageDLGForm"));
     QFont formFont = font();
@@ -239,16 +245,16 @@ TfrmMyMessageDLGForm::TfrmMyMessageDLGForm(QWidget *parent) : QDialog(parent)
     setMinimumSize(0, 0);
     resize(DesignWidth, DesignHeight);
     outer->activate();
-    FormCreate();
+    resetSizing();
 }
 
-void TfrmMyMessageDLGForm::FormCreate()
+void MessageDialog::resetSizing()
 {
     m_sizing = false;
 }
 
-DialogResult TfrmMyMessageDLGForm::ExecuteDialog(const QString &caption, const QString &text, DialogKind kind,
-                                                 DialogButtons buttons, bool withCheckBox, bool &showAgain)
+DialogResult MessageDialog::executeDialog(const QString &caption, const QString &text, DialogKind kind,
+                                          DialogButtons buttons, bool withCheckBox, bool &showAgain)
 {
     const int icon = iconIndex(kind);
     if (icon >= 0)
@@ -270,7 +276,7 @@ DialogResult TfrmMyMessageDLGForm::ExecuteDialog(const QString &caption, const Q
         slots += 2;
     // Without a button or check box nothing could close the dialog; show OK rather than divide by zero.
     if (slots == 0) {
-        buttons = dbOK;
+        buttons = DialogButton::Ok;
         slots = 1;
     }
 
@@ -293,8 +299,8 @@ DialogResult TfrmMyMessageDLGForm::ExecuteDialog(const QString &caption, const Q
         if (spec.isCancel && !m_cancelButton)
             m_cancelButton = button;
         const DialogResult result = spec.result;
-        if (result != drNone)
-            connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        if (result != DialogResult::None)
+            connect(button, &QPushButton::clicked, this, [this, result] { done(static_cast<int>(result)); });
         x += w + 8;
     }
     if (withCheckBox) {
@@ -310,15 +316,15 @@ DialogResult TfrmMyMessageDLGForm::ExecuteDialog(const QString &caption, const Q
     return result;
 }
 
-bool TfrmMyMessageDLGForm::event(QEvent *e)
+bool MessageDialog::event(QEvent *e)
 {
     const bool handled = QDialog::event(e);
     if (e->type() == QEvent::WindowActivate)
-        FormActivate();
+        fitToText();
     return handled;
 }
 
-void TfrmMyMessageDLGForm::showEvent(QShowEvent *e)
+void MessageDialog::showEvent(QShowEvent *e)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -331,10 +337,10 @@ void TfrmMyMessageDLGForm::showEvent(QShowEvent *e)
         m_checkBox->setFocus();
     // Not every window system activates a new dialog (a desktop without window manager does not), so
     // the window is also fitted to its text once it is shown.
-    QTimer::singleShot(0, this, &TfrmMyMessageDLGForm::FormActivate);
+    QTimer::singleShot(0, this, &MessageDialog::fitToText);
 }
 
-void TfrmMyMessageDLGForm::keyPressEvent(QKeyEvent *e)
+void MessageDialog::keyPressEvent(QKeyEvent *e)
 {
     if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
         if (e->key() == Qt::Key_Escape) {
@@ -357,13 +363,13 @@ void TfrmMyMessageDLGForm::keyPressEvent(QKeyEvent *e)
     QDialog::keyPressEvent(e);
 }
 
-void TfrmMyMessageDLGForm::reject()
+void MessageDialog::reject()
 {
     // Closing by the window frame: the caller sees Cancel, which every caller takes as No.
-    done(drCancel);
+    done(static_cast<int>(DialogResult::Cancel));
 }
 
-TfrmMyMessageDLGForm::TextExtent TfrmMyMessageDLGForm::displayedTextExtent() const
+MessageDialog::TextExtent MessageDialog::displayedTextExtent() const
 {
     const qreal margin = m_memo->document()->documentMargin();
     const qreal width = qMax<qreal>(1.0, m_memo->viewport()->width() - 2 * margin);
@@ -389,7 +395,7 @@ TfrmMyMessageDLGForm::TextExtent TfrmMyMessageDLGForm::displayedTextExtent() con
     return extent;
 }
 
-void TfrmMyMessageDLGForm::FormActivate()
+void MessageDialog::fitToText()
 {
     if (m_sizing)
         return;
@@ -430,7 +436,7 @@ void TfrmMyMessageDLGForm::FormActivate()
         m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
-QString TfrmMyMessageDLGForm::TextToIdent(const QString &text)
+QString MessageDialog::textToIdent(const QString &text)
 {
     QByteArray bytes = text.toUtf8();
     bytes.replace('.', '_');
@@ -455,34 +461,34 @@ QString TfrmMyMessageDLGForm::TextToIdent(const QString &text)
     return QString::fromLatin1(ident);
 }
 
-QString TfrmMyMessageDLGForm::MessageAgainKey(const QString &text)
+QString MessageDialog::messageAgainKey(const QString &text)
 {
-    const QByteArray ident = TextToIdent(text).toLatin1();
+    const QByteArray ident = textToIdent(text).toLatin1();
     qint32 sum = 0;
     for (const char c : ident)
         sum += static_cast<unsigned char>(c);
     return QString::number(sum);
 }
 
-DialogResult MyMessageDlg(const QString &text, DialogKind kind, DialogButtons buttons)
+DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons)
 {
     bool showAgain = true;
     return runDialog(dialogCaption(kind), text, kind, buttons, false, showAgain);
 }
 
-DialogResult MyShowMessage(const QString &text)
+DialogResult showPlainMessage(const QString &text)
 {
-    return MyMessageDlg(text, dkInformation, dbOK);
+    return showMessageDialog(text, DialogKind::Information, DialogButton::Ok);
 }
 
-void MyShowMessageAgain(const QString &text, bool showByDefault, bool showAlways)
+void showMessageUnlessDismissed(const QString &text, bool showByDefault, bool showAlways)
 {
     const QString file = Folders::current().defaultsFile();
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::messageAgainKey(text);
     bool showAgain = IniFile::openOrEmpty(file).readBool(MessageAgainSection, key, showByDefault);
     if ((!showAgain && !showAlways) || Shutdown::inProgress())
         return;
-    runDialog(QStringLiteral("Information"), text, dkInformation, dbOK, true, showAgain);
+    runDialog(QStringLiteral("Information"), text, DialogKind::Information, DialogButton::Ok, true, showAgain);
     // Opened anew: whatever changed the file while the dialog was open survives. A choice that cannot be
     // remembered must not cut short the work that showed the hint.
     try {

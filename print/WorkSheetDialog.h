@@ -17,28 +17,28 @@ class WorkerList;
 
 // The window in which the user picks the workers and the period of the worksheets. Created once at program
 // start and reused: the period choice and the dates stay from one use to the next.
-class TfrmPrintWorkSheetForm : public QDialog
+class WorkSheetDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmPrintWorkSheetForm(QWidget *parent = nullptr);
+    explicit WorkSheetDialog(QWidget *parent = nullptr);
 
     // Offers the workers ticked in the main window, shows the window modally and on OK loads the background
     // picture and works out the pages, showing the page-full hint for every full page in order. Returns 1 for
     // OK and 2 for Cancel. Throws FileError when the background picture cannot be loaded.
-    int ComposeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets);
+    int composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets);
 
     // The period bounds as the pickers hold them: their dates at the fixed time of day.
-    TDateTime firstBound() const;
-    TDateTime secondBound() const;
+    SerialDateTime firstBound() const;
+    SerialDateTime secondBound() const;
     // The time of day every bound carries, 13:08:48.742.
-    static constexpr TDateTime BoundTimeOfDay = 0.547786365743377;
+    static constexpr SerialDateTime BoundTimeOfDay = 0.547786365743377;
 
-    void rgrPrintWorkSheetFormClientClientTimeClick();
-    void btnCalendarClientLeftBottomShowAllClick();
-    void btnCalendarClientLeftBottonHideAllClick();
-    void btnCalendarClientLeftBottonInvertAllClick();
+    void applyPeriodChoice();
+    void tickAllWorkers();
+    void untickAllWorkers();
+    void invertWorkerTicks();
 
     QListWidget *workerList() const { return m_workerList; }
     QButtonGroup *period() const { return m_period; }

@@ -7,12 +7,12 @@ class LinkLabel;
 
 // The About window: the maker, the program's file version and three memory figures, taken once when the
 // window is made. It lives for one showing.
-class TfrmAbout : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmAbout(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
     // Test seam: where the memory figures come from.
     static QString meminfoPath;
@@ -21,7 +21,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    void showVersionAndMemory();
 
     QLabel *m_label2 = nullptr;
     QLabel *m_physMem = nullptr;

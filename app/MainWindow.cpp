@@ -1,4 +1,4 @@
-#include "MainForm.h"
+#include "MainWindow.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "About.h"
+#include "AboutDialog.h"
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
@@ -34,24 +34,24 @@
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Filters.h"
+#include "MessageDialog.h"
 #include "MessageService.h"
-#include "MyMessageDLGForm.h"
 #include "NewOrders.h"
+#include "OrderDialog.h"
 #include "OrderFile.h"
-#include "OrderForm.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderQuestions.h"
 #include "PanelView.h"
 #include "Placement.h"
-#include "PrintWorkSheetForm.h"
 #include "Profiler.h"
+#include "QuickHelpWindow.h"
 #include "SettingsFiles.h"
-#include "ShowHelpForm.h"
 #include "Shutdown.h"
+#include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 
-std::function<QString()> TfrmMainForm::selectDirectoryOverride;
+std::function<QString()> MainWindow::selectDirectoryOverride;
 
 namespace {
 
@@ -114,7 +114,7 @@ QIcon navigationIcon(NavigationGlyph glyph)
     return QIcon(pixmap);
 }
 
-TDateTime timeFraction(const QTime &time)
+SerialDateTime timeFraction(const QTime &time)
 {
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
@@ -132,7 +132,7 @@ template <typename Work> auto reportingFileErrors(Work work)
     };
 }
 
-QTime timeOf(TDateTime t)
+QTime timeOf(SerialDateTime t)
 {
     const DateTime::Parts p = DateTime::decode(DateTime::timeOfDay(t));
     return QTime(p.hour, p.minute, p.second);
@@ -140,7 +140,7 @@ QTime timeOf(TDateTime t)
 
 } // namespace
 
-TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *parent)
+MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *parent)
     : QMainWindow(parent), m_orders(orders), m_folders(folders)
 {
     setObjectName(QStringLiteral("frmMainForm"));
@@ -148,81 +148,81 @@ TfrmMainForm::TfrmMainForm(OrderList &orders, const Folders &folders, QWidget *p
     resize(1300, 818);
     setMinimumSize(640, 480);
 
-    // FormCreate
-    m_board.TimeSpanKind = 1;
-    m_board.SpanScale = 0.0;
-    m_board.SpanQuarterHours = 4032.0;
+    // The starting span, until the stored view is restored.
+    m_board.timeSpanKind = 1;
+    m_board.spanScale = 0.0;
+    m_board.spanQuarterHours = 4032.0;
 
     buildLayout();
 
     m_history = new OrderHistory(
-        m_orders, m_maxLabelNumber, [this] { pnlCalendarClientClientResize(RedrawCause::Change); }, this);
+        m_orders, m_maxLabelNumber, [this] { redrawBoard(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
     m_firstStart->setInterval(50);
-    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { timFirstStartTimer(); }));
+    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { restoreStoredView(); }));
 
     m_save = new QTimer(this);
     m_save->setObjectName(QStringLiteral("timSave"));
     m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { timSaveTimer(); }));
+    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { autoSave(); }));
     m_save->start();
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
 }
 
-TfrmMainForm::~TfrmMainForm()
+MainWindow::~MainWindow()
 {
     // The panels belong to the orders; let them go while their parent still stands.
     m_orders.clear();
     m_canvas->setOrders(nullptr);
 }
 
-QString TfrmMainForm::welcomeText()
+QString MainWindow::welcomeText()
 {
     return WelcomeText;
 }
 
-void TfrmMainForm::setOrderForm(TfrmOrderForm *orderForm)
+void MainWindow::setOrderDialog(OrderDialog *orderDialog)
 {
-    m_orderForm = orderForm;
+    m_orderDialog = orderDialog;
 }
 
-void TfrmMainForm::setPrintWorkSheetForm(TfrmPrintWorkSheetForm *printForm)
+void MainWindow::setWorkSheetDialog(WorkSheetDialog *workSheetDialog)
 {
-    m_printForm = printForm;
+    m_workSheetDialog = workSheetDialog;
 }
 
-void TfrmMainForm::setHelpForm(TfrmShowHelpForm *helpForm)
+void MainWindow::setQuickHelpWindow(QuickHelpWindow *helpWindow)
 {
-    m_helpForm = helpForm;
+    m_helpWindow = helpWindow;
 }
 
-void TfrmMainForm::mnuHelpClick()
+void MainWindow::showHelp()
 {
-    if (m_helpForm)
-        m_helpForm->ShowHelp();
+    if (m_helpWindow)
+        m_helpWindow->showHelp();
 }
 
-void TfrmMainForm::mnuAboutClick()
+void MainWindow::showAbout()
 {
-    TfrmAbout about(this);
+    AboutDialog about(this);
     about.setWindowTitle(about.windowTitle() + QStringLiteral(" Dorvelin"));
     about.exec();
 }
 
-void TfrmMainForm::buildLayout()
+void MainWindow::buildLayout()
 {
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, reportingFileErrors([this] { mnuHelpClick(); }));
+    connect(help, &QAction::triggered, this, reportingFileErrors([this] { showHelp(); }));
     auto *aboutBar = new QMenuBar(menuBar());
     auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &TfrmMainForm::mnuAboutClick);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
     menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
@@ -245,7 +245,7 @@ void TfrmMainForm::buildLayout()
     setCentralWidget(client);
 }
 
-QWidget *TfrmMainForm::buildLeftColumn()
+QWidget *MainWindow::buildLeftColumn()
 {
     auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientLeft"));
     auto *layout = new QVBoxLayout(column);
@@ -265,14 +265,14 @@ QWidget *TfrmMainForm::buildLeftColumn()
         if (m_fillingWorkerList)
             return;
         m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        reportingFileErrors([this] { clbCalendarClientLeftClientClickCheck(); })();
+        reportingFileErrors([this] { workerTicksChanged(); })();
     });
     layout->addWidget(m_workerList, 1);
 
     auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
     buttons->setFixedHeight(109);
     const auto addButton = [&](QWidget *bar, const QString &name, const QString &text, int top, int height,
-                               void (TfrmMainForm::*handler)()) {
+                               void (MainWindow::*handler)()) {
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
@@ -280,11 +280,11 @@ QWidget *TfrmMainForm::buildLeftColumn()
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
-              &TfrmMainForm::btnCalendarClientLeftBottomShowAllClick);
+              &MainWindow::tickAllWorkers);
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40, 30,
-              &TfrmMainForm::btnCalendarClientLeftBottonHideAllClick);
+              &MainWindow::untickAllWorkers);
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
-              30, &TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick);
+              30, &MainWindow::invertWorkerTicks);
     layout->addWidget(buttons);
 
     auto *printBar = bevelled(column, QStringLiteral("pnlCalendarClientLeftDownBottom"));
@@ -292,15 +292,14 @@ QWidget *TfrmMainForm::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this,
-            reportingFileErrors([this] { btnCalendarClientLeftDownBottomPrintWorkSheetClick(); }));
+    connect(print, &QPushButton::clicked, this, reportingFileErrors([this] { printWorkSheets(); }));
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
     return column;
 }
 
-QWidget *TfrmMainForm::buildCentreColumn()
+QWidget *MainWindow::buildCentreColumn()
 {
     m_centrePanel = bevelled(nullptr, QStringLiteral("pnlCalendarClientClient"));
     auto *layout = new QVBoxLayout(m_centrePanel);
@@ -316,7 +315,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { mnuNewOrderClick(); }));
+    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { newOrderFromDialog(); }));
     connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
         const QPointer<PanelView> asked(panel);
         if (confirmOrderDeletion() && asked)
@@ -329,7 +328,7 @@ QWidget *TfrmMainForm::buildCentreColumn()
     auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
     const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                            void (TfrmMainForm::*handler)()) {
+                            void (MainWindow::*handler)()) {
         auto *button = new QPushButton(bottom);
         button->setObjectName(name);
         button->setIcon(navigationIcon(glyph));
@@ -339,20 +338,18 @@ QWidget *TfrmMainForm::buildCentreColumn()
         connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
-           QStringLiteral("Verschiebt die Ansicht nach links"), &TfrmMainForm::btnCalendarClientBottomClientLeftClick);
+           QStringLiteral("Verschiebt die Ansicht nach links"), &MainWindow::showLaterPeriod);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
-           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"),
-           &TfrmMainForm::btnCalendarClientBottomClientRight1Click);
+           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), &MainWindow::showToday);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
-           QStringLiteral("Verschiebt die Ansicht nach rechts"),
-           &TfrmMainForm::btnCalendarClientBottomClientRightClick);
+           QStringLiteral("Verschiebt die Ansicht nach rechts"), &MainWindow::showEarlierPeriod);
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);
     return m_centrePanel;
 }
 
-QWidget *TfrmMainForm::buildRightColumn()
+QWidget *MainWindow::buildRightColumn()
 {
     auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientRight"));
     auto *layout = new QVBoxLayout(column);
@@ -380,7 +377,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     }
     connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { rgrCalendarClientRightTimeSpanClick(); })();
+            reportingFileErrors([this] { applyTimeSpan(); })();
     });
     upperLayout->addWidget(timeSpanBox);
 
@@ -393,7 +390,7 @@ QWidget *TfrmMainForm::buildRightColumn()
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(224);
         connect(picker, &QTimeEdit::timeChanged, this,
-                reportingFileErrors([this] { pnlCalendarClientClientResize(RedrawCause::WorkingHours); }));
+                reportingFileErrors([this] { redrawBoard(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -419,7 +416,7 @@ QWidget *TfrmMainForm::buildRightColumn()
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { rgrCalendarClientRightArchivedClick(); })();
+            reportingFileErrors([this] { loadSelectedArchiveFilter(); })();
     });
     upperLayout->addWidget(archivedBox);
     upperLayout->addStretch(1);
@@ -442,27 +439,27 @@ QWidget *TfrmMainForm::buildRightColumn()
     return column;
 }
 
-bool TfrmMainForm::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::Paint && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // The first-paint work shows modal dialogs, which must not run inside the paint itself.
-        QTimer::singleShot(0, this, reportingFileErrors([this] { FormPaint(); }));
+        QTimer::singleShot(0, this, reportingFileErrors([this] { startOnFirstPaint(); }));
     }
     return QMainWindow::event(event);
 }
 
-bool TfrmMainForm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_centrePanel && event->type() == QEvent::Resize)
-        pnlCalendarClientClientResize(RedrawCause::Change);
+        redrawBoard(RedrawCause::Change);
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TfrmMainForm::FormPaint()
+void MainWindow::startOnFirstPaint()
 {
     m_messageService->createThread();
-    MyShowMessageAgain(WelcomeText, true, false);
+    showMessageUnlessDismissed(WelcomeText, true, false);
     WorkerList::setChangedFlag(false);
     m_board.axisToYesterday(Clock::now());
 
@@ -475,21 +472,22 @@ void TfrmMainForm::FormPaint()
     }
     m_storedViewIndex = settings.viewIndex;
 
-    if (!LoadOrders(ArchiveFilterRegular)) {
-        if (MyMessageDlg(DemoQuestion, dkQuestion, dbYes | dbNo) == drYes)
+    if (!loadOrders(ArchiveFilterRegular)) {
+        if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
+            DialogResult::Yes)
             createDemoOrders();
     }
     m_firstStart->start();
 }
 
-void TfrmMainForm::timFirstStartTimer()
+void MainWindow::restoreStoredView()
 {
     m_firstStart->stop();
     selectViewIndex(m_storedViewIndex);
     m_workerList->setFocus();
 }
 
-void TfrmMainForm::selectViewIndex(int index)
+void MainWindow::selectViewIndex(int index)
 {
     if (index < -1 || index >= ViewKindCount)
         throw std::out_of_range(
@@ -502,19 +500,19 @@ void TfrmMainForm::selectViewIndex(int index)
     m_timeSpan->button(index)->setChecked(true);
 }
 
-void TfrmMainForm::timSaveTimer()
+void MainWindow::autoSave()
 {
-    SaveOrders();
+    saveOrders();
 }
 
-bool TfrmMainForm::SaveOrders()
+bool MainWindow::saveOrders()
 {
     const bool saved = saveOrderFile();
     writeSettings();
     return saved;
 }
 
-bool TfrmMainForm::saveOrderFile()
+bool MainWindow::saveOrderFile()
 {
     switch (m_orderFileState) {
     case OrderFileState::NotLoaded:
@@ -522,11 +520,11 @@ bool TfrmMainForm::saveOrderFile()
         // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
         return true;
     case OrderFileState::Unreadable:
-        MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
-                                    "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
-                                    "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-                         .arg(m_folders.ordersFile()),
-                     dkError, dbOK);
+        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
+                                         "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
+                                         "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+                              .arg(m_folders.ordersFile()),
+                          DialogKind::Error, DialogButton::Ok);
         return false;
     case OrderFileState::Loaded:
         break;
@@ -540,16 +538,17 @@ bool TfrmMainForm::saveOrderFile()
     try {
         OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
     } catch (const FileError &error) {
-        MyMessageDlg(QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
-                                    "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-                         .arg(error.text()),
-                     dkError, dbOK);
+        showMessageDialog(
+            QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
+                           "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+                .arg(error.text()),
+            DialogKind::Error, DialogButton::Ok);
         return false;
     }
     return true;
 }
 
-void TfrmMainForm::writeSettings()
+void MainWindow::writeSettings()
 {
     // Before the first paint has read the settings, writing would replace them by the defaults.
     if (m_orderFileState == OrderFileState::NotLoaded)
@@ -566,15 +565,14 @@ void TfrmMainForm::writeSettings()
     }
 }
 
-bool TfrmMainForm::LoadOrders(int filter)
+bool MainWindow::loadOrders(int filter)
 {
     m_orders.clear();
     m_maxLabelNumber = 0;
     // stays so when the load throws
     m_orderFileState = OrderFileState::Unreadable;
-    const OrderFile::LoadResult result =
-        OrderFile::load(m_folders.ordersFile(), filter, m_board.AxisStart,
-                        [this](const TActionPanel::Values &values) { createOrder(values); });
+    const OrderFile::LoadResult result = OrderFile::load(m_folders.ordersFile(), filter, m_board.axisStart,
+                                                         [this](const Order::Values &values) { createOrder(values); });
     m_maxLabelNumber = result.maxLabelNumber;
     m_history->dropStepsOfUnloadedOrders();
     m_orderFileState = OrderFileState::Loaded;
@@ -583,9 +581,9 @@ bool TfrmMainForm::LoadOrders(int filter)
     return result.created;
 }
 
-void TfrmMainForm::offerBackup()
+void MainWindow::offerBackup()
 {
-    MyShowMessage(BackupText);
+    showPlainMessage(BackupText);
     const QString folder =
         selectDirectoryOverride ? selectDirectoryOverride() : QFileDialog::getExistingDirectory(this);
     if (folder.isEmpty())
@@ -603,62 +601,62 @@ void TfrmMainForm::offerBackup()
     }
 }
 
-TActionPanel::Hooks TfrmMainForm::orderHooks()
+Order::Hooks MainWindow::orderHooks()
 {
-    TActionPanel::Hooks hooks;
-    hooks.OnRedraw = [this](QObject *) { pnlCalendarClientClientResize(RedrawCause::Change); };
-    hooks.OnEdit = [this](QObject *sender) {
-        if (auto *order = qobject_cast<TActionPanel *>(sender))
-            pnlCalendarDblClick(*order);
+    Order::Hooks hooks;
+    hooks.onRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
+    hooks.onEdit = [this](QObject *sender) {
+        if (auto *order = qobject_cast<Order *>(sender))
+            openOrder(*order);
     };
-    hooks.OnGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
-    hooks.OnSave = [this](QObject *) { SaveOrders(); };
-    hooks.OnFilter = [this](QObject *sender) { visibilityFilter(sender); };
-    hooks.OnUserChange = [this](TActionPanel &order, UserChange change) { m_history->userChange(order, change); };
+    hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
+    hooks.onSave = [this](QObject *) { saveOrders(); };
+    hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
+    hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
     return hooks;
 }
 
-TActionPanel &TfrmMainForm::createOrder(const TActionPanel::Values &values)
+Order &MainWindow::createOrder(const Order::Values &values)
 {
     // the board makes the panel once the order stands where it can be seen
     return m_orders.create({}, values, orderHooks());
 }
 
-void TfrmMainForm::getWorkTime(QObject *sender)
+void MainWindow::getWorkTime(QObject *sender)
 {
-    if (auto *order = qobject_cast<TActionPanel *>(sender)) {
+    if (auto *order = qobject_cast<Order *>(sender)) {
         order->setWorkStart(workStart());
         order->setWorkStop(workStop());
     }
 }
 
-void TfrmMainForm::visibilityFilter(QObject *sender)
+void MainWindow::visibilityFilter(QObject *sender)
 {
-    if (auto *order = qobject_cast<TActionPanel *>(sender))
+    if (auto *order = qobject_cast<Order *>(sender))
         applyVisibilityFilter(*order, archiveFilter());
 }
 
-int TfrmMainForm::archiveFilter() const
+int MainWindow::archiveFilter() const
 {
     return m_archived->checkedId();
 }
 
-int TfrmMainForm::selectedViewIndex() const
+int MainWindow::selectedViewIndex() const
 {
     return m_timeSpan->checkedId();
 }
 
-TDateTime TfrmMainForm::workStart() const
+SerialDateTime MainWindow::workStart() const
 {
     return timeFraction(m_from->time());
 }
 
-TDateTime TfrmMainForm::workStop() const
+SerialDateTime MainWindow::workStop() const
 {
     return timeFraction(m_to->time());
 }
 
-void TfrmMainForm::refreshWorkerListWidget()
+void MainWindow::refreshWorkerListWidget()
 {
     m_fillingWorkerList = true;
     m_workerList->clear();
@@ -670,99 +668,100 @@ void TfrmMainForm::refreshWorkerListWidget()
     m_fillingWorkerList = false;
 }
 
-void TfrmMainForm::clbCalendarClientLeftClientClickCheck()
+void MainWindow::workerTicksChanged()
 {
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftBottomShowAllClick()
+void MainWindow::tickAllWorkers()
 {
     m_workers.tickAll(true);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftBottonHideAllClick()
+void MainWindow::untickAllWorkers()
 {
     m_workers.tickAll(false);
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftBottonInvertAllClick()
+void MainWindow::invertWorkerTicks()
 {
     m_workers.invertTicks();
     refreshWorkerListWidget();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::rgrCalendarClientRightTimeSpanClick()
+void MainWindow::applyTimeSpan()
 {
     m_board.applyViewKind(selectedViewIndex());
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::rgrCalendarClientRightArchivedClick()
+void MainWindow::loadSelectedArchiveFilter()
 {
-    if (!SaveOrders()) {
+    if (!saveOrders()) {
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
-        MyMessageDlg(QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
-                                    "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
-                                    "verwerfen."),
-                     dkWarning, dbOK);
+        showMessageDialog(
+            QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
+                           "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
+                           "verwerfen."),
+            DialogKind::Warning, DialogButton::Ok);
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
-    LoadOrders(m_loadedArchiveFilter);
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    loadOrders(m_loadedArchiveFilter);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientLeftDownBottomPrintWorkSheetClick()
+void MainWindow::printWorkSheets()
 {
-    if (!m_printForm)
+    if (!m_workSheetDialog)
         return;
     WorkSheets sheets;
     try {
-        if (m_printForm->ComposeWorkSheets(m_workers, m_orders, sheets) != 1)
+        if (m_workSheetDialog->composeWorkSheets(m_workers, m_orders, sheets) != 1)
             return;
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
         return;
     }
     if (sheets.pages.empty()) {
-        MyShowMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
+        showPlainMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
         return;
     }
-    WorkSheetPrintJob::PrintWorkSheets(sheets.pages, sheets.background, this);
+    WorkSheetPrintJob::printWorkSheets(sheets.pages, sheets.background, this);
 }
 
-void TfrmMainForm::btnCalendarClientBottomClientLeftClick()
+void MainWindow::showLaterPeriod()
 {
     m_board.shiftLater();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientBottomClientRightClick()
+void MainWindow::showEarlierPeriod()
 {
     m_board.shiftEarlier();
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::btnCalendarClientBottomClientRight1Click()
+void MainWindow::showToday()
 {
-    if (m_board.TodayScrollPos > 0) {
-        m_scrollBox->horizontalScrollBar()->setValue(m_board.TodayScrollPos);
+    if (m_board.todayScrollPos > 0) {
+        m_scrollBox->horizontalScrollBar()->setValue(m_board.todayScrollPos);
         return;
     }
     m_board.axisToYesterday(Clock::now());
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
 // The picture widget: as wide as its content and as high as the rows reach, and at least what the scroll box
 // shows, less the scroll bars that a wider or taller content brings. So an empty board shows no scroll bar.
-QSize TfrmMainForm::pictureSize(int contentWidth, int contentBottom) const
+QSize MainWindow::pictureSize(int contentWidth, int contentBottom) const
 {
     const QSize client = m_scrollBox->maximumViewportSize();
     const int barHeight = m_scrollBox->horizontalScrollBar()->sizeHint().height();
@@ -774,7 +773,7 @@ QSize TfrmMainForm::pictureSize(int contentWidth, int contentBottom) const
     return {std::max(contentWidth, client.width() - (tall ? barWidth : 0)), client.height() - (wide ? barHeight : 0)};
 }
 
-int TfrmMainForm::horizontalExtent() const
+int MainWindow::horizontalExtent() const
 {
     int extent = std::max(m_scrollBox->width(), m_canvas->width());
     for (const auto &order : m_orders) {
@@ -784,16 +783,16 @@ int TfrmMainForm::horizontalExtent() const
     return extent;
 }
 
-void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
+void MainWindow::redrawBoard(RedrawCause cause)
 {
-    m_board.VisibleWidth = m_scrollBox->width();
+    m_board.visibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_folders.workersFile()))
         refreshWorkerListWidget();
     applyWorkerFilter(m_orders, m_workers);
     m_board.updateScale();
-    if (m_board.PixelsPerQuarterHour <= 0.0)
+    if (m_board.pixelsPerQuarterHour <= 0.0)
         return;
-    m_board.AxisMargin = 6;
+    m_board.axisMargin = 6;
 
     PlacementContext placement{
         m_board,
@@ -805,14 +804,14 @@ void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
         [this] { m_canvas->holdPanels(false); },
     };
     const bool firstPass = cause != RedrawCause::Recheck;
-    if (DoPanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
-        pnlCalendarClientClientResize(RedrawCause::Recheck);
+    if (placePanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
+        redrawBoard(RedrawCause::Recheck);
         return;
     }
     // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
     // must not, or it would always be a little wider than what can be seen.
-    const int panelsRight = m_board.BoardWidth;
-    m_board.BoardWidth = std::max(m_board.BoardWidth, m_board.VisibleWidth);
+    const int panelsRight = m_board.boardWidth;
+    m_board.boardWidth = std::max(m_board.boardWidth, m_board.visibleWidth);
 
     {
         const ProfilerScope graph("DoGraph");
@@ -821,47 +820,47 @@ void TfrmMainForm::pnlCalendarClientClientResize(RedrawCause cause)
             lowest = std::max(lowest, order->top() + order->height() + 1);
         const QSize picture = pictureSize(panelsRight, lowest);
         const BoardPicture before = m_canvas->picture();
-        m_board.TodayScrollPos =
+        m_board.todayScrollPos =
             m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
         m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
         // the panels repaint themselves where they changed; the picture only when it did
         if (!(m_canvas->picture() == before))
             m_canvas->update();
-        if (!DoConsistence(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
-            MyShowMessageAgain(conflictMessage(), true, false);
+        if (!updateConflictList(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
+            showMessageUnlessDismissed(conflictMessage(), true, false);
     }
 }
 
-int TfrmMainForm::editOrder(TDateTime &start, TDateTime &stop, int &color, QString &worker, QString &workToDo,
-                            TDateTime startTime, TDateTime stopTime, bool useGivenTimes)
+int MainWindow::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
+                          SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes)
 {
-    if (!m_orderForm)
+    if (!m_orderDialog)
         return 2;
-    return m_orderForm->EditOrder(start, stop, color, worker, workToDo, startTime, stopTime, useGivenTimes,
-                                  m_folders.settingsFolder);
+    return m_orderDialog->editOrder(start, stop, color, worker, workToDo, startTime, stopTime, useGivenTimes,
+                                    m_folders.settingsFolder);
 }
 
-bool TfrmMainForm::orderNumberLeft()
+bool MainWindow::orderNumberLeft()
 {
     if (m_maxLabelNumber != std::numeric_limits<int>::max())
         return true;
     // A number past the highest would wrap below zero, where no load finds the order again.
-    MyMessageDlg(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
-                                "vergeben."),
-                 dkError, dbOK);
+    showMessageDialog(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
+                                     "vergeben."),
+                      DialogKind::Error, DialogButton::Ok);
     return false;
 }
 
-TActionPanel::Values TfrmMainForm::newOrderPlace() const
+Order::Values MainWindow::newOrderPlace() const
 {
-    TActionPanel::Values values;
+    Order::Values values;
     values.top = NewOrders::newTop(m_orders);
     values.left = 1;
     values.height = 80;
     return values;
 }
 
-const TActionPanel &TfrmMainForm::addOrder(TActionPanel::Values values)
+const Order &MainWindow::addOrder(Order::Values values)
 {
     ++m_maxLabelNumber;
     values.labelNumber = m_maxLabelNumber;
@@ -869,11 +868,11 @@ const TActionPanel &TfrmMainForm::addOrder(TActionPanel::Values values)
     return createOrder(values);
 }
 
-void TfrmMainForm::addDemoOrder()
+void MainWindow::addDemoOrder()
 {
     if (!orderNumberLeft())
         return;
-    TActionPanel::Values values = newOrderPlace();
+    Order::Values values = newOrderPlace();
     const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
     values.start = demo.start;
     values.stop = demo.stop;
@@ -887,15 +886,15 @@ void TfrmMainForm::addDemoOrder()
     }
     // Not a step of the undo history: the demonstration is not the user's own work.
     addOrder(values);
-    pnlCalendarClientClientResize(RedrawCause::Recheck);
+    redrawBoard(RedrawCause::Recheck);
 }
 
-void TfrmMainForm::newOrderFromDialog()
+void MainWindow::newOrderFromDialog()
 {
     if (!orderNumberLeft())
         return;
-    TActionPanel::Values values = newOrderPlace();
-    const TDateTime now = Clock::now();
+    Order::Values values = newOrderPlace();
+    const SerialDateTime now = Clock::now();
     values.start = now + 1;
     values.stop = now + 3;
     values.color = NewOrders::NewOrderColor;
@@ -903,68 +902,64 @@ void TfrmMainForm::newOrderFromDialog()
                   true) != 1)
         return;
     m_history->orderCreated(addOrder(values));
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::duplicateOrder(const TActionPanel &original)
+void MainWindow::duplicateOrder(const Order &original)
 {
     if (!orderNumberLeft())
         return;
-    TActionPanel::Values values = newOrderPlace();
+    Order::Values values = newOrderPlace();
     values.start = original.start();
     values.stop = original.stop();
-    values.color = original.aColor();
+    values.color = original.color();
     values.worker = original.worker();
     values.workToDo = original.workToDo();
     if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original.start(),
                   original.stop(), true) != 1)
         return;
     m_history->orderCreated(addOrder(values));
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::mnuNewOrderClick()
-{
-    newOrderFromDialog();
-}
-
-void TfrmMainForm::createDemoOrders()
+void MainWindow::createDemoOrders()
 {
     for (int i = 0; i < 5; ++i)
         addDemoOrder();
     SettingsFiles::writeWorkerPositions(m_folders.workersFile(), m_workers.names());
 }
 
-void TfrmMainForm::pnlCalendarDblClick(TActionPanel &order)
+void MainWindow::openOrder(Order &order)
 {
     if (order.tag() == TagDuplicate) {
         duplicateOrder(order);
         return;
     }
-    TDateTime start = order.start();
-    TDateTime stop = order.stop();
-    int color = order.aColor();
+    SerialDateTime start = order.start();
+    SerialDateTime stop = order.stop();
+    int color = order.color();
     QString worker = order.worker();
     QString workToDo = order.workToDo();
     const OrderSnapshot before = OrderSnapshot::of(order);
     const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
     order.setStart(start);
     order.setStop(stop);
-    order.setAColor(color);
+    order.setColor(color);
     order.setWorker(worker);
     order.setWorkToDo(workToDo);
     if (result == 1)
         m_history->orderEdited(before, order);
-    pnlCalendarClientClientResize(RedrawCause::Change);
+    redrawBoard(RedrawCause::Change);
 }
 
-void TfrmMainForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     const bool saved = saveOrderFile();
     writeSettings();
     if (!saved && !Shutdown::inProgress() &&
-        MyMessageDlg(QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
-                     dkWarning, dbYes | dbNo) != drYes) {
+        showMessageDialog(
+            QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
+            DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
         event->ignore();
         return;
     }

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "DialogDriver.h"
-#include "GetAStringForm.h"
+#include "NameInputDialog.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void typeText(QWidget *w, const QString &text)
 
 } // namespace
 
-class TestGetAString : public QObject
+class TestNameInputDialog : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private Q_SLOTS:
     void textSurvivesClosing();
 };
 
-void TestGetAString::filter_data()
+void TestNameInputDialog::filter_data()
 {
     QTest::addColumn<QString>("startText");
     QTest::addColumn<int>("maxLength");
@@ -67,7 +67,7 @@ void TestGetAString::filter_data()
     // clang-format on
 }
 
-void TestGetAString::filter()
+void TestNameInputDialog::filter()
 {
     QFETCH(QString, startText);
     QFETCH(int, maxLength);
@@ -77,10 +77,10 @@ void TestGetAString::filter()
     QFETCH(QString, expected);
     QFETCH(int, caret);
 
-    TfrmGetAStringForm form;
+    NameInputDialog form;
     QString text;
     int seenCaret = -1;
-    auto driver = ModalDriver::when<TfrmGetAStringForm>([&](TfrmGetAStringForm *dlg) {
+    auto driver = ModalDriver::when<NameInputDialog>([&](NameInputDialog *dlg) {
         QLineEdit *edit = dlg->edtString();
         QVERIFY(edit->hasFocus());
         if (cursor >= 0)
@@ -95,8 +95,8 @@ void TestGetAString::filter()
         seenCaret = edit->cursorPosition();
         QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
     });
-    QCOMPARE(form.GetAString(startText, QStringLiteral("Der Name..."), QStringLiteral("Der Name des Mitarbeiters:"),
-                             maxLength, NameChars),
+    QCOMPARE(form.askText(startText, QStringLiteral("Der Name..."), QStringLiteral("Der Name des Mitarbeiters:"),
+                          maxLength, NameChars),
              1);
     QVERIFY(driver->handled());
     QCOMPARE(text, expected);
@@ -104,12 +104,12 @@ void TestGetAString::filter()
     QCOMPARE(form.text(), expected);
 }
 
-void TestGetAString::layout()
+void TestNameInputDialog::layout()
 {
-    TfrmGetAStringForm form;
+    NameInputDialog form;
     QString title, prompt;
     QRect edit, ok, cancel;
-    auto driver = ModalDriver::when<TfrmGetAStringForm>([&](TfrmGetAStringForm *dlg) {
+    auto driver = ModalDriver::when<NameInputDialog>([&](NameInputDialog *dlg) {
         title = dlg->windowTitle();
         prompt = dlg->lblString()->text();
         edit = dlg->edtString()->geometry();
@@ -117,8 +117,8 @@ void TestGetAString::layout()
         cancel = dlg->btnBottomCancel()->geometry();
         dlg->close();
     });
-    form.GetAString(QStringLiteral("<b>x</b>"), QStringLiteral("Der Name..."), QStringLiteral("<i>Name:</i>"), 64,
-                    NameChars + QStringLiteral("<>/"));
+    form.askText(QStringLiteral("<b>x</b>"), QStringLiteral("Der Name..."), QStringLiteral("<i>Name:</i>"), 64,
+                 NameChars + QStringLiteral("<>/"));
     QVERIFY(driver->handled());
     QCOMPARE(form.size(), QSize(488, 70));
     QCOMPARE(title, QStringLiteral("Der Name..."));
@@ -131,7 +131,7 @@ void TestGetAString::layout()
     QCOMPARE(form.btnBottomCancel()->text(), QStringLiteral("Abbruch"));
 }
 
-void TestGetAString::keys_data()
+void TestNameInputDialog::keys_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("result");
@@ -143,13 +143,13 @@ void TestGetAString::keys_data()
     QTest::newRow("cancel button") << "cancel" << 2;
 }
 
-void TestGetAString::keys()
+void TestNameInputDialog::keys()
 {
     QFETCH(QString, action);
     QFETCH(int, result);
 
-    TfrmGetAStringForm form;
-    auto driver = ModalDriver::when<TfrmGetAStringForm>([&](TfrmGetAStringForm *dlg) {
+    NameInputDialog form;
+    auto driver = ModalDriver::when<NameInputDialog>([&](NameInputDialog *dlg) {
         QTest::keyClicks(dlg->edtString(), QStringLiteral("Vera"));
         if (action == QLatin1String("enter"))
             QTest::keyClick(dlg->edtString(), Qt::Key_Return);
@@ -162,33 +162,32 @@ void TestGetAString::keys()
         else
             QTest::mouseClick(dlg->btnBottomCancel(), Qt::LeftButton);
     });
-    QCOMPARE(form.GetAString(QString(), QStringLiteral("T"), QStringLiteral("P"), 64, NameChars), result);
+    QCOMPARE(form.askText(QString(), QStringLiteral("T"), QStringLiteral("P"), 64, NameChars), result);
     QVERIFY(driver->handled());
     QCOMPARE(form.text(), QStringLiteral("Vera"));
 }
 
-void TestGetAString::textSurvivesClosing()
+void TestNameInputDialog::textSurvivesClosing()
 {
     // The form is reused: the next question replaces the old text and the old set of characters.
-    TfrmGetAStringForm form;
+    NameInputDialog form;
     {
-        auto driver = ModalDriver::when<TfrmGetAStringForm>(
-            [](TfrmGetAStringForm *dlg) { QTest::keyClick(dlg->edtString(), Qt::Key_Return); });
+        auto driver = ModalDriver::when<NameInputDialog>(
+            [](NameInputDialog *dlg) { QTest::keyClick(dlg->edtString(), Qt::Key_Return); });
         QCOMPARE(
-            form.GetAString(QStringLiteral("a.b"), QStringLiteral("T"), QStringLiteral("P"), 64, QStringLiteral("ab.")),
+            form.askText(QStringLiteral("a.b"), QStringLiteral("T"), QStringLiteral("P"), 64, QStringLiteral("ab.")),
             1);
         QCOMPARE(form.text(), QStringLiteral("a.b"));
     }
     {
-        auto driver = ModalDriver::when<TfrmGetAStringForm>(
-            [](TfrmGetAStringForm *dlg) { QTest::keyClick(dlg->edtString(), Qt::Key_Return); });
+        auto driver = ModalDriver::when<NameInputDialog>(
+            [](NameInputDialog *dlg) { QTest::keyClick(dlg->edtString(), Qt::Key_Return); });
         // Same text as before: the stricter set must still be applied.
         QCOMPARE(
-            form.GetAString(QStringLiteral("a.b"), QStringLiteral("T"), QStringLiteral("P"), 64, QStringLiteral("ab")),
-            1);
+            form.askText(QStringLiteral("a.b"), QStringLiteral("T"), QStringLiteral("P"), 64, QStringLiteral("ab")), 1);
         QCOMPARE(form.text(), QStringLiteral("ab"));
     }
 }
 
-QTEST_MAIN(TestGetAString)
-#include "tst_GetAStringForm.moc"
+QTEST_MAIN(TestNameInputDialog)
+#include "tst_NameInputDialog.moc"

@@ -1,4 +1,4 @@
-#include "ShowHelpForm.h"
+#include "QuickHelpWindow.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -7,7 +7,7 @@
 #include "Identity.h"
 #include "LinkLabel.h"
 
-TfrmShowHelpForm::TfrmShowHelpForm(QWidget *parent) : QDialog(parent)
+QuickHelpWindow::QuickHelpWindow(QWidget *parent) : QDialog(parent)
 {
     DialogFrame::setUp(this, "frmShowHelpForm", 651, 448);
     setWindowTitle(QStringLiteral("Soforthilfe..."));
@@ -33,7 +33,7 @@ TfrmShowHelpForm::TfrmShowHelpForm(QWidget *parent) : QDialog(parent)
     image->setPixmap(Identity::portrait());
 }
 
-QString TfrmShowHelpForm::helpText()
+QString QuickHelpWindow::helpText()
 {
     const Identity::Maker &maker = Identity::maker();
     const QString rule(55, QLatin1Char('-'));
@@ -59,13 +59,13 @@ QString TfrmShowHelpForm::helpText()
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void TfrmShowHelpForm::ShowHelp()
+void QuickHelpWindow::showHelp()
 {
     m_memo->setPlainText(helpText());
     exec();
 }
 
-void TfrmShowHelpForm::showEvent(QShowEvent *event)
+void QuickHelpWindow::showEvent(QShowEvent *event)
 {
     DialogFrame::centreOnScreen(this);
     QDialog::showEvent(event);

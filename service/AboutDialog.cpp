@@ -1,4 +1,4 @@
-#include "About.h"
+#include "AboutDialog.h"
 
 #include <QLabel>
 
@@ -8,7 +8,7 @@
 #include "MemoryStatus.h"
 #include "VersionInfo.h"
 
-QString TfrmAbout::meminfoPath = QStringLiteral("/proc/meminfo");
+QString AboutDialog::meminfoPath = QStringLiteral("/proc/meminfo");
 
 namespace {
 
@@ -30,7 +30,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     DialogFrame::setUp(this, "frmAbout", 505, 216);
     setWindowTitle(QStringLiteral("About"));
@@ -67,12 +67,12 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     label(panel4, "Label6", QStringLiteral("Application Memory:"), 12, 140);
     m_freeForApp = label(panel4, "lblFreeForApp", QStringLiteral("0"), 280, 140);
 
-    FormCreate();
+    showVersionAndMemory();
 }
 
-void TfrmAbout::FormCreate()
+void AboutDialog::showVersionAndMemory()
 {
-    m_label2->setText(m_label2->text() + QStringLiteral("; V") + GetVersionInfo().FileVersion);
+    m_label2->setText(m_label2->text() + QStringLiteral("; V") + versionInfo().FileVersion);
     m_label2->adjustSize();
     // Without readable figures the labels keep their "0".
     if (const auto memory = MemoryStatus::read(meminfoPath)) {
@@ -84,7 +84,7 @@ void TfrmAbout::FormCreate()
     }
 }
 
-void TfrmAbout::showEvent(QShowEvent *event)
+void AboutDialog::showEvent(QShowEvent *event)
 {
     DialogFrame::centreOnScreen(this);
     QDialog::showEvent(event);

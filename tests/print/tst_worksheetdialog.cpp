@@ -10,9 +10,9 @@
 #include "FileError.h"
 #include "Filters.h"
 #include "Folders.h"
-#include "MyMessageDLGForm.h"
-#include "PrintWorkSheetForm.h"
+#include "MessageDialog.h"
 #include "TestHome.h"
+#include "WorkSheetDialog.h"
 #include "WorkSheetFixtures.h"
 #include "WorkerList.h"
 
@@ -37,29 +37,29 @@ WorkerList workers(const QStringList &ticked, const QStringList &hidden = {})
 }
 
 // Runs the window once; the action gets the window while it is shown and closes it.
-int runForm(TfrmPrintWorkSheetForm &form, const WorkerList &list, const OrderList &orders, WorkSheets &sheets,
-            const std::function<void(TfrmPrintWorkSheetForm *)> &action)
+int runForm(WorkSheetDialog &form, const WorkerList &list, const OrderList &orders, WorkSheets &sheets,
+            const std::function<void(WorkSheetDialog *)> &action)
 {
-    const auto driver = ModalDriver::when<TfrmPrintWorkSheetForm>(action);
-    const int result = form.ComposeWorkSheets(list, orders, sheets);
+    const auto driver = ModalDriver::when<WorkSheetDialog>(action);
+    const int result = form.composeWorkSheets(list, orders, sheets);
     if (!driver->handled())
         qWarning("the worksheet window was not answered");
     return result;
 }
 
-void pressOK(TfrmPrintWorkSheetForm *form)
+void pressOK(WorkSheetDialog *form)
 {
     QTest::mouseClick(form->btnBottomOK(), Qt::LeftButton);
 }
 
-void pressCancel(TfrmPrintWorkSheetForm *form)
+void pressCancel(WorkSheetDialog *form)
 {
     QTest::mouseClick(form->btnBottomCancel(), Qt::LeftButton);
 }
 
 } // namespace
 
-class TestPrintWorkSheetForm : public QObject
+class TestWorkSheetDialog : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private Q_SLOTS:
         m_answerer = std::make_unique<MessageDialogSeam::ScopedAnswerer>(
             [this](const QString &, const QString &text, DialogKind, DialogButtons, bool &) {
                 m_messages << text;
-                return drOK;
+                return DialogResult::Ok;
             });
     }
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
 
     void windowAsBuilt()
     {
-        TfrmPrintWorkSheetForm form;
+        WorkSheetDialog form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Arbeitsblätter drucken"));
         QCOMPARE(form.size(), QSize(747, 380));
         QCOMPARE(form.period()->checkedId(), -1);
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
     void firstUseSelectsNextWeekAndLaterUsesKeepTheChoice()
     {
-        TfrmPrintWorkSheetForm form;
+        WorkSheetDialog form;
         OrderList orders;
         WorkSheets sheets;
         QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets, pressCancel), 2);
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
         // The user picks "Aktueller Monat" and moves the end by hand; the next use keeps both.
         QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets,
-                         [](TfrmPrintWorkSheetForm *f) {
+                         [](WorkSheetDialog *f) {
                              f->period()->button(4)->click();
                              QCOMPARE(f->dtpStart()->date(), QDate(2025, 12, 1));
                              f->dtpStop()->setDate(QDate(2025, 12, 24));
@@ -139,11 +139,11 @@ private Q_SLOTS:
 
     void tickButtons()
     {
-        TfrmPrintWorkSheetForm form;
+        WorkSheetDialog form;
         OrderList orders;
         WorkSheets sheets;
         QStringList seen;
-        runForm(form, workers({"Egon", "Klaus", "Kurt"}), orders, sheets, [&](TfrmPrintWorkSheetForm *f) {
+        runForm(form, workers({"Egon", "Klaus", "Kurt"}), orders, sheets, [&](WorkSheetDialog *f) {
             const auto click = [f](const char *name) {
                 QTest::mouseClick(f->findChild<QPushButton *>(QLatin1String(name)), Qt::LeftButton);
             };
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void hiddenWorkersAreNotOffered()
     {
         TestBackground background;
-        TfrmPrintWorkSheetForm form;
+        WorkSheetDialog form;
         WorkSheetOrders o;
         o.add("Klaus, Kurt", DateTime::encode(2025, 12, 22, 8), DateTime::encode(2025, 12, 22, 12), "Dach Meyer");
         o.add("Kurt", DateTime::encode(2025, 12, 23, 8), DateTime::encode(2025, 12, 23, 12), "Kurt allein");
@@ -173,7 +173,7 @@ private Q_SLOTS:
         WorkSheets sheets;
         QStringList offered;
         QCOMPARE(runForm(form, list, o.orders, sheets,
-                         [&](TfrmPrintWorkSheetForm *f) {
+                         [&](WorkSheetDialog *f) {
                              offered = listed(f->workerList());
                              pressOK(f);
                          }),
@@ -182,23 +182,23 @@ private Q_SLOTS:
         QCOMPARE(sheets.pages.size(), std::size_t(1));
         QCOMPARE(sheets.pages[0].worker, QStringLiteral("Klaus"));
         QCOMPARE(sheets.pages[0].records.size(), std::size_t(1));
-        QCOMPARE(sheets.pages[0].records[0].WorkToDo, QStringLiteral("Dach Meyer"));
+        QCOMPARE(sheets.pages[0].records[0].workToDo, QStringLiteral("Dach Meyer"));
         QCOMPARE(sheets.background.pixel(0, 0), TestBackground::Color);
     }
 
     void pagesInListOrderWithPageFullHints()
     {
         TestBackground background;
-        TfrmPrintWorkSheetForm form;
+        WorkSheetDialog form;
         WorkSheetOrders o;
         // daily orders from 1 December after the bounds' time of day; "Aktueller Monat" holds them all
-        const TDateTime first = DateTime::encode(2025, 12, 1, 14);
+        const SerialDateTime first = DateTime::encode(2025, 12, 1, 14);
         o.addSeries("Kurt", first, 20);
         o.addSeries("Egon", first, 3);
         o.addSeries("Anna", first, 16);
         WorkSheets sheets;
         QCOMPARE(runForm(form, workers({"Anna", "Egon", "Kurt", "Otto"}), o.orders, sheets,
-                         [](TfrmPrintWorkSheetForm *f) {
+                         [](WorkSheetDialog *f) {
                              f->period()->button(4)->click();
                              pressOK(f);
                          }),
@@ -237,7 +237,7 @@ private Q_SLOTS:
         TestBackground background(false);
         if (fileThere)
             writeAll(background.path(), "kein Bild");
-        TfrmPrintWorkSheetForm form;
+        WorkSheetDialog form;
         WorkSheetOrders o;
         o.addSeries("Egon", DateTime::encode(2025, 12, 22, 7), 2);
         WorkSheets sheets;
@@ -254,5 +254,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPrintWorkSheetForm)
-#include "tst_printworksheetform.moc"
+QTEST_MAIN(TestWorkSheetDialog)
+#include "tst_worksheetdialog.moc"

@@ -1,4 +1,4 @@
-#include "PrintWorkSheetForm.h"
+#include "WorkSheetDialog.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -13,7 +13,7 @@
 
 #include "BusyCursor.h"
 #include "LoweredPanel.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "WorkSheetBackground.h"
 #include "WorkSheetPeriod.h"
 #include "WorkerList.h"
@@ -65,7 +65,7 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int
 
 } // namespace
 
-TfrmPrintWorkSheetForm::TfrmPrintWorkSheetForm(QWidget *parent) : QDialog(parent)
+WorkSheetDialog::WorkSheetDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrintWorkSheetForm"));
     setWindowTitle(QStringLiteral("Arbeitsblätter drucken"));
@@ -97,7 +97,7 @@ TfrmPrintWorkSheetForm::TfrmPrintWorkSheetForm(QWidget *parent) : QDialog(parent
     layout->addWidget(bottom);
 }
 
-QWidget *TfrmPrintWorkSheetForm::buildWorkerChoice()
+QWidget *WorkSheetDialog::buildWorkerChoice()
 {
     auto *panel = loweredPanel(this, "pnlCalendarClientLeft");
     panel->setFixedWidth(LeftWidth);
@@ -113,8 +113,7 @@ QWidget *TfrmPrintWorkSheetForm::buildWorkerChoice()
 
     auto *buttons = loweredPanel(panel, "pnlCalendarClientLeftBottom");
     buttons->setFixedHeight(109);
-    const auto addButton = [&](const QString &name, const QString &text, int top,
-                               void (TfrmPrintWorkSheetForm::*handler)()) {
+    const auto addButton = [&](const QString &name, const QString &text, int top, void (WorkSheetDialog::*handler)()) {
         auto *button = new QPushButton(text, buttons);
         button->setObjectName(name);
         button->setGeometry(16, top, 227, 30);
@@ -122,16 +121,16 @@ QWidget *TfrmPrintWorkSheetForm::buildWorkerChoice()
         connect(button, &QPushButton::clicked, this, handler);
     };
     addButton(QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8,
-              &TfrmPrintWorkSheetForm::btnCalendarClientLeftBottomShowAllClick);
+              &WorkSheetDialog::tickAllWorkers);
     addButton(QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40,
-              &TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonHideAllClick);
+              &WorkSheetDialog::untickAllWorkers);
     addButton(QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
-              &TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonInvertAllClick);
+              &WorkSheetDialog::invertWorkerTicks);
     layout->addWidget(buttons);
     return panel;
 }
 
-QWidget *TfrmPrintWorkSheetForm::buildPeriodChoice()
+QWidget *WorkSheetDialog::buildPeriodChoice()
 {
     auto *panel = loweredPanel(this, "pnlPrintWorkSheetFormClientClient");
     auto *caption = captionPanel(panel, "pnlPrintWorkSheetFormClientClientTop", QStringLiteral("Allgemeine Angaben"),
@@ -158,7 +157,7 @@ QWidget *TfrmPrintWorkSheetForm::buildPeriodChoice()
     }
     connect(m_period, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            rgrPrintWorkSheetFormClientClientTimeClick();
+            applyPeriodChoice();
     });
 
     label(panel, "lblPrintWorkSheetFormClientClientStart", QStringLiteral("Start:"), 40, 240);
@@ -168,23 +167,23 @@ QWidget *TfrmPrintWorkSheetForm::buildPeriodChoice()
     return panel;
 }
 
-void TfrmPrintWorkSheetForm::reject()
+void WorkSheetDialog::reject()
 {
     // Escape and the window's close button.
     done(ResultCancel);
 }
 
-TDateTime TfrmPrintWorkSheetForm::firstBound() const
+SerialDateTime WorkSheetDialog::firstBound() const
 {
     return DateTime::fromDate(m_dtpStart->date()) + BoundTimeOfDay;
 }
 
-TDateTime TfrmPrintWorkSheetForm::secondBound() const
+SerialDateTime WorkSheetDialog::secondBound() const
 {
     return DateTime::fromDate(m_dtpStop->date()) + BoundTimeOfDay;
 }
 
-void TfrmPrintWorkSheetForm::rgrPrintWorkSheetFormClientClientTimeClick()
+void WorkSheetDialog::applyPeriodChoice()
 {
     const int entry = m_period->checkedId();
     if (entry < 0)
@@ -195,7 +194,7 @@ void TfrmPrintWorkSheetForm::rgrPrintWorkSheetFormClientClientTimeClick()
     m_dtpStop->setDate(bounds.second);
 }
 
-void TfrmPrintWorkSheetForm::setAllTicks(const std::function<bool(bool)> &tick)
+void WorkSheetDialog::setAllTicks(const std::function<bool(bool)> &tick)
 {
     for (int i = 0; i < m_workerList->count(); ++i) {
         QListWidgetItem *item = m_workerList->item(i);
@@ -203,22 +202,22 @@ void TfrmPrintWorkSheetForm::setAllTicks(const std::function<bool(bool)> &tick)
     }
 }
 
-void TfrmPrintWorkSheetForm::btnCalendarClientLeftBottomShowAllClick()
+void WorkSheetDialog::tickAllWorkers()
 {
     setAllTicks([](bool) { return true; });
 }
 
-void TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonHideAllClick()
+void WorkSheetDialog::untickAllWorkers()
 {
     setAllTicks([](bool) { return false; });
 }
 
-void TfrmPrintWorkSheetForm::btnCalendarClientLeftBottonInvertAllClick()
+void WorkSheetDialog::invertWorkerTicks()
 {
     setAllTicks([](bool ticked) { return !ticked; });
 }
 
-void TfrmPrintWorkSheetForm::fillWorkerList(const WorkerList &workers)
+void WorkSheetDialog::fillWorkerList(const WorkerList &workers)
 {
     m_workerList->clear();
     for (int i = 0; i < workers.size(); ++i) {
@@ -230,7 +229,7 @@ void TfrmPrintWorkSheetForm::fillWorkerList(const WorkerList &workers)
     }
 }
 
-QStringList TfrmPrintWorkSheetForm::tickedWorkers() const
+QStringList WorkSheetDialog::tickedWorkers() const
 {
     QStringList names;
     for (int i = 0; i < m_workerList->count(); ++i) {
@@ -240,7 +239,7 @@ QStringList TfrmPrintWorkSheetForm::tickedWorkers() const
     return names;
 }
 
-int TfrmPrintWorkSheetForm::ComposeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets)
+int WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets)
 {
     if (m_period->checkedId() < 0)
         m_period->button(WorkSheetPeriod::NextWeek)->setChecked(true);
@@ -258,7 +257,7 @@ int TfrmPrintWorkSheetForm::ComposeWorkSheets(const WorkerList &workers, const O
     }
     for (const WorkSheetPage &page : sheets.pages) {
         if (page.full)
-            MyShowMessageAgain(PageFullText, true, false);
+            showMessageUnlessDismissed(PageFullText, true, false);
     }
     return ResultOK;
 }

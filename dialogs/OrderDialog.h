@@ -14,52 +14,52 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class TfrmGetAStringForm;
+class NameInputDialog;
 
-// Everything EditOrder takes and hands back, for the seam below.
+// Everything editOrder takes and hands back, for the seam below.
 struct OrderDialogValues
 {
-    TDateTime start = 0.0;
-    TDateTime stop = 0.0;
+    SerialDateTime start = 0.0;
+    SerialDateTime stop = 0.0;
     int color = 0;
     QString workerText;
     QString workToDo;
-    TDateTime startTime = 0.0;
-    TDateTime stopTime = 0.0;
+    SerialDateTime startTime = 0.0;
+    SerialDateTime stopTime = 0.0;
     bool useGivenTimes = false;
     QString settingsFolder;
 };
 
-// Test seam for the callers of EditOrder: with an editor set, no window opens. The editor gets the values
-// EditOrder was called with and returns 1 (OK: the edited values are handed back) or 2 (Cancel).
-namespace OrderFormSeam {
+// Test seam for the callers of editOrder: with an editor set, no window opens. The editor gets the values
+// editOrder was called with and returns 1 (OK: the edited values are handed back) or 2 (Cancel).
+namespace OrderDialogSeam {
 using Editor = std::function<int(OrderDialogValues &values)>;
 void setEditor(Editor editor);
 const Editor &editor();
-} // namespace OrderFormSeam
+} // namespace OrderDialogSeam
 
 // The window in which one order is created or edited; it also keeps the worker list in WORKERS.INI.
 // Created once at program start and reused.
-class TfrmOrderForm : public QDialog
+class OrderDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    // getAString is the program's name input dialog; without one the form makes its own.
-    explicit TfrmOrderForm(TfrmGetAStringForm *getAString = nullptr, QWidget *parent = nullptr);
+    // nameInput is the program's name input dialog; without one the form makes its own.
+    explicit OrderDialog(NameInputDialog *nameInput = nullptr, QWidget *parent = nullptr);
 
     // Fills the window, shows it modally and on OK hands the edited values back and rewrites WORKERS.INI.
     // Returns 1 for OK and 2 for Cancel; the in-and-out values change only on OK.
-    int EditOrder(TDateTime &start, TDateTime &stop, int &color, QString &workerText, QString &workToDo,
-                  TDateTime startTime, TDateTime stopTime, bool useGivenTimes, const QString &settingsFolder);
+    int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText, QString &workToDo,
+                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes, const QString &settingsFolder);
 
     // Replaces the name question of "Neuer Mitarbeiter" (tests); returns 1 with the name set, or 2.
     using NameAsker = std::function<int(QString &name)>;
     void setNameAsker(NameAsker asker) { m_nameAsker = std::move(asker); }
 
     // Context menu commands of the worker list.
-    void mnuAddWorkerClick();
-    void mnuDelWorkerClick();
+    void addWorker();
+    void deleteWorker();
 
     // The colour entries: 24-bit values with red in the low byte, and their names.
     static const QList<QPair<int, QString>> &colorEntries();
@@ -74,7 +74,7 @@ public:
     QMenu *pumWorker() const { return m_pumWorker; }
     QAction *mnuAddWorker() const { return m_mnuAddWorker; }
     QAction *mnuDelWorker() const { return m_mnuDelWorker; }
-    TfrmGetAStringForm *getAStringForm() const { return m_getAString; }
+    NameInputDialog *nameInputDialog() const { return m_nameInput; }
 
 protected:
     void reject() override;
@@ -83,7 +83,7 @@ private:
     void addWorkerEntry(const QString &name, bool ticked);
     QStringList workerNames() const;
 
-    TfrmGetAStringForm *m_getAString = nullptr;
+    NameInputDialog *m_nameInput = nullptr;
     NameAsker m_nameAsker;
     QFrame *m_pnlClient = nullptr;
     QFrame *m_pnlBottom = nullptr;

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "ActionPanel.h"
 #include "Filters.h"
+#include "Order.h"
 #include "OrderList.h"
 #include "OrderView.h"
 #include "WorkerList.h"
@@ -14,7 +14,7 @@ namespace {
 class RecordingView : public OrderView
 {
 public:
-    RecordingView(QStringList &log, TActionPanel &order) : m_log(log), m_order(order)
+    RecordingView(QStringList &log, Order &order) : m_log(log), m_order(order)
     {
         m_log.append(QStringLiteral("view created"));
     }
@@ -45,7 +45,7 @@ public:
 
 private:
     QStringList &m_log;
-    TActionPanel &m_order;
+    Order &m_order;
     bool m_shown = true; // a new panel control starts shown
 };
 
@@ -54,23 +54,23 @@ struct Fixture
     QStringList log;
     OrderList orders;
     int archiveFilter = ArchiveFilterRegular;
-    TDateTime workStart = 7.0 / 24.0;
-    TDateTime workStop = 17.0 / 24.0;
+    SerialDateTime workStart = 7.0 / 24.0;
+    SerialDateTime workStop = 17.0 / 24.0;
 
-    TActionPanel::ViewFactory factory()
+    Order::ViewFactory factory()
     {
-        return [this](TActionPanel &order) -> OrderView * { return new RecordingView(log, order); };
+        return [this](Order &order) -> OrderView * { return new RecordingView(log, order); };
     }
 
     // Hooks as the main window binds them, each also logged.
-    TActionPanel::Hooks hooks()
+    Order::Hooks hooks()
     {
-        TActionPanel::Hooks h;
-        h.OnRedraw = [this](QObject *) { log.append(QStringLiteral("OnRedraw")); };
-        h.OnEdit = [this](QObject *) { log.append(QStringLiteral("OnEdit")); };
-        h.OnSave = [this](QObject *) { log.append(QStringLiteral("OnSave")); };
-        h.OnGetWorkTime = [this](QObject *sender) {
-            auto *order = qobject_cast<TActionPanel *>(sender);
+        Order::Hooks h;
+        h.onRedraw = [this](QObject *) { log.append(QStringLiteral("OnRedraw")); };
+        h.onEdit = [this](QObject *) { log.append(QStringLiteral("OnEdit")); };
+        h.onSave = [this](QObject *) { log.append(QStringLiteral("OnSave")); };
+        h.onGetWorkTime = [this](QObject *sender) {
+            auto *order = qobject_cast<Order *>(sender);
             QVERIFY(order);
             log.append(QStringLiteral("OnGetWorkTime tag %1 width %2 archived %3 label %4 listed %5")
                            .arg(order->tag())
@@ -81,18 +81,18 @@ struct Fixture
             order->setWorkStart(workStart);
             order->setWorkStop(workStop);
         };
-        h.OnFilter = [this](QObject *sender) {
+        h.onFilter = [this](QObject *sender) {
             log.append(QStringLiteral("OnFilter"));
-            applyVisibilityFilter(*qobject_cast<TActionPanel *>(sender), archiveFilter);
+            applyVisibilityFilter(*qobject_cast<Order *>(sender), archiveFilter);
         };
         return h;
     }
 
-    TActionPanel &create(const TActionPanel::Values &values) { return orders.create(factory(), values, hooks()); }
+    Order &create(const Order::Values &values) { return orders.create(factory(), values, hooks()); }
 
-    TActionPanel &create(const QString &worker = {}, bool archived = false, int label = 1)
+    Order &create(const QString &worker = {}, bool archived = false, int label = 1)
     {
-        TActionPanel::Values v;
+        Order::Values v;
         v.worker = worker;
         v.archived = archived;
         v.labelNumber = label;
@@ -102,14 +102,14 @@ struct Fixture
     }
 };
 
-RecordingView *viewOf(const TActionPanel &order)
+RecordingView *viewOf(const Order &order)
 {
     return static_cast<RecordingView *>(order.view());
 }
 
 } // namespace
 
-class TestActionPanel : public QObject
+class TestOrder : public QObject
 {
     Q_OBJECT
 
@@ -138,10 +138,10 @@ private Q_SLOTS:
     void workerListChangedFlag();
 };
 
-void TestActionPanel::defaultsAtCreation()
+void TestOrder::defaultsAtCreation()
 {
     Fixture f;
-    TActionPanel::Values v;
+    Order::Values v;
     v.start = DateTime::encode(2026, 12, 14, 7);
     v.stop = DateTime::encode(2026, 12, 15, 17);
     v.color = 0x00FF00;
@@ -152,7 +152,7 @@ void TestActionPanel::defaultsAtCreation()
     v.workToDo = QStringLiteral("Müller, Küche");
     v.archived = true;
     v.labelNumber = 12;
-    const TActionPanel &order = f.create(v);
+    const Order &order = f.create(v);
 
     QCOMPARE(order.width(), 200);
     QCOMPARE(order.left(), 1);
@@ -163,14 +163,14 @@ void TestActionPanel::defaultsAtCreation()
     QVERIFY(viewOf(order)->isViewShown());
     QVERIFY(!f.log.join(QLatin1Char(',')).contains(QLatin1String("shown")));
     QVERIFY(!f.log.contains(QStringLiteral("OnFilter")));
-    QCOMPARE(order.aColor(), 0x00FF00);
+    QCOMPARE(order.color(), 0x00FF00);
     QCOMPARE(order.worker(), QStringLiteral("Egon"));
     QCOMPARE(order.workToDo(), QStringLiteral("Müller, Küche"));
     QVERIFY(order.archived());
     QCOMPARE(order.labelNumber(), 12);
     QCOMPARE(order.start(), v.start);
     QCOMPARE(order.stop(), v.stop);
-    // the working day came through OnGetWorkTime
+    // the working day came through onGetWorkTime
     QCOMPARE(order.workStart(), 7.0 / 24.0);
     QCOMPARE(order.workStop(), 17.0 / 24.0);
     QCOMPARE(viewOf(order)->m_text,
@@ -178,10 +178,10 @@ void TestActionPanel::defaultsAtCreation()
                  "Start: 14.12.2026 07:00:00\r\nStop: 15.12.2026 17:00:00\r\nEgon\r\nMüller, Küche: 20,0 Stunden"));
 }
 
-void TestActionPanel::constructorSteps()
+void TestOrder::constructorSteps()
 {
     Fixture f;
-    TActionPanel::Values v;
+    Order::Values v;
     v.start = DateTime::encode(2026, 12, 14, 7);
     v.stop = DateTime::encode(2026, 12, 14, 9);
     v.color = 255;
@@ -211,28 +211,28 @@ void TestActionPanel::constructorSteps()
     QCOMPARE(f.log, expected);
 }
 
-void TestActionPanel::noViewNoHooks()
+void TestOrder::noViewNoHooks()
 {
     OrderList orders;
-    TActionPanel::Values v;
+    Order::Values v;
     v.start = 46370.5;
     v.stop = 46371.5;
     v.worker = QStringLiteral("Egon");
-    TActionPanel &order = orders.create({}, v, {});
+    Order &order = orders.create({}, v, {});
     QVERIFY(!order.view());
     order.setVisible(true);
     QVERIFY(order.visible());
     order.setStart(46370.25);
     order.setLeft(50000);
     QCOMPARE(order.left(), 32767);
-    order.raise(order.hooks().OnRedraw, &order);
-    order.raise(order.hooks().OnSave, &order);
+    order.raise(order.hooks().onRedraw, &order);
+    order.raise(order.hooks().onSave, &order);
     // no working day was fetched, so no hours either
-    QCOMPARE(order.RefreshText(),
+    QCOMPARE(order.refreshText(),
              QStringLiteral("Start: 14.12.2026 06:00:00\r\nStop: 15.12.2026 12:00:00\r\nEgon\r\n"));
 }
 
-void TestActionPanel::clamping_data()
+void TestOrder::clamping_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("value");
@@ -253,14 +253,14 @@ void TestActionPanel::clamping_data()
     }
 }
 
-void TestActionPanel::clamping()
+void TestOrder::clamping()
 {
     QFETCH(QString, field);
     QFETCH(int, value);
     QFETCH(int, expected);
 
     Fixture f;
-    TActionPanel &order = f.create();
+    Order &order = f.create();
     f.log.clear();
     int stored = 0;
     QString geometry;
@@ -285,10 +285,10 @@ void TestActionPanel::clamping()
     QCOMPARE(f.log, QStringList{geometry});
 }
 
-void TestActionPanel::textSettersRefresh()
+void TestOrder::textSettersRefresh()
 {
     Fixture f;
-    TActionPanel &order = f.create(QStringLiteral("Egon"));
+    Order &order = f.create(QStringLiteral("Egon"));
     f.log.clear();
     order.setWorker(QStringLiteral("Egon, Kurt"));
     order.setWorkToDo(QStringLiteral("<b>Müller</b>"));
@@ -307,24 +307,24 @@ void TestActionPanel::textSettersRefresh()
              QStringLiteral("Start: 14.12.2026 10:00:00\r\nStop: ?\r\nEgon, Kurt\r\n<b>Müller</b>"));
 }
 
-void TestActionPanel::colourSetter()
+void TestOrder::colourSetter()
 {
     Fixture f;
-    TActionPanel &order = f.create();
+    Order &order = f.create();
     f.log.clear();
-    order.setAColor(-1);
+    order.setColor(-1);
     order.setArchived(true);
     order.setLabelNumber(5);
     order.setTag(TagDuplicate);
     // archive, label number and tag only store
     QCOMPARE(f.log, QStringList{QStringLiteral("color -1")});
-    QCOMPARE(order.aColor(), -1);
+    QCOMPARE(order.color(), -1);
     QVERIFY(order.archived());
     QCOMPARE(order.labelNumber(), 5);
     QCOMPARE(order.tag(), TagDuplicate);
 }
 
-void TestActionPanel::visibleSetter_data()
+void TestOrder::visibleSetter_data()
 {
     QTest::addColumn<int>("tag");
     QTest::addColumn<bool>("value");
@@ -346,7 +346,7 @@ void TestActionPanel::visibleSetter_data()
     // clang-format on
 }
 
-void TestActionPanel::visibleSetter()
+void TestOrder::visibleSetter()
 {
     QFETCH(int, tag);
     QFETCH(bool, value);
@@ -355,7 +355,7 @@ void TestActionPanel::visibleSetter()
     QFETCH(bool, shown);
 
     Fixture f;
-    TActionPanel &order = f.create();
+    Order &order = f.create();
     order.setTag(tag);
     f.log.clear();
     order.setVisible(value);
@@ -365,7 +365,7 @@ void TestActionPanel::visibleSetter()
     QCOMPARE(order.tag(), tag);
 }
 
-void TestActionPanel::snapToRows_data()
+void TestOrder::snapToRows_data()
 {
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("height");
@@ -400,18 +400,18 @@ void TestActionPanel::snapToRows_data()
         QTest::addRow("height %d", h) << 65 << h << 65 << 79;
 }
 
-void TestActionPanel::snapToRows()
+void TestOrder::snapToRows()
 {
     QFETCH(int, top);
     QFETCH(int, height);
     QFETCH(int, expectedTop);
     QFETCH(int, expectedHeight);
-    SnapToRows(top, height);
+    ::snapToRows(top, height);
     QCOMPARE(top, expectedTop);
     QCOMPARE(height, expectedHeight);
 }
 
-void TestActionPanel::workerMembership_data()
+void TestOrder::workerMembership_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("workers");
@@ -439,7 +439,7 @@ void TestActionPanel::workerMembership_data()
     // clang-format on
 }
 
-void TestActionPanel::workerMembership()
+void TestOrder::workerMembership()
 {
     QFETCH(QString, name);
     QFETCH(QString, workers);
@@ -447,7 +447,7 @@ void TestActionPanel::workerMembership()
     QCOMPARE(isWorkerOf(name, workers), member);
 }
 
-void TestActionPanel::visibilityFilter_data()
+void TestOrder::visibilityFilter_data()
 {
     QTest::addColumn<bool>("archived");
     QTest::addColumn<int>("filter");
@@ -473,7 +473,7 @@ void TestActionPanel::visibilityFilter_data()
     // clang-format on
 }
 
-void TestActionPanel::visibilityFilter()
+void TestOrder::visibilityFilter()
 {
     QFETCH(bool, archived);
     QFETCH(int, filter);
@@ -484,7 +484,7 @@ void TestActionPanel::visibilityFilter()
     for (const bool start : {false, true}) {
         Fixture f;
         f.archiveFilter = filter;
-        TActionPanel &order = f.create(QStringLiteral("Egon"), archived);
+        Order &order = f.create(QStringLiteral("Egon"), archived);
         // a deleted order's Visible is set without the filter, which gives the starting state
         order.setTag(TagDeleted);
         order.setVisible(start);
@@ -500,7 +500,7 @@ void TestActionPanel::visibilityFilter()
     }
 }
 
-void TestActionPanel::workerFilter_data()
+void TestOrder::workerFilter_data()
 {
     QTest::addColumn<QString>("list"); // names, "-" after a name means unticked
     QTest::addColumn<QString>("worker");
@@ -527,7 +527,7 @@ void TestActionPanel::workerFilter_data()
     // clang-format on
 }
 
-void TestActionPanel::workerFilter()
+void TestOrder::workerFilter()
 {
     QFETCH(QString, list);
     QFETCH(QString, worker);
@@ -545,14 +545,14 @@ void TestActionPanel::workerFilter()
     }
 
     Fixture f;
-    TActionPanel &order = f.create(worker);
+    Order &order = f.create(worker);
     // a deleted order's Visible is set without the filter, which gives the starting state
     order.setTag(TagDeleted);
     order.setVisible(visible);
     order.setTag(tag);
     QCOMPARE(order.visible(), visible);
     // a second order behind it is filtered in the same walk
-    TActionPanel &other = f.create(QStringLiteral("Zoe"), false, 2);
+    Order &other = f.create(QStringLiteral("Zoe"), false, 2);
     other.setVisible(true);
 
     applyWorkerFilter(f.orders, workers);
@@ -562,15 +562,13 @@ void TestActionPanel::workerFilter()
     QVERIFY(other.visible());
 }
 
-void TestActionPanel::orderListKeepsCreationOrder()
+void TestOrder::orderListKeepsCreationOrder()
 {
     QStringList log;
-    const TActionPanel::ViewFactory factory = [&log](TActionPanel &order) -> OrderView * {
-        return new RecordingView(log, order);
-    };
+    const Order::ViewFactory factory = [&log](Order &order) -> OrderView * { return new RecordingView(log, order); };
     auto orders = std::make_unique<OrderList>();
     for (const int label : {5, 2, 9}) {
-        TActionPanel::Values v;
+        Order::Values v;
         v.labelNumber = label;
         orders->create(factory, v, {});
     }
@@ -589,7 +587,7 @@ void TestActionPanel::orderListKeepsCreationOrder()
 
     // orders created after a clear join at the end again, and the list's end destroys them first to last
     for (const int label : {1, 3}) {
-        TActionPanel::Values v;
+        Order::Values v;
         v.labelNumber = label;
         orders->create(factory, v, {});
     }
@@ -599,7 +597,7 @@ void TestActionPanel::orderListKeepsCreationOrder()
     QCOMPARE(log, (QStringList{QStringLiteral("view destroyed 1"), QStringLiteral("view destroyed 3")}));
 }
 
-void TestActionPanel::workerListSorting()
+void TestOrder::workerListSorting()
 {
     WorkerList list;
     list.setNames({QStringLiteral("kurt"), QStringLiteral("Egon"), QStringLiteral("anna"), QStringLiteral("Bert"),
@@ -642,7 +640,7 @@ void TestActionPanel::workerListSorting()
     QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Aaa")), 0);
 }
 
-void TestActionPanel::workerListChangedFlag()
+void TestOrder::workerListChangedFlag()
 {
     QVERIFY(!WorkerList::changedFlag());
     WorkerList::setChangedFlag(true);
@@ -651,5 +649,5 @@ void TestActionPanel::workerListChangedFlag()
     QVERIFY(!WorkerList::changedFlag());
 }
 
-QTEST_GUILESS_MAIN(TestActionPanel)
-#include "tst_actionpanel.moc"
+QTEST_GUILESS_MAIN(TestOrder)
+#include "tst_order.moc"

@@ -28,13 +28,13 @@ enum class UserChange {
 
 // Rounds Top to the first pixel of the nearest 80-pixel row below the 64-pixel header and Height to
 // whole rows less one pixel.
-void SnapToRows(int &top, int &height);
+void snapToRows(int &top, int &height);
 
 // True when the worker name belongs to an order's worker text ("Egon, Klaus, Kurt").
 bool isWorkerOf(const QString &name, const QString &workerText);
 
 // One job on the planning board. Created only through OrderList::create, which owns it.
-class TActionPanel : public QObject
+class Order : public QObject
 {
     Q_OBJECT
 
@@ -43,21 +43,21 @@ public:
     using Hook = std::function<void(QObject *sender)>;
     struct Hooks
     {
-        Hook OnRedraw;
-        Hook OnEdit;
-        Hook OnGetWorkTime;
-        Hook OnSave;
-        Hook OnFilter;
+        Hook onRedraw;
+        Hook onEdit;
+        Hook onGetWorkTime;
+        Hook onSave;
+        Hook onFilter;
         // Not one of the board's own hooks: tells the undo history what the user did; may be unset.
-        std::function<void(TActionPanel &order, UserChange change)> OnUserChange;
+        std::function<void(Order &order, UserChange change)> onUserChange;
     };
     // Creates the panel view of a new order; may return nullptr where no view is wanted.
-    using ViewFactory = std::function<OrderView *(TActionPanel &order)>;
+    using ViewFactory = std::function<OrderView *(Order &order)>;
 
     struct Values
     {
-        TDateTime start = 0.0;
-        TDateTime stop = 0.0;
+        SerialDateTime start = 0.0;
+        SerialDateTime stop = 0.0;
         int color = 0;
         int top = 0;
         int left = 0;
@@ -68,11 +68,11 @@ public:
         int labelNumber = 0;
     };
 
-    ~TActionPanel() override;
+    ~Order() override;
 
-    TDateTime start() const { return m_start; }
-    TDateTime stop() const { return m_stop; }
-    int aColor() const { return m_color; }
+    SerialDateTime start() const { return m_start; }
+    SerialDateTime stop() const { return m_stop; }
+    int color() const { return m_color; }
     const QString &worker() const { return m_worker; }
     const QString &workToDo() const { return m_workToDo; }
     bool archived() const { return m_archived; }
@@ -83,16 +83,16 @@ public:
     int height() const { return m_height; }
     bool visible() const { return m_visible; }
     int tag() const { return m_tag; }
-    TDateTime workStart() const { return m_workStart; }
-    TDateTime workStop() const { return m_workStop; }
+    SerialDateTime workStart() const { return m_workStart; }
+    SerialDateTime workStop() const { return m_workStop; }
     const Hooks &hooks() const { return m_hooks; }
     OrderView *view() const { return m_view; }
 
-    void setStart(TDateTime value);
-    void setStop(TDateTime value);
+    void setStart(SerialDateTime value);
+    void setStop(SerialDateTime value);
     void setWorker(const QString &value);
     void setWorkToDo(const QString &value);
-    void setAColor(int value);
+    void setColor(int value);
     void setLeft(int value);
     void setTop(int value);
     void setWidth(int value);
@@ -101,15 +101,15 @@ public:
     void setArchived(bool value);
     void setLabelNumber(int value) { m_labelNumber = value; }
     void setTag(int value) { m_tag = value; }
-    void setWorkStart(TDateTime value) { m_workStart = value; }
-    void setWorkStop(TDateTime value) { m_workStop = value; }
+    void setWorkStart(SerialDateTime value) { m_workStart = value; }
+    void setWorkStop(SerialDateTime value) { m_workStop = value; }
 
-    // Rebuilds the panel text (asking OnGetWorkTime for the working day first), shows it and returns it.
-    QString RefreshText();
+    // Rebuilds the panel text (asking onGetWorkTime for the working day first), shows it and returns it.
+    QString refreshText();
 
     // Raise a hook with the given sender; an unset hook is skipped.
     void raise(const Hook &hook, QObject *sender);
-    // Raise OnUserChange, if set.
+    // Raise onUserChange, if set.
     void reportChange(UserChange change);
 
     // Gives the order a view made after its creation (the board makes views only where they can be
@@ -120,16 +120,16 @@ public:
 
 private:
     friend class OrderList;
-    explicit TActionPanel(Hooks hooks);
+    explicit Order(Hooks hooks);
     void init(const ViewFactory &createView, const Values &values);
     void placeView();
-    // The text is made only for a view that shows it; RefreshText makes it on demand.
+    // The text is made only for a view that shows it; refreshText makes it on demand.
     void textChanged();
 
     OrderView *m_view = nullptr;
     int m_color = 0;
-    TDateTime m_start = 0.0;
-    TDateTime m_stop = 0.0;
+    SerialDateTime m_start = 0.0;
+    SerialDateTime m_stop = 0.0;
     QString m_worker;
     QString m_workToDo;
     bool m_visible = false;
@@ -141,6 +141,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_tag = TagNormal;
-    TDateTime m_workStart = 0.0;
-    TDateTime m_workStop = 0.0;
+    SerialDateTime m_workStart = 0.0;
+    SerialDateTime m_workStop = 0.0;
 };

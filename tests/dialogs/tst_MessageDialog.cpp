@@ -8,7 +8,7 @@
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Folders.h"
-#include "MyMessageDLGForm.h"
+#include "MessageDialog.h"
 #include "TestHome.h"
 
 Q_DECLARE_METATYPE(DialogResult)
@@ -22,7 +22,7 @@ struct Geometry
     QList<int> widths;
 };
 
-Geometry geometryOf(TfrmMyMessageDLGForm *dlg)
+Geometry geometryOf(MessageDialog *dlg)
 {
     Geometry g;
     for (QPushButton *b : buttonsOf(dlg->bottomPanel())) {
@@ -34,7 +34,7 @@ Geometry geometryOf(TfrmMyMessageDLGForm *dlg)
 }
 
 // Performs a comma-separated list of steps on the dialog: "enter", "escape", "close", "click:N" (N-th button).
-void perform(TfrmMyMessageDLGForm *dlg, const QString &steps)
+void perform(MessageDialog *dlg, const QString &steps)
 {
     for (const QString &step : steps.split(QLatin1Char(','))) {
         if (!dlg->isVisible())
@@ -57,7 +57,7 @@ QString section(const QString &key, const QString &value)
 
 } // namespace
 
-class TestMyMessageDlg : public QObject
+class TestMessageDialog : public QObject
 {
     Q_OBJECT
 
@@ -89,20 +89,20 @@ private:
     QString defaultsFile() const { return Folders::current().defaultsFile(); }
 };
 
-void TestMyMessageDlg::init()
+void TestMessageDialog::init()
 {
     m_home = std::make_unique<TestHome>();
     Folders::setCurrent({m_home->path(), m_home->path() + QStringLiteral("/SysData/")});
     MessageDialogSeam::setAnswerer(nullptr);
 }
 
-void TestMyMessageDlg::cleanup()
+void TestMessageDialog::cleanup()
 {
     MessageDialogSeam::setAnswerer(nullptr);
     m_home.reset();
 }
 
-void TestMyMessageDlg::buttonLayout_data()
+void TestMessageDialog::buttonLayout_data()
 {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QStringList>("captions");
@@ -110,19 +110,19 @@ void TestMyMessageDlg::buttonLayout_data()
     QTest::addColumn<int>("width");
 
     // clang-format off
-    QTest::newRow("yes no")        << (dbYes | dbNo)     << QStringList{"Ja", "Nein"}         << QList<int>{4, 274}      << 262;
-    QTest::newRow("ok")            << dbOK               << QStringList{"OK"}                 << QList<int>{4}           << 532;
-    QTest::newRow("all then ok")   << (dbAll | dbOK)     << QStringList{"OK", "Alle"}         << QList<int>{4, 274}      << 262;
-    QTest::newRow("help in middle")<< (dbRetry | dbHelp | dbCancel)
+    QTest::newRow("yes no")        << (DialogButton::Yes | DialogButton::No)     << QStringList{"Ja", "Nein"}         << QList<int>{4, 274}      << 262;
+    QTest::newRow("ok")            << DialogButton::Ok               << QStringList{"OK"}                 << QList<int>{4}           << 532;
+    QTest::newRow("all then ok")   << (DialogButton::All | DialogButton::Ok)     << QStringList{"OK", "Alle"}         << QList<int>{4, 274}      << 262;
+    QTest::newRow("help in middle")<< (DialogButton::Retry | DialogButton::Help | DialogButton::Cancel)
                                    << QStringList{"Abbruch", "Hilfe", "Wiederholen"}           << QList<int>{4, 184, 364} << 172;
-    QTest::newRow("unknown flags") << (dbOK | 256 | 512 | 2048) << QStringList{"OK"}          << QList<int>{4}           << 532;
-    QTest::newRow("all nine")      << (dbYes | dbNo | dbOK | dbCancel | dbHelp | dbAbort | dbRetry | dbIgnore | dbAll)
+    QTest::newRow("unknown flags") << (DialogButton::Ok | 256 | 512 | 2048) << QStringList{"OK"}          << QList<int>{4}           << 532;
+    QTest::newRow("all nine")      << (DialogButton::Yes | DialogButton::No | DialogButton::Ok | DialogButton::Cancel | DialogButton::Help | DialogButton::Abort | DialogButton::Retry | DialogButton::Ignore | DialogButton::All)
                                    << QStringList{"Ja", "Nein", "OK", "Abbruch", "Hilfe", "Abbruch", "Wiederholen", "Ignorieren", "Alle"}
                                    << QList<int>{4, 64, 124, 184, 244, 304, 364, 424, 484} << 52;
     // clang-format on
 }
 
-void TestMyMessageDlg::buttonLayout()
+void TestMessageDialog::buttonLayout()
 {
     QFETCH(int, buttons);
     QFETCH(QStringList, captions);
@@ -130,13 +130,14 @@ void TestMyMessageDlg::buttonLayout()
     QFETCH(int, width);
 
     Geometry seen;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         seen = geometryOf(dlg);
         dlg->close();
     });
-    TfrmMyMessageDLGForm dialog;
+    MessageDialog dialog;
     bool showAgain = true;
-    dialog.ExecuteDialog(QStringLiteral("Frage"), QStringLiteral("Text"), dkQuestion, buttons, false, showAgain);
+    dialog.executeDialog(QStringLiteral("Frage"), QStringLiteral("Text"), DialogKind::Question, buttons, false,
+                         showAgain);
     QVERIFY(driver->handled());
     QCOMPARE(seen.captions, captions);
     QCOMPARE(seen.lefts, lefts);
@@ -149,58 +150,58 @@ void TestMyMessageDlg::buttonLayout()
     }
 }
 
-void TestMyMessageDlg::results_data()
+void TestMessageDialog::results_data()
 {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<DialogResult>("expected");
 
     // clang-format off
-    QTest::newRow("yes/no enter")        << (dbYes | dbNo)      << "enter"        << drYes;
-    QTest::newRow("yes/no escape")       << (dbYes | dbNo)      << "escape"       << drNo;
-    QTest::newRow("click Ja")            << (dbYes | dbNo)      << "click:0"      << drYes;
-    QTest::newRow("click Nein")          << (dbYes | dbNo)      << "click:1"      << drNo;
-    QTest::newRow("frame close")         << (dbYes | dbNo)      << "close"        << drCancel;
-    QTest::newRow("ok/cancel enter")     << (dbOK | dbCancel)   << "enter"        << drOK;
-    QTest::newRow("ok/cancel escape")    << (dbOK | dbCancel)   << "escape"       << drCancel;
-    QTest::newRow("yes beats ok")        << (dbYes | dbOK)      << "enter"        << drYes;
-    QTest::newRow("no beats cancel")     << (dbNo | dbCancel)   << "escape"       << drNo;
-    QTest::newRow("ok only escape")      << dbOK                << "escape,click:0" << drOK;
-    QTest::newRow("help stays open")     << (dbOK | dbHelp)     << "click:1,click:0" << drOK;
-    QTest::newRow("abort")               << (dbCancel | dbAbort) << "click:1"     << drAbort;
-    QTest::newRow("retry")               << dbRetry             << "click:0"      << drRetry;
-    QTest::newRow("ignore")              << dbIgnore            << "click:0"      << drIgnore;
-    QTest::newRow("all")                 << dbAll               << "click:0"      << drAll;
-    QTest::newRow("abort no escape")     << (dbAbort | dbRetry) << "escape,click:1" << drRetry;
+    QTest::newRow("yes/no enter")        << (DialogButton::Yes | DialogButton::No)      << "enter"        << DialogResult::Yes;
+    QTest::newRow("yes/no escape")       << (DialogButton::Yes | DialogButton::No)      << "escape"       << DialogResult::No;
+    QTest::newRow("click Ja")            << (DialogButton::Yes | DialogButton::No)      << "click:0"      << DialogResult::Yes;
+    QTest::newRow("click Nein")          << (DialogButton::Yes | DialogButton::No)      << "click:1"      << DialogResult::No;
+    QTest::newRow("frame close")         << (DialogButton::Yes | DialogButton::No)      << "close"        << DialogResult::Cancel;
+    QTest::newRow("ok/cancel enter")     << (DialogButton::Ok | DialogButton::Cancel)   << "enter"        << DialogResult::Ok;
+    QTest::newRow("ok/cancel escape")    << (DialogButton::Ok | DialogButton::Cancel)   << "escape"       << DialogResult::Cancel;
+    QTest::newRow("yes beats ok")        << (DialogButton::Yes | DialogButton::Ok)      << "enter"        << DialogResult::Yes;
+    QTest::newRow("no beats cancel")     << (DialogButton::No | DialogButton::Cancel)   << "escape"       << DialogResult::No;
+    QTest::newRow("ok only escape")      << DialogButton::Ok                << "escape,click:0" << DialogResult::Ok;
+    QTest::newRow("help stays open")     << (DialogButton::Ok | DialogButton::Help)     << "click:1,click:0" << DialogResult::Ok;
+    QTest::newRow("abort")               << (DialogButton::Cancel | DialogButton::Abort) << "click:1"     << DialogResult::Abort;
+    QTest::newRow("retry")               << DialogButton::Retry             << "click:0"      << DialogResult::Retry;
+    QTest::newRow("ignore")              << DialogButton::Ignore            << "click:0"      << DialogResult::Ignore;
+    QTest::newRow("all")                 << DialogButton::All               << "click:0"      << DialogResult::All;
+    QTest::newRow("abort no escape")     << (DialogButton::Abort | DialogButton::Retry) << "escape,click:1" << DialogResult::Retry;
     // clang-format on
 }
 
-void TestMyMessageDlg::results()
+void TestMessageDialog::results()
 {
     QFETCH(int, buttons);
     QFETCH(QString, steps);
     QFETCH(DialogResult, expected);
 
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) { perform(dlg, steps); });
-    const DialogResult result = MyMessageDlg(QStringLiteral("Wirklich?"), dkQuestion, buttons);
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) { perform(dlg, steps); });
+    const DialogResult result = showMessageDialog(QStringLiteral("Wirklich?"), DialogKind::Question, buttons);
     QVERIFY(driver->handled());
     QCOMPARE(result, expected);
 }
 
-void TestMyMessageDlg::captionAndIcon_data()
+void TestMessageDialog::captionAndIcon_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("icon");
 
-    QTest::newRow("warning") << int(dkWarning) << "Warnung!" << true;
-    QTest::newRow("error") << int(dkError) << "Fehler!" << true;
-    QTest::newRow("information") << int(dkInformation) << "Information" << true;
-    QTest::newRow("question") << int(dkQuestion) << "Frage" << true;
-    QTest::newRow("custom") << int(dkCustom) << "" << false;
+    QTest::newRow("warning") << int(DialogKind::Warning) << "Warnung!" << true;
+    QTest::newRow("error") << int(DialogKind::Error) << "Fehler!" << true;
+    QTest::newRow("information") << int(DialogKind::Information) << "Information" << true;
+    QTest::newRow("question") << int(DialogKind::Question) << "Frage" << true;
+    QTest::newRow("custom") << int(DialogKind::Custom) << "" << false;
 }
 
-void TestMyMessageDlg::captionAndIcon()
+void TestMessageDialog::captionAndIcon()
 {
     QFETCH(int, kind);
     QFETCH(QString, caption);
@@ -208,12 +209,13 @@ void TestMyMessageDlg::captionAndIcon()
 
     QString seenCaption = QStringLiteral("unset");
     QImage seenIcon;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         seenCaption = dlg->windowTitle();
         seenIcon = dlg->image()->pixmap().toImage();
         QTest::keyClick(dlg, Qt::Key_Return);
     });
-    QCOMPARE(MyMessageDlg(QStringLiteral("Text"), static_cast<DialogKind>(kind), dbOK), drOK);
+    QCOMPARE(showMessageDialog(QStringLiteral("Text"), static_cast<DialogKind>(kind), DialogButton::Ok),
+             DialogResult::Ok);
     QVERIFY(driver->handled());
     QCOMPARE(seenCaption, caption);
     QCOMPARE(!seenIcon.isNull(), icon);
@@ -221,20 +223,20 @@ void TestMyMessageDlg::captionAndIcon()
         QCOMPARE(seenIcon.size(), QSize(36, 36));
 }
 
-void TestMyMessageDlg::textIsPlain()
+void TestMessageDialog::textIsPlain()
 {
     const QString text = QStringLiteral("<b>Müller</b>\r\nzweite Zeile");
     QString shown;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         shown = dlg->memo()->toPlainText();
         dlg->close();
     });
-    MyShowMessage(text);
+    showPlainMessage(text);
     QVERIFY(driver->handled());
     QCOMPARE(shown, QStringLiteral("<b>Müller</b>\nzweite Zeile"));
 }
 
-void TestMyMessageDlg::messageAgainKey_data()
+void TestMessageDialog::messageAgainKey_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("ident");
@@ -252,62 +254,62 @@ void TestMyMessageDlg::messageAgainKey_data()
     // clang-format on
 }
 
-void TestMyMessageDlg::messageAgainKey()
+void TestMessageDialog::messageAgainKey()
 {
     QFETCH(QString, text);
     QFETCH(QString, ident);
     QFETCH(QString, key);
-    QCOMPARE(TfrmMyMessageDLGForm::TextToIdent(text), ident);
-    QCOMPARE(TfrmMyMessageDLGForm::MessageAgainKey(text), key);
+    QCOMPARE(MessageDialog::textToIdent(text), ident);
+    QCOMPARE(MessageDialog::messageAgainKey(text), key);
 }
 
-void TestMyMessageDlg::switchedOffHintIsNotShownAgain()
+void TestMessageDialog::switchedOffHintIsNotShownAgain()
 {
     const QString text = QStringLiteral("Konflikte gefunden.");
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::messageAgainKey(text);
     bool initiallyChecked = false;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         initiallyChecked = dlg->checkBox()->isChecked();
         QTest::mouseClick(dlg->checkBox(), Qt::LeftButton, {}, QPoint(6, dlg->checkBox()->height() / 2));
         QTest::mouseClick(buttonWithText(dlg, QStringLiteral("OK")), Qt::LeftButton);
     });
-    MyShowMessageAgain(text, true, false);
+    showMessageUnlessDismissed(text, true, false);
     QVERIFY(driver->handled());
     QVERIFY(initiallyChecked);
     QCOMPARE(readAll(defaultsFile()), (section(key, QStringLiteral("0")) + QStringLiteral("\r\n")).toUtf8());
 
     int shown = 0;
     MessageDialogSeam::ScopedAnswerer answerer(
-        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
+        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, DialogResult::Ok; });
     const QByteArray before = readAll(defaultsFile());
-    MyShowMessageAgain(text, true, false);
+    showMessageUnlessDismissed(text, true, false);
     QCOMPARE(shown, 0);
     QCOMPARE(readAll(defaultsFile()), before);
 }
 
-void TestMyMessageDlg::checkedHintKeepsAppearing()
+void TestMessageDialog::checkedHintKeepsAppearing()
 {
     const QString text = QStringLiteral("Willkommen!");
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::messageAgainKey(text);
     for (int round = 0; round < 2; ++round) {
-        auto driver = ModalDriver::when<TfrmMyMessageDLGForm>(
-            [&](TfrmMyMessageDLGForm *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
-        MyShowMessageAgain(text, true, false);
+        auto driver =
+            ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) { QTest::keyClick(dlg, Qt::Key_Return); });
+        showMessageUnlessDismissed(text, true, false);
         QVERIFY(driver->handled());
         QVERIFY(readAll(defaultsFile()).contains((key + QStringLiteral("=1")).toUtf8()));
     }
 }
 
-void TestMyMessageDlg::checkBoxGeometry()
+void TestMessageDialog::checkBoxGeometry()
 {
     QRect box;
     Geometry buttons;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         box = dlg->checkBox()->geometry();
         buttons = geometryOf(dlg);
         dlg->close();
     });
-    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Hinweis"), true, false);
     QVERIFY(driver->handled());
     QCOMPARE(buttons.lefts, QList<int>{4});
     QCOMPARE(buttons.widths, QList<int>{172});
@@ -316,51 +318,51 @@ void TestMyMessageDlg::checkBoxGeometry()
     QCOMPARE(box.width(), 344);
 }
 
-void TestMyMessageDlg::fileChangesWhileOpenSurvive()
+void TestMessageDialog::fileChangesWhileOpenSurvive()
 {
     writeAll(defaultsFile(), "[WorkTime]\r\nStart=06:30:00\r\n");
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         writeAll(defaultsFile(), "[WorkTime]\r\nStart=06:30:00\r\n[Schema]\r\nViewKind=2\r\n");
         QTest::keyClick(dlg, Qt::Key_Return);
     });
-    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Hinweis"), true, false);
     QVERIFY(driver->handled());
     const QByteArray after = readAll(defaultsFile());
     QVERIFY(after.startsWith("[WorkTime]\r\nStart=06:30:00\r\n[Schema]\r\nViewKind=2\r\n"));
     QVERIFY(after.contains("[MessageAgain]"));
 }
 
-void TestMyMessageDlg::showAlwaysOverridesSwitchedOff()
+void TestMessageDialog::showAlwaysOverridesSwitchedOff()
 {
     const QString text = QStringLiteral("Immer");
-    const QString key = TfrmMyMessageDLGForm::MessageAgainKey(text);
+    const QString key = MessageDialog::messageAgainKey(text);
     writeAll(defaultsFile(), section(key, QStringLiteral("0")).toUtf8());
     bool initial = true;
     MessageDialogSeam::ScopedAnswerer answerer([&](const QString &, const QString &, DialogKind, DialogButtons,
-                                                   bool &showAgain) { return initial = showAgain, drOK; });
-    MyShowMessageAgain(text, true, true);
+                                                   bool &showAgain) { return initial = showAgain, DialogResult::Ok; });
+    showMessageUnlessDismissed(text, true, true);
     QVERIFY(!initial); // shown with the remembered choice in the box
     QVERIFY(readAll(defaultsFile()).contains((key + QStringLiteral("=0")).toUtf8()));
 }
 
-void TestMyMessageDlg::sameByteSumSharesKey()
+void TestMessageDialog::sameByteSumSharesKey()
 {
     // "ab" and "ba" have the same byte sum and so one key.
-    QCOMPARE(TfrmMyMessageDLGForm::MessageAgainKey(QStringLiteral("ab")),
-             TfrmMyMessageDLGForm::MessageAgainKey(QStringLiteral("ba")));
+    QCOMPARE(MessageDialog::messageAgainKey(QStringLiteral("ab")),
+             MessageDialog::messageAgainKey(QStringLiteral("ba")));
     QStringList shown;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &text, DialogKind, DialogButtons, bool &showAgain) {
             shown << text;
             showAgain = false;
-            return drOK;
+            return DialogResult::Ok;
         });
-    MyShowMessageAgain(QStringLiteral("ab"), true, false);
-    MyShowMessageAgain(QStringLiteral("ba"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("ab"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("ba"), true, false);
     QCOMPARE(shown, QStringList{QStringLiteral("ab")});
 }
 
-void TestMyMessageDlg::unwritableDefaultsReportedOnce()
+void TestMessageDialog::unwritableDefaultsReportedOnce()
 {
     // A plain file where the settings folder should be: the folder cannot be created. The hint is shown,
     // the choice cannot be kept, and that is told once, not at every hint.
@@ -368,21 +370,21 @@ void TestMyMessageDlg::unwritableDefaultsReportedOnce()
     Folders::setCurrent({m_home->path(), m_home->filePath(QStringLiteral("blocker")) + QStringLiteral("/SysData/")});
     int shown = 0;
     MessageDialogSeam::ScopedAnswerer answerer(
-        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, drOK; });
+        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return ++shown, DialogResult::Ok; });
     QStringList reports;
     FileProblems::setReporter([&](const QString &text) { reports << text; });
-    MyShowMessageAgain(QStringLiteral("Hinweis"), true, false);
-    MyShowMessageAgain(QStringLiteral("Noch ein Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Hinweis"), true, false);
+    showMessageUnlessDismissed(QStringLiteral("Noch ein Hinweis"), true, false);
     FileProblems::setReporter(nullptr);
     QCOMPARE(shown, 2);
     QCOMPARE(reports.size(), 1);
     QVERIFY(reports[0].contains(QStringLiteral("blocker")));
 }
 
-void TestMyMessageDlg::seamSeesWhatTheDialogWouldShow()
+void TestMessageDialog::seamSeesWhatTheDialogWouldShow()
 {
     QString caption, text;
-    DialogKind kind = dkCustom;
+    DialogKind kind = DialogKind::Custom;
     DialogButtons buttons = 0;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &c, const QString &t, DialogKind k, DialogButtons b, bool &) {
@@ -390,21 +392,23 @@ void TestMyMessageDlg::seamSeesWhatTheDialogWouldShow()
             text = t;
             kind = k;
             buttons = b;
-            return drNo;
+            return DialogResult::No;
         });
-    QCOMPARE(MyMessageDlg(QStringLiteral("Auftrag löschen?"), dkQuestion, dbYes | dbNo), drNo);
+    QCOMPARE(showMessageDialog(QStringLiteral("Auftrag löschen?"), DialogKind::Question,
+                               DialogButton::Yes | DialogButton::No),
+             DialogResult::No);
     QCOMPARE(caption, QStringLiteral("Frage"));
     QCOMPARE(text, QStringLiteral("Auftrag löschen?"));
-    QCOMPARE(kind, dkQuestion);
-    QCOMPARE(buttons, dbYes | dbNo);
+    QCOMPARE(kind, DialogKind::Question);
+    QCOMPARE(buttons, DialogButton::Yes | DialogButton::No);
 
-    QCOMPARE(MyShowMessage(QStringLiteral("Konvertiert")), drNo);
+    QCOMPARE(showPlainMessage(QStringLiteral("Konvertiert")), DialogResult::No);
     QCOMPARE(caption, QStringLiteral("Information"));
-    QCOMPARE(kind, dkInformation);
-    QCOMPARE(buttons, dbOK);
+    QCOMPARE(kind, DialogKind::Information);
+    QCOMPARE(buttons, DialogButton::Ok);
 }
 
-void TestMyMessageDlg::sizing_data()
+void TestMessageDialog::sizing_data()
 {
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("grows");
@@ -415,7 +419,7 @@ void TestMyMessageDlg::sizing_data()
     QTest::newRow("eighty lines") << 80 << true << true;
 }
 
-void TestMyMessageDlg::sizing()
+void TestMessageDialog::sizing()
 {
     QFETCH(int, lines);
     QFETCH(bool, grows);
@@ -428,14 +432,14 @@ void TestMyMessageDlg::sizing()
     int memoHeight = 0;
     int lineHeight = 0;
     Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
-    auto driver = ModalDriver::when<TfrmMyMessageDLGForm>([&](TfrmMyMessageDLGForm *dlg) {
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         height = dlg->height();
         memoHeight = dlg->memo()->viewport()->height();
         lineHeight = QFontMetrics(dlg->memo()->font()).height();
         policy = dlg->memo()->verticalScrollBarPolicy();
         dlg->close();
     });
-    MyMessageDlg(text.join(QStringLiteral("\r\n")), dkInformation, dbOK);
+    showMessageDialog(text.join(QStringLiteral("\r\n")), DialogKind::Information, DialogButton::Ok);
     QVERIFY(driver->handled());
     QVERIFY(height >= 144);
     QVERIFY(height <= 467);
@@ -450,5 +454,5 @@ void TestMyMessageDlg::sizing()
         QVERIFY(memoHeight - 19 < lines * lineHeight + 2); // one step less would not have done
 }
 
-QTEST_MAIN(TestMyMessageDlg)
-#include "tst_MyMessageDLGForm.moc"
+QTEST_MAIN(TestMessageDialog)
+#include "tst_MessageDialog.moc"

@@ -2,34 +2,38 @@
 
 #include <QString>
 
-enum DialogKind : unsigned char { dkWarning = 0, dkError = 1, dkInformation = 2, dkQuestion = 3, dkCustom = 4 };
+enum class DialogKind : unsigned char { Warning = 0, Error = 1, Information = 2, Question = 3, Custom = 4 };
 
+// The buttons a message offers, or-ed together.
 using DialogButtons = int;
-constexpr DialogButtons dbYes = 1;
-constexpr DialogButtons dbNo = 2;
-constexpr DialogButtons dbOK = 4;
-constexpr DialogButtons dbCancel = 8;
-constexpr DialogButtons dbAbort = 16;
-constexpr DialogButtons dbRetry = 32;
-constexpr DialogButtons dbIgnore = 64;
-constexpr DialogButtons dbAll = 128;
-constexpr DialogButtons dbHelp = 1024;
+namespace DialogButton {
+constexpr DialogButtons Yes = 1;
+constexpr DialogButtons No = 2;
+constexpr DialogButtons Ok = 4;
+constexpr DialogButtons Cancel = 8;
+constexpr DialogButtons Abort = 16;
+constexpr DialogButtons Retry = 32;
+constexpr DialogButtons Ignore = 64;
+constexpr DialogButtons All = 128;
+constexpr DialogButtons Help = 1024;
+} // namespace DialogButton
 
-enum DialogResult : int {
-    drNone = 0,
-    drOK = 1,
-    drCancel = 2,
-    drAbort = 3,
-    drRetry = 4,
-    drIgnore = 5,
-    drYes = 6,
-    drNo = 7,
-    drAll = 8
+// The button pressed; the values are the dialog's exit codes.
+enum class DialogResult : int {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+    All = 8
 };
 
-DialogResult MyMessageDlg(const QString &text, DialogKind kind, DialogButtons buttons);
-DialogResult MyShowMessage(const QString &text);
-void MyShowMessageAgain(const QString &text, bool showByDefault, bool showAlways);
+DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons);
+DialogResult showPlainMessage(const QString &text);
+void showMessageUnlessDismissed(const QString &text, bool showByDefault, bool showAlways);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Everything below belongs to the implementation and the tests; callers need only the three front ends above.
@@ -45,22 +49,22 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The program's own message window. One instance lives for one showing.
-class TfrmMyMessageDLGForm : public QDialog
+class MessageDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmMyMessageDLGForm(QWidget *parent = nullptr);
+    explicit MessageDialog(QWidget *parent = nullptr);
 
     // Shows the dialog modally. showAgain is the check box's initial state on entry and its final state on
     // return (true when there is no check box).
-    DialogResult ExecuteDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
+    DialogResult executeDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
                                bool withCheckBox, bool &showAgain);
 
     // The text reduced to ASCII letters, digits and "_" (umlauts spelled out), byte by byte on its UTF-8 form.
-    static QString TextToIdent(const QString &text);
-    // The byte sum of TextToIdent as a decimal number: the key of a text in section "MessageAgain".
-    static QString MessageAgainKey(const QString &text);
+    static QString textToIdent(const QString &text);
+    // The byte sum of textToIdent as a decimal number: the key of a text in section "MessageAgain".
+    static QString messageAgainKey(const QString &text);
 
     QPlainTextEdit *memo() const { return m_memo; }
     QLabel *image() const { return m_image; }
@@ -76,8 +80,8 @@ protected:
     void reject() override;
 
 private:
-    void FormCreate();
-    void FormActivate();
+    void resetSizing();
+    void fitToText();
     struct TextExtent
     {
         int lines = 0;      // lines the text area displays, wrapped lines counted
@@ -93,11 +97,11 @@ private:
     QCheckBox *m_checkBox = nullptr;
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
-    bool m_sizing = false; // re-entry guard of FormActivate
+    bool m_sizing = false; // re-entry guard of fitToText
 };
 
 // Test seam of the three front ends. With an answerer set, no window opens: the answerer gets what the dialog
-// would show and returns the button pressed; for MyShowMessageAgain it also sets the check box's final state
+// would show and returns the button pressed; for showMessageUnlessDismissed it also sets the check box's final state
 // (showAgain holds the initial state on entry). DEFAULTS.INI is read and written exactly as with the window.
 namespace MessageDialogSeam {
 using Answerer = std::function<DialogResult(const QString &caption, const QString &text, DialogKind kind,
@@ -119,5 +123,5 @@ private:
 };
 } // namespace MessageDialogSeam
 
-// The German window caption of a message kind; empty for dkCustom.
+// The German window caption of a message kind; empty for DialogKind::Custom.
 QString dialogCaption(DialogKind kind);

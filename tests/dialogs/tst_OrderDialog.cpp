@@ -11,10 +11,10 @@
 #include <QTest>
 
 #include "DialogDriver.h"
-#include "GetAStringForm.h"
 #include "IniFile.h"
-#include "MyMessageDLGForm.h"
-#include "OrderForm.h"
+#include "MessageDialog.h"
+#include "NameInputDialog.h"
+#include "OrderDialog.h"
 #include "StoredColor.h"
 #include "TestHome.h"
 #include "WorkerList.h"
@@ -23,8 +23,8 @@ namespace {
 
 struct Order
 {
-    TDateTime start = DateTime::encode(2024, 3, 5, 14, 37);
-    TDateTime stop = DateTime::encode(2024, 3, 7, 16, 0);
+    SerialDateTime start = DateTime::encode(2024, 3, 5, 14, 37);
+    SerialDateTime stop = DateTime::encode(2024, 3, 7, 16, 0);
     int color = 0x0000FF; // red
     QString worker = QStringLiteral("Hans-Udo, Vera");
     QString workToDo = QStringLiteral("Müller: Dach");
@@ -59,7 +59,7 @@ QListWidgetItem *itemNamed(const QListWidget *list, const QString &name)
 
 } // namespace
 
-class TestOrderForm : public QObject
+class TestOrderDialog : public QObject
 {
     Q_OBJECT
 
@@ -89,52 +89,52 @@ private Q_SLOTS:
     void unwritableWorkersFileKeepsEdit();
 
 private:
-    // Runs EditOrder on the order with an action on the shown dialog.
-    int edit(Order &order, const std::function<void(TfrmOrderForm *)> &action, bool useGivenTimes = false,
-             TDateTime startTime = 0.0, TDateTime stopTime = 0.0);
+    // Runs editOrder on the order with an action on the shown dialog.
+    int edit(Order &order, const std::function<void(OrderDialog *)> &action, bool useGivenTimes = false,
+             SerialDateTime startTime = 0.0, SerialDateTime stopTime = 0.0);
     QString workersFile() const { return m_settings + QStringLiteral("WORKERS.INI"); }
 
     std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<TfrmGetAStringForm> m_names;
-    std::unique_ptr<TfrmOrderForm> m_form;
+    std::unique_ptr<NameInputDialog> m_names;
+    std::unique_ptr<OrderDialog> m_form;
     QString m_settings;
 };
 
-void TestOrderForm::init()
+void TestOrderDialog::init()
 {
     m_home = std::make_unique<TestHome>();
     m_settings = m_home->path() + QStringLiteral("/SysData/");
     writeAll(workersFile(), "; Mitarbeiter\r\n[Workers]\r\nVera=0\r\nudo=1\r\nHans-Udo=2\r\nEgon=3\r\n");
-    m_names = std::make_unique<TfrmGetAStringForm>();
-    m_form = std::make_unique<TfrmOrderForm>(m_names.get());
+    m_names = std::make_unique<NameInputDialog>();
+    m_form = std::make_unique<OrderDialog>(m_names.get());
     WorkerList::setChangedFlag(false);
 }
 
-void TestOrderForm::cleanup()
+void TestOrderDialog::cleanup()
 {
-    OrderFormSeam::setEditor(nullptr);
+    OrderDialogSeam::setEditor(nullptr);
     m_form.reset();
     m_names.reset();
     m_home.reset();
 }
 
-int TestOrderForm::edit(Order &order, const std::function<void(TfrmOrderForm *)> &action, bool useGivenTimes,
-                        TDateTime startTime, TDateTime stopTime)
+int TestOrderDialog::edit(Order &order, const std::function<void(OrderDialog *)> &action, bool useGivenTimes,
+                          SerialDateTime startTime, SerialDateTime stopTime)
 {
-    auto driver = ModalDriver::when<TfrmOrderForm>(action);
-    const int result = m_form->EditOrder(order.start, order.stop, order.color, order.worker, order.workToDo, startTime,
+    auto driver = ModalDriver::when<OrderDialog>(action);
+    const int result = m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, startTime,
                                          stopTime, useGivenTimes, m_settings);
     if (!driver->handled())
         qWarning("the order dialog was not answered");
     return result;
 }
 
-void TestOrderForm::layoutAndTicks()
+void TestOrderDialog::layoutAndTicks()
 {
     Order order;
     QStringList names, ticked;
     QString from, title, text;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         names = listNames(dlg->cbxClientWorker());
         ticked = tickedNames(dlg->cbxClientWorker());
         from = dlg->dtpFrom()->text();
@@ -162,17 +162,17 @@ void TestOrderForm::layoutAndTicks()
 
     // With the entry Udo, it is ticked for Hans-Udo as well.
     writeAll(workersFile(), "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n");
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         ticked = tickedNames(dlg->cbxClientWorker());
         dlg->close();
     });
     QCOMPARE(ticked, (QStringList{"Hans-Udo", "Udo", "Vera"}));
 }
 
-void TestOrderForm::okReturnsEditedValues()
+void TestOrderDialog::okReturnsEditedValues()
 {
     Order order;
-    const int result = edit(order, [](TfrmOrderForm *dlg) {
+    const int result = edit(order, [](OrderDialog *dlg) {
         dlg->dtpFrom()->setFocus();
         dlg->dtpFrom()->setDateTime(QDateTime(QDate(2024, 4, 1), QTime(8, 15, 30), Qt::UTC));
         dlg->dtpTo()->setDateTime(QDateTime(QDate(2024, 4, 2), QTime(12, 0), Qt::UTC));
@@ -194,7 +194,7 @@ void TestOrderForm::okReturnsEditedValues()
     QVERIFY(!WorkerList::changedFlag());
 }
 
-void TestOrderForm::cancelChangesNothing()
+void TestOrderDialog::cancelChangesNothing()
 {
     const QByteArray before = readAll(workersFile());
     Order order;
@@ -203,7 +203,7 @@ void TestOrderForm::cancelChangesNothing()
         name = QStringLiteral("Zora");
         return 1;
     });
-    const int result = edit(order, [](TfrmOrderForm *dlg) {
+    const int result = edit(order, [](OrderDialog *dlg) {
         dlg->mnuAddWorker()->trigger();
         dlg->cbxClientWorker()->setCurrentRow(0);
         dlg->mnuDelWorker()->trigger();
@@ -223,33 +223,33 @@ void TestOrderForm::cancelChangesNothing()
     QVERIFY(WorkerList::changedFlag()); // the list did change, whatever the result
 }
 
-void TestOrderForm::closeButtonIsCancel()
+void TestOrderDialog::closeButtonIsCancel()
 {
     Order order;
     const QByteArray before = readAll(workersFile());
     QCOMPARE(edit(order,
-                  [](TfrmOrderForm *dlg) {
+                  [](OrderDialog *dlg) {
                       dlg->edtWorkToDo()->setText(QStringLiteral("anders"));
                       QTest::keyClick(dlg->edtWorkToDo(), Qt::Key_Escape);
                   }),
              2);
     QCOMPARE(order.workToDo, QStringLiteral("Müller: Dach"));
-    QCOMPARE(edit(order, [](TfrmOrderForm *dlg) { dlg->close(); }), 2);
+    QCOMPARE(edit(order, [](OrderDialog *dlg) { dlg->close(); }), 2);
     QCOMPARE(readAll(workersFile()), before);
 }
 
-void TestOrderForm::reversedTimesSwapped()
+void TestOrderDialog::reversedTimesSwapped()
 {
     Order order;
     order.start = DateTime::encode(2024, 3, 9, 10, 0);
     order.stop = DateTime::encode(2024, 3, 5, 8, 0);
-    QCOMPARE(edit(order, [](TfrmOrderForm *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
+    QCOMPARE(edit(order, [](OrderDialog *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
     QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 8, 0));
     QCOMPARE(order.stop, DateTime::encode(2024, 3, 9, 10, 0));
 
     // Changing one picker never moves the other, also when it passes it.
     QDateTime to;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         dlg->dtpFrom()->setDateTime(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
         to = dlg->dtpTo()->dateTime();
         QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
@@ -259,13 +259,13 @@ void TestOrderForm::reversedTimesSwapped()
     QCOMPARE(order.stop, DateTime::encode(2025, 1, 1));
 }
 
-void TestOrderForm::unknownColourBecomesLime()
+void TestOrderDialog::unknownColourBecomesLime()
 {
     Order order;
     order.color = 0x123456;
     QString shown;
     QCOMPARE(edit(order,
-                  [&](TfrmOrderForm *dlg) {
+                  [&](OrderDialog *dlg) {
                       shown = dlg->cbxColor()->currentText();
                       QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
                   }),
@@ -274,7 +274,7 @@ void TestOrderForm::unknownColourBecomesLime()
     QCOMPARE(order.color, 0x00FF00);
 }
 
-void TestOrderForm::colourConversion_data()
+void TestOrderDialog::colourConversion_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("name");
@@ -286,7 +286,7 @@ void TestOrderForm::colourConversion_data()
     QTest::newRow("named orange") << 0x00A5FF << "orange" << QColor(255, 165, 0);
 }
 
-void TestOrderForm::colourConversion()
+void TestOrderDialog::colourConversion()
 {
     QFETCH(int, value);
     QFETCH(QString, name);
@@ -303,14 +303,14 @@ void TestOrderForm::colourConversion()
     Order order;
     order.color = value;
     QString shown;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         shown = dlg->cbxColor()->currentText();
         dlg->close();
     });
     QCOMPARE(m_form->cbxColor()->itemData(m_form->cbxColor()->findText(shown)).toInt(), value);
 }
 
-void TestOrderForm::colourList()
+void TestOrderDialog::colourList()
 {
     const QComboBox *box = m_form->cbxColor();
     QStringList names;
@@ -334,13 +334,13 @@ void TestOrderForm::colourList()
     QCOMPARE(box->view()->sizeHintForRow(box->count() - 1), 16);
 }
 
-void TestOrderForm::givenTimes()
+void TestOrderDialog::givenTimes()
 {
     Order order;
     QDateTime from, to;
     edit(
         order,
-        [&](TfrmOrderForm *dlg) {
+        [&](OrderDialog *dlg) {
             from = dlg->dtpFrom()->dateTime();
             to = dlg->dtpTo()->dateTime();
             QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
@@ -354,7 +354,7 @@ void TestOrderForm::givenTimes()
 enum class Commit { Enter, NextSection, OkButton };
 Q_DECLARE_METATYPE(Commit)
 
-void TestOrderForm::typedYears_data()
+void TestOrderDialog::typedYears_data()
 {
     QTest::addColumn<QDate>("shown");
     QTest::addColumn<int>("section");
@@ -379,7 +379,7 @@ void TestOrderForm::typedYears_data()
     QTest::newRow("day deleted, OK") << march5 << int(QDateTimeEdit::DaySection) << "\b" << Commit::OkButton << march5;
 }
 
-void TestOrderForm::typedYears()
+void TestOrderDialog::typedYears()
 {
     QFETCH(QDate, shown);
     QFETCH(int, section);
@@ -391,7 +391,7 @@ void TestOrderForm::typedYears()
     order.start = DateTime::encode(shown.year(), shown.month(), shown.day(), 14, 37);
     order.stop = DateTime::encode(9000, 1, 1);
     QCOMPARE(edit(order,
-                  [&](TfrmOrderForm *dlg) {
+                  [&](OrderDialog *dlg) {
                       QDateTimeEdit *picker = dlg->dtpFrom();
                       picker->setFocus();
                       picker->setSelectedSection(QDateTimeEdit::Section(section));
@@ -414,12 +414,12 @@ void TestOrderForm::typedYears()
     QCOMPARE(order.start, DateTime::encode(read.year(), read.month(), read.day(), 14, 37));
 }
 
-void TestOrderForm::layoutFollowsResizeAndPlaceIsKept()
+void TestOrderDialog::layoutFollowsResizeAndPlaceIsKept()
 {
     Order order;
     QRect larger, largerBottom, smaller, smallerBottom, okButton;
     QPoint firstPlace;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         firstPlace = dlg->pos();
         const auto *client = dlg->findChild<QFrame *>(QStringLiteral("pnlClient"));
         const auto *bottom = dlg->findChild<QFrame *>(QStringLiteral("pnlBottom"));
@@ -443,7 +443,7 @@ void TestOrderForm::layoutFollowsResizeAndPlaceIsKept()
     // The next call shows the window where and as large as it was left.
     QPoint place;
     QSize size;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         place = dlg->pos();
         size = dlg->size();
         dlg->close();
@@ -452,7 +452,7 @@ void TestOrderForm::layoutFollowsResizeAndPlaceIsKept()
     QCOMPARE(size, QSize(740, 260));
 }
 
-void TestOrderForm::duplicateNameIgnoringCase()
+void TestOrderDialog::duplicateNameIgnoringCase()
 {
     Order order;
     m_form->setNameAsker([](QString &name) {
@@ -460,7 +460,7 @@ void TestOrderForm::duplicateNameIgnoringCase()
         return 1;
     });
     QStringList names;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         dlg->mnuAddWorker()->trigger();
         names = listNames(dlg->cbxClientWorker());
         QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
@@ -471,13 +471,13 @@ void TestOrderForm::duplicateNameIgnoringCase()
              (QStringList{"Egon", "Hans-Udo", "udo", "Vera"}));
 }
 
-void TestOrderForm::addWorkerThroughNameDialog()
+void TestOrderDialog::addWorkerThroughNameDialog()
 {
     Order order;
     QStringList names;
     QString title, prompt;
-    edit(order, [&](TfrmOrderForm *dlg) {
-        auto inner = ModalDriver::when<TfrmGetAStringForm>([&](TfrmGetAStringForm *ask) {
+    edit(order, [&](OrderDialog *dlg) {
+        auto inner = ModalDriver::when<NameInputDialog>([&](NameInputDialog *ask) {
             title = ask->windowTitle();
             prompt = ask->lblString()->text();
             QTest::keyClicks(ask->edtString(), QStringLiteral("Fr.anz"));
@@ -498,7 +498,7 @@ void TestOrderForm::addWorkerThroughNameDialog()
     QCOMPARE(order.worker, QStringLiteral("Hans-Udo, Vera")); // the new worker is not ticked
 }
 
-void TestOrderForm::emptyNameNeverWritten()
+void TestOrderDialog::emptyNameNeverWritten()
 {
     Order order;
     m_form->setNameAsker([](QString &name) {
@@ -506,7 +506,7 @@ void TestOrderForm::emptyNameNeverWritten()
         return 1;
     });
     int count = 0;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         dlg->mnuAddWorker()->trigger();
         count = dlg->cbxClientWorker()->count();
         QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
@@ -517,11 +517,11 @@ void TestOrderForm::emptyNameNeverWritten()
     QCOMPARE(ini.readString(QStringLiteral("Workers"), QStringLiteral("Egon")), QStringLiteral("1"));
 }
 
-void TestOrderForm::deleteWorkerAndOk()
+void TestOrderDialog::deleteWorkerAndOk()
 {
     Order order;
     QCOMPARE(edit(order,
-                  [](TfrmOrderForm *dlg) {
+                  [](OrderDialog *dlg) {
                       QListWidget *list = dlg->cbxClientWorker();
                       const QRect rect = list->visualItemRect(itemNamed(list, QStringLiteral("Hans-Udo")));
                       QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(20, 0));
@@ -534,11 +534,11 @@ void TestOrderForm::deleteWorkerAndOk()
     QCOMPARE(order.worker, QStringLiteral("Vera")); // the deleted worker leaves the edited order
 }
 
-void TestOrderForm::deleteWithoutSelection()
+void TestOrderDialog::deleteWithoutSelection()
 {
     Order order;
     int count = 0;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         dlg->cbxClientWorker()->clearSelection();
         dlg->mnuDelWorker()->trigger();
         count = dlg->cbxClientWorker()->count();
@@ -548,7 +548,7 @@ void TestOrderForm::deleteWithoutSelection()
     QVERIFY(!WorkerList::changedFlag());
 }
 
-void TestOrderForm::missingWorkersFile()
+void TestOrderDialog::missingWorkersFile()
 {
     QFile::remove(workersFile());
     Order order;
@@ -557,7 +557,7 @@ void TestOrderForm::missingWorkersFile()
         return 1;
     });
     int count = -1;
-    edit(order, [&](TfrmOrderForm *dlg) {
+    edit(order, [&](OrderDialog *dlg) {
         count = dlg->cbxClientWorker()->count();
         dlg->mnuAddWorker()->trigger();
         QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
@@ -567,17 +567,17 @@ void TestOrderForm::missingWorkersFile()
     QCOMPARE(order.worker, QString());
 }
 
-void TestOrderForm::editorSeam()
+void TestOrderDialog::editorSeam()
 {
     Order order;
     OrderDialogValues seen;
-    OrderFormSeam::setEditor([&](OrderDialogValues &values) {
+    OrderDialogSeam::setEditor([&](OrderDialogValues &values) {
         seen = values;
         values.workToDo = QStringLiteral("geändert");
         values.color = 0;
         return 2;
     });
-    QCOMPARE(m_form->EditOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.25, 0.5, true,
+    QCOMPARE(m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.25, 0.5, true,
                                m_settings),
              2);
     QCOMPARE(seen.workerText, QStringLiteral("Hans-Udo, Vera"));
@@ -586,39 +586,39 @@ void TestOrderForm::editorSeam()
     QCOMPARE(seen.settingsFolder, m_settings);
     QCOMPARE(order.workToDo, QStringLiteral("Müller: Dach"));
 
-    OrderFormSeam::setEditor([](OrderDialogValues &values) {
+    OrderDialogSeam::setEditor([](OrderDialogValues &values) {
         values.workToDo = QStringLiteral("geändert");
         values.color = 0;
         return 1;
     });
-    QCOMPARE(m_form->EditOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.0, 0.0, false,
+    QCOMPARE(m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.0, 0.0, false,
                                m_settings),
              1);
     QCOMPARE(order.workToDo, QStringLiteral("geändert"));
     QCOMPARE(order.color, 0);
 }
 
-QTEST_MAIN(TestOrderForm)
-#include "tst_OrderForm.moc"
+QTEST_MAIN(TestOrderDialog)
+#include "tst_OrderDialog.moc"
 
 // OK hands the values back even when the worker list cannot be written; the user is told.
-void TestOrderForm::unwritableWorkersFileKeepsEdit()
+void TestOrderDialog::unwritableWorkersFileKeepsEdit()
 {
     writeAll(m_home->filePath(QStringLiteral("blocker")), "a file where the settings folder should be");
     m_settings = m_home->filePath(QStringLiteral("blocker/"));
     QStringList errors;
     MessageDialogSeam::ScopedAnswerer answerer(
         [&](const QString &, const QString &text, DialogKind kind, DialogButtons, bool &) {
-            if (kind == dkError)
+            if (kind == DialogKind::Error)
                 errors << text;
-            return drOK;
+            return DialogResult::Ok;
         });
     m_form->setNameAsker([](QString &name) {
         name = QStringLiteral("Vera");
         return 1;
     });
     Order order;
-    const int result = edit(order, [](TfrmOrderForm *dlg) {
+    const int result = edit(order, [](OrderDialog *dlg) {
         dlg->mnuAddWorker()->trigger();
         dlg->edtWorkToDo()->setText(QStringLiteral("Neu"));
         QTest::keyClick(dlg->edtWorkToDo(), Qt::Key_Return);

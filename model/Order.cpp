@@ -1,4 +1,4 @@
-#include "ActionPanel.h"
+#include "Order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ int clampToInt(double value)
 
 } // namespace
 
-void SnapToRows(int &top, int &height)
+void snapToRows(int &top, int &height)
 {
     top = clampToInt(std::nearbyint((top - 64.0) / 80.0) * 80.0 + 65.0);
     if (height <= 40)
@@ -47,15 +47,15 @@ bool isWorkerOf(const QString &name, const QString &workerText)
     return text.endsWith(name) && text.indexOf(name) == length - n;
 }
 
-TActionPanel::TActionPanel(Hooks hooks) : m_hooks(std::move(hooks)) {}
+Order::Order(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
-void TActionPanel::init(const ViewFactory &createView, const Values &values)
+void Order::init(const ViewFactory &createView, const Values &values)
 {
     m_worker = values.worker;
     m_workToDo = values.workToDo;
     if (createView)
         m_view = createView(*this);
-    setAColor(values.color);
+    setColor(values.color);
     m_archived = values.archived;
     m_labelNumber = values.labelNumber;
     setLeft(values.left);
@@ -69,127 +69,127 @@ void TActionPanel::init(const ViewFactory &createView, const Values &values)
         m_view->archivedChanged(m_archived);
 }
 
-TActionPanel::~TActionPanel()
+Order::~Order()
 {
     delete std::exchange(m_view, nullptr);
 }
 
-void TActionPanel::attachView(OrderView *view)
+void Order::attachView(OrderView *view)
 {
     m_view = view;
     if (!m_view)
         return;
     m_view->setViewColor(m_color);
     placeView();
-    RefreshText();
+    refreshText();
     m_view->setViewShown(m_visible);
     m_view->archivedChanged(m_archived);
 }
 
-void TActionPanel::detachView(const OrderView *view)
+void Order::detachView(const OrderView *view)
 {
     if (m_view == view)
         m_view = nullptr;
 }
 
-void TActionPanel::raise(const Hook &hook, QObject *sender)
+void Order::raise(const Hook &hook, QObject *sender)
 {
     if (hook)
         hook(sender);
 }
 
-void TActionPanel::reportChange(UserChange change)
+void Order::reportChange(UserChange change)
 {
-    if (m_hooks.OnUserChange)
-        m_hooks.OnUserChange(*this, change);
+    if (m_hooks.onUserChange)
+        m_hooks.onUserChange(*this, change);
 }
 
-void TActionPanel::setStart(TDateTime value)
+void Order::setStart(SerialDateTime value)
 {
     m_start = value;
     textChanged();
 }
 
-void TActionPanel::setStop(TDateTime value)
+void Order::setStop(SerialDateTime value)
 {
     m_stop = value;
     textChanged();
 }
 
-void TActionPanel::setWorker(const QString &value)
+void Order::setWorker(const QString &value)
 {
     m_worker = value;
     textChanged();
 }
 
-void TActionPanel::setWorkToDo(const QString &value)
+void Order::setWorkToDo(const QString &value)
 {
     m_workToDo = value;
     textChanged();
 }
 
-void TActionPanel::setAColor(int value)
+void Order::setColor(int value)
 {
     m_color = value;
     if (m_view)
         m_view->setViewColor(value);
 }
 
-void TActionPanel::setLeft(int value)
+void Order::setLeft(int value)
 {
     m_left = clamp16(value);
     placeView();
 }
 
-void TActionPanel::setTop(int value)
+void Order::setTop(int value)
 {
     m_top = clamp16(value);
     placeView();
 }
 
-void TActionPanel::setWidth(int value)
+void Order::setWidth(int value)
 {
     m_width = clamp16(value);
     placeView();
 }
 
-void TActionPanel::setHeight(int value)
+void Order::setHeight(int value)
 {
     m_height = clamp16(value);
     placeView();
 }
 
-void TActionPanel::placeView()
+void Order::placeView()
 {
     if (m_view)
         m_view->setViewGeometry(m_left, m_top, m_width, m_height);
 }
 
-void TActionPanel::setVisible(bool value)
+void Order::setVisible(bool value)
 {
     m_visible = value;
     if (m_view)
         m_view->setViewShown(value);
     if (m_tag != TagDeleted)
-        raise(m_hooks.OnFilter, this);
+        raise(m_hooks.onFilter, this);
 }
 
-void TActionPanel::setArchived(bool value)
+void Order::setArchived(bool value)
 {
     m_archived = value;
 }
 
-void TActionPanel::textChanged()
+void Order::textChanged()
 {
     if (m_view)
-        RefreshText();
+        refreshText();
 }
 
-QString TActionPanel::RefreshText()
+QString Order::refreshText()
 {
     double hours = 0.0;
     if (m_start != 0.0 && m_stop != 0.0) {
-        raise(m_hooks.OnGetWorkTime, this);
+        raise(m_hooks.onGetWorkTime, this);
         hours = PanelText::workingHours(m_start, m_stop, m_workStart, m_workStop);
     }
     const QString text = PanelText::text(m_start, m_stop, m_worker, m_workToDo, hours);

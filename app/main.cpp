@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "AtomicWrite.h"
 #include "DataFolderLock.h"
 #include "DorvelinApplication.h"
 #include "Folders.h"
@@ -46,12 +47,18 @@ int main(int argc, char *argv[])
     Folders::setCurrent(folders);
 
     DataFolderLock lock(folders.dataFolder);
-    if (lock.acquire() == DataFolderLock::Result::HeldByOther) {
+    const DataFolderLock::Result locked = lock.acquire();
+    if (locked == DataFolderLock::Result::HeldByOther) {
         showMessageDialog(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
                                          "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
                               .arg(QDir::toNativeSeparators(folders.dataFolder)),
                           DialogKind::Warning, DialogButton::Ok);
         return 0;
+    }
+    if (locked == DataFolderLock::Result::Acquired) {
+        removeUnfinishedWrites(folders.dataFolder, {QStringLiteral("ORDERS.INI"), QStringLiteral("Message.INI")});
+        removeUnfinishedWrites(folders.settingsFolder, {QStringLiteral("DEFAULTS.INI"), QStringLiteral("WORKERS.INI")});
+        removeUnfinishedWrites(folders.backupFolder(), {QStringLiteral("ORDERS-\?\?\?\?-\?\?-\?\?.INI")});
     }
 
     OrderList orders; // outlives the windows; the main window lets the orders go first

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "FileError.h"
@@ -18,4 +19,18 @@ void writeAtomically(const QString &path, const QByteArray &bytes)
     if (!written || !file.commit())
         throw FileError(
             QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
+}
+
+void removeUnfinishedWrites(const QString &folder, const QStringList &targets)
+{
+    static const QRegularExpression temporaryTail(QStringLiteral("\\.[A-Za-z0-9]{6}\\z"));
+    QStringList patterns;
+    for (const QString &target : targets)
+        patterns << target + QStringLiteral(".??????");
+    const QDir dir(folder);
+    for (const QString &name :
+         dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive)) {
+        if (temporaryTail.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "IniFile.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
         int kills = 0;
         int saved = 0;
         int kept = 0;
+        qsizetype unfinishedSeen = 0;
         int span = 300; // ms from the termination signal over which the kill is spread; follows the save's length
         for (int generation = 1; kills < wantedKills && generation <= wantedKills * 10; ++generation) {
             const QByteArray old = writtenBoard(generation);
@@ -125,11 +127,34 @@ private Q_SLOTS:
                 QVERIFY2(isSavedBoard(now, generation), qPrintable(QStringLiteral("damaged after kill %1").arg(kills)));
                 ++saved;
             }
-            QCOMPARE(strayFiles(data, {QStringLiteral("ORDERS.INI"), QStringLiteral(".dorvelin.lock")}), QStringList());
-            QCOMPARE(strayFiles(data + QStringLiteral("/SysData"), {QStringLiteral("DEFAULTS.INI")}), QStringList());
+            // a kill between the temporary file and its rename leaves that file until the next start
+            static const QRegularExpression unfinished(QStringLiteral("\\AORDERS\\.INI\\.[A-Za-z0-9]{6}\\z"));
+            QStringList stray = strayFiles(data, {QStringLiteral("ORDERS.INI"), QStringLiteral(".dorvelin.lock")});
+            unfinishedSeen += stray.removeIf([](const QString &name) { return unfinished.match(name).hasMatch(); });
+            stray += strayFiles(data + QStringLiteral("/SysData"), {QStringLiteral("DEFAULTS.INI")});
+            QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("left beside the files after kill %1: %2")
+                                                     .arg(kills)
+                                                     .arg(stray.join(QStringLiteral(", ")))));
         }
-        qInfo("%d kills; order file afterwards: %d times the old board, %d times the new one, 0 damaged", kills, kept,
-              saved);
+        // the next start takes away what a killed save left, and only that
+        writeAll(data + QStringLiteral("/ORDERS.INI.Ab12Cd"), "[Orders]\r\n");
+        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI.x1Y2z3"), "[Schema]\r\n");
+        writeAll(data + QStringLiteral("/ORDERS.INI.bak"), "a copy of the user's own\r\n");
+        QProcess program;
+        startProgram(program, home);
+        QVERIFY(program.waitForStarted());
+        const auto pid = static_cast<pid_t>(program.processId());
+        QTRY_VERIFY_WITH_TIMEOUT(catchesTerm(pid), 10000);
+        QTest::qWait(1500);
+        ::kill(pid, SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        const QStringList stray = strayFiles(data, {QStringLiteral("ORDERS.INI"), QStringLiteral(".dorvelin.lock")}) +
+                                  strayFiles(data + QStringLiteral("/SysData"), {QStringLiteral("DEFAULTS.INI")});
+        QCOMPARE(stray, QStringList{QStringLiteral("ORDERS.INI.bak")});
+        qInfo("%d kills; order file afterwards: %d times the old board, %d times the new one, 0 damaged; %d times a "
+              "temporary file left until the next start",
+              kills, kept, saved, int(unfinishedSeen));
         QVERIFY(kills >= wantedKills);
         QVERIFY(saved > 0 && kept > 0);
     }

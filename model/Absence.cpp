@@ -164,7 +164,8 @@ std::optional<Absence> parse(QStringView value, QString *why)
     }
     absence.firstDayHalf = *firstHalf;
     absence.lastDayHalf = *lastHalf;
-    absence.note = rest.trimmed().toString();
+    // as a save writes it, so a note reads back the same after a save
+    absence.note = IniFile::oneLine(rest.trimmed().toString());
     const QString problem = absence.problem();
     if (!problem.isEmpty()) {
         setWhy(why, problem);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include <QSet>
+#include <QFileInfo>
 
 #include "AtomicWrite.h"
 #include "DailyBackup.h"
@@ -67,6 +67,10 @@ AbsenceBook AbsenceBook::load(const QString &path, const QStringList &workers)
         book.m_problems.push_back({0, QString(), error.text()});
     }
     book.parse(bytes, workers);
+    if (book.m_readError.isEmpty() && !QFileInfo::exists(path)) {
+        for (const char *comment : NewFileComment)
+            book.m_sections.front().lines.push_back({QByteArray(comment), false});
+    }
     return book;
 }
 
@@ -85,10 +89,6 @@ void AbsenceBook::parse(const QByteArray &bytes, const QStringList &workers)
 
     const QByteArray text = IniFile::plainText(bytes);
     m_sections.push_back(Section{}); // the lines before the first section
-    if (text.isEmpty()) {
-        for (const char *comment : NewFileComment)
-            m_sections.back().lines.push_back({QByteArray(comment), false});
-    }
     int number = 0;
     bool orphanTold = false;
     for (const QByteArrayView raw : IniFile::lines(text)) {
@@ -156,8 +156,35 @@ AbsenceBook::Worker &AbsenceBook::workerNamed(const QString &name)
     const int at = workerAt(name);
     if (at >= 0)
         return m_workers[static_cast<std::size_t>(at)];
-    m_workerIndex.insert(lower(name), static_cast<int>(m_workers.size()));
-    return m_workers.emplace_back(Worker{name.trimmed(), {}});
+    const int added = static_cast<int>(m_workers.size());
+    m_workerIndex.insert(lower(name), added);
+    m_workers.push_back(Worker{name.trimmed(), {}});
+    adoptSections(added);
+    return m_workers.back();
+}
+
+// Sections of a name that was not in the worker list when the file was read belong to the worker who now
+// has that name: their absences count again, as they will at the next load.
+void AbsenceBook::adoptSections(int worker)
+{
+    Worker &w = m_workers[static_cast<std::size_t>(worker)];
+    for (Section &section : m_sections) {
+        if (section.worker >= 0 || !section.hasHeader || lower(section.name) != lower(w.name))
+            continue;
+        section.worker = worker;
+        for (Line &line : section.lines) {
+            const QString text = QString::fromUtf8(line.raw);
+            const QStringView trimmed = QStringView(text).trimmed();
+            if (isCommentOrBlank(trimmed) || keyNumber(keyOf(trimmed)) < 0)
+                continue;
+            const std::optional<Absence> absence =
+                AbsenceLine::parse(trimmed.sliced(trimmed.indexOf(QLatin1Char('=')) + 1));
+            if (!absence)
+                continue;
+            line.absence = true;
+            w.absences.insert(std::upper_bound(w.absences.begin(), w.absences.end(), *absence, absenceLess), *absence);
+        }
+    }
 }
 
 QString AbsenceBook::problemReport() const
@@ -215,7 +242,9 @@ bool AbsenceBook::setAbsencesOf(const QString &worker, std::vector<Absence> abse
 
 bool AbsenceBook::add(const QString &worker, const Absence &absence)
 {
-    std::vector<Absence> list = absencesOf(worker);
+    if (worker.trimmed().isEmpty() || !absence.isValid())
+        return false;
+    std::vector<Absence> list = workerNamed(worker).absences; // a section left at the load comes first
     list.push_back(absence);
     return setAbsencesOf(worker, std::move(list));
 }
@@ -258,6 +287,7 @@ void AbsenceBook::renameWorker(const QString &from, const QString &to)
         m_workerIndex.remove(lower(from));
         m_workerIndex.insert(lower(to), source);
         w.name = to.trimmed();
+        adoptSections(source);
         m_modified = true;
         return;
     }

@@ -59,7 +59,9 @@ public:
     // Replaces the first absence equal to before; false when there is none or after is not valid.
     bool replace(const QString &worker, const Absence &before, const Absence &after);
     bool remove(const QString &worker, const Absence &absence);
-    // The absences go with the name; into a name that has absences already, they are added to them.
+    // The absences go with the name; into a name that has absences already, they are added to them. A
+    // section of the new name that the load left alone, as the name was not in the worker list then, now
+    // belongs to the worker, as it will at the next load; the same holds for a worker added.
     void renameWorker(const QString &from, const QString &to);
     // Returns the absences dropped (none when kept), for an undo to set them again. Kept ones stay in the
     // book and the file; the check looks only at the workers of the worker list.
@@ -97,6 +99,7 @@ private:
     void parse(const QByteArray &bytes, const QStringList &workers);
     int workerAt(const QString &name) const;
     Worker &workerNamed(const QString &name);
+    void adoptSections(int worker);
     void appendSection(QByteArray &out, const Section &section, std::vector<bool> &written) const;
 
     QString m_path;

@@ -31,8 +31,12 @@ public:
     std::vector<Holiday> between(const QDate &first, const QDate &last) const;
     // The same as a view into the calendar, without copies.
     std::span<const Day> daysBetween(qint64 firstJulianDay, qint64 lastJulianDay) const;
+    // Whether a holiday lies from first to last; for a few days a look at one bit per day.
+    bool anyBetween(qint64 firstJulianDay, qint64 lastJulianDay) const;
 
 private:
     HolidaySetting m_setting;
-    std::vector<Day> m_days; // by date
+    std::vector<Day> m_days;     // by date
+    std::vector<quint64> m_bits; // one bit per day from the first day of FirstYear: a holiday
+    qint64 m_firstJulianDay = 0;
 };

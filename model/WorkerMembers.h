@@ -1,6 +1,5 @@
 #pragma once
 
-#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -18,7 +17,18 @@ public:
     void membersOf(const QString &workerText, std::vector<int> &members) const;
 
 private:
+    struct Slot
+    {
+        quint64 hash = 0;
+        int worker = -1; // -1: empty
+    };
+
+    void candidatesEndingAt(QStringView text, qsizetype end, const QString &workerText,
+                            std::vector<int> &members) const;
+
     QStringList m_workers;
-    std::vector<bool> m_hasLength;                          // by length: a name of that length exists
-    std::unordered_multimap<quint64, int> m_namesByEndHash; // hash of a name read backwards -> its position
+    std::vector<bool> m_hasLength; // by length: a name of that length exists
+    // Open addressing by the hash of a name read backwards and its length; equal names take several slots.
+    std::vector<Slot> m_slots;
+    quint64 m_mask = 0;
 };

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void renameKeepsAbsences();
     void renameIntoAnotherWorker();
     void deleteDropsOrKeeps();
+    void aNameBackInTheList();
     void undoSteps();
     void refusesInvalidAbsences();
     void namesWithoutRegardToCase();
@@ -431,6 +432,32 @@ void TestAbsences::deleteDropsOrKeeps()
                                 "5=Berufsschule;31.02.2026;31.02.2026;0;0;", "kein Gleichheitszeichen", ""}));
     QCOMPARE(lines[8], QByteArray("[Hans]"));
     QVERIFY(book.deleteWorker(QStringLiteral("Nobody"), AbsenceBook::OnDelete::DropAbsences).empty());
+}
+
+// Hans was not in the worker list when the file was read; a worker of that name, added or renamed, has his
+// absences again, as the next load would give them.
+void TestAbsences::aNameBackInTheList()
+{
+    const Absence june = absence(AbsenceKind::Vacation, {2026, 6, 1}, {2026, 6, 5});
+    const Absence december = absence(AbsenceKind::Other, {2026, 12, 1}, {2026, 12, 1});
+    AbsenceBook book = AbsenceBook::fromBytes(fixture("mixed.ini"), Workers);
+    QVERIFY(book.absencesOf(QStringLiteral("Hans")).empty());
+    QVERIFY(book.add(QStringLiteral("Hans"), december));
+    QCOMPARE(book.absencesOf(QStringLiteral("Hans")), (std::vector<Absence>{june, december}));
+    const QByteArray bytes = book.toBytes();
+    QCOMPARE(bytes.count("[Hans]"), 1); // in its place, with its comment
+    QVERIFY(bytes.contains("[Hans]\r\n1=Urlaub;01.06.2026;05.06.2026;0;0;\r\n2=Sonstiges;01.12.2026;01.12.2026;0;0;\r\n"
+                           "; Hans ist ausgeschieden\r\n"));
+    QCOMPARE(
+        AbsenceBook::fromBytes(bytes, Workers + QStringList{QStringLiteral("Hans")}).absencesOf(QStringLiteral("Hans")),
+        book.absencesOf(QStringLiteral("Hans")));
+
+    AbsenceBook renamed = AbsenceBook::fromBytes(fixture("mixed.ini"), Workers);
+    renamed.renameWorker(QStringLiteral("Klaus"), QStringLiteral("Hans"));
+    QCOMPARE(renamed.absencesOf(QStringLiteral("Hans")).size(), std::size_t(2));
+    QCOMPARE(AbsenceBook::fromBytes(renamed.toBytes(), {QStringLiteral("Egon"), QStringLiteral("Hans")})
+                 .absencesOf(QStringLiteral("Hans")),
+             renamed.absencesOf(QStringLiteral("Hans")));
 }
 
 // What an undo step of the absences window holds: a worker's list before and after.

@@ -2,9 +2,46 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "AtomicWrite.h"
 #include "FileError.h"
+
+namespace {
+
+QString copyName(const QString &baseName, const QString &suffix, const QString &day)
+{
+    return baseName + QLatin1Char('-') + day + QLatin1Char('.') + suffix;
+}
+
+// Copies file to baseName-YYYY-MM-DD.suffix in the backup folder once a day and keeps the newest copies.
+void copyOnce(const QString &file, const QString &backupFolder, const QDate &today, const QString &baseName,
+              const QString &suffix, const QString &holding)
+{
+    const QString target =
+        backupFolder + QLatin1Char('/') + copyName(baseName, suffix, today.toString(QStringLiteral("yyyy-MM-dd")));
+    if (QFile::exists(target) || !QFile::exists(file))
+        return;
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Die tägliche Sicherung %1 ist nicht möglich: „%2“ konnte nicht "
+                                       "gelesen werden: %3")
+                            .arg(holding, file, source.errorString()));
+    try {
+        writeAtomically(target, source.readAll());
+    } catch (const FileError &error) {
+        throw FileError(QStringLiteral("Die tägliche Sicherung %1 ist fehlgeschlagen. %2").arg(holding, error.text()));
+    }
+
+    // The names sort by date, so the oldest come first.
+    QStringList copies =
+        QDir(backupFolder)
+            .entryList({copyName(baseName, suffix, QStringLiteral("\?\?\?\?-\?\?-\?\?"))}, QDir::Files, QDir::Name);
+    while (copies.size() > DailyBackup::KeptCopies)
+        QFile::remove(backupFolder + QLatin1Char('/') + copies.takeFirst());
+}
+
+} // namespace
 
 namespace DailyBackup {
 
@@ -16,25 +53,21 @@ QString copyPath(const QString &backupFolder, const QDate &day)
 
 void takeDailyCopy(const QString &ordersFile, const QString &backupFolder, const QDate &today)
 {
-    const QString target = copyPath(backupFolder, today);
-    if (QFile::exists(target) || !QFile::exists(ordersFile))
-        return;
-    QFile source(ordersFile);
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die tägliche Sicherung der Aufträge ist nicht möglich: „%1“ konnte nicht "
-                                       "gelesen werden: %2")
-                            .arg(ordersFile, source.errorString()));
-    try {
-        writeAtomically(target, source.readAll());
-    } catch (const FileError &error) {
-        throw FileError(QStringLiteral("Die tägliche Sicherung der Aufträge ist fehlgeschlagen. %1").arg(error.text()));
-    }
+    copyOnce(ordersFile, backupFolder, today, QStringLiteral("ORDERS"), QStringLiteral("INI"),
+             QStringLiteral("der Aufträge"));
+}
 
-    // The names sort by date, so the oldest come first.
-    QStringList copies =
-        QDir(backupFolder).entryList({QStringLiteral("ORDERS-\?\?\?\?-\?\?-\?\?.INI")}, QDir::Files, QDir::Name);
-    while (copies.size() > KeptCopies)
-        QFile::remove(backupFolder + QLatin1Char('/') + copies.takeFirst());
+QString copyPathOf(const QString &file, const QString &backupFolder, const QDate &day)
+{
+    const QFileInfo info(file);
+    return backupFolder + QLatin1Char('/') +
+           copyName(info.completeBaseName(), info.suffix(), day.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void takeDailyCopyOf(const QString &file, const QString &backupFolder, const QDate &today, const QString &holding)
+{
+    const QFileInfo info(file);
+    copyOnce(file, backupFolder, today, info.completeBaseName(), info.suffix(), holding);
 }
 
 } // namespace DailyBackup

@@ -16,4 +16,9 @@ QString copyPath(const QString &backupFolder, const QDate &day);
 // no order file yet; then removes the oldest copies beyond KeptCopies. Throws FileError.
 void takeDailyCopy(const QString &ordersFile, const QString &backupFolder, const QDate &today);
 
+// The same for another file of ours: the copy is named after the file (ABSENCES.INI gives
+// ABSENCES-YYYY-MM-DD.INI), and its errors name what it holds ("der Abwesenheiten").
+QString copyPathOf(const QString &file, const QString &backupFolder, const QDate &day);
+void takeDailyCopyOf(const QString &file, const QString &backupFolder, const QDate &today, const QString &holding);
+
 } // namespace DailyBackup

@@ -18,8 +18,8 @@ public:
     bool isOnRemovableMedium(const QString &filePath) const override;
 };
 
-// The data folder (ORDERS.INI, Message.INI) and the settings folder (WORKERS.INI, DEFAULTS.INI), set
-// once when the main window is created.
+// The data folder (ORDERS.INI, Message.INI) and the settings folder (WORKERS.INI, DEFAULTS.INI,
+// ABSENCES.INI), set once when the main window is created.
 struct Folders
 {
     QString dataFolder;     // as a rule without closing separator
@@ -29,6 +29,7 @@ struct Folders
     QString messageFile() const { return dataFolder + QStringLiteral("/Message.INI"); }
     QString workersFile() const { return settingsFolder + QStringLiteral("WORKERS.INI"); }
     QString defaultsFile() const { return settingsFolder + QStringLiteral("DEFAULTS.INI"); }
+    QString absencesFile() const { return settingsFolder + QStringLiteral("ABSENCES.INI"); }
     QString backupFolder() const { return settingsFolder + QStringLiteral("Sicherung"); }
 
     // Next to the program on a removable medium, else in the user's application data.

@@ -2,11 +2,14 @@
 # Installs the Debian packages needed to build, run and test Dorvelin, if any is missing.
 set -eu
 packages="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev \
-fonts-dejavu-core xvfb xauth poppler-utils desktop-file-utils appstream clang libclang-rt-14-dev"
+fonts-dejavu-core xvfb xauth poppler-utils desktop-file-utils appstream clang libclang-rt-14-dev \
+libdate-holidays-de-perl"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+# npm installs the tests' second holiday oracle; a Node.js from elsewhere may bring its own npm
+command -v npm >/dev/null 2>&1 || missing="$missing nodejs npm"
 [ -z "$missing" ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"

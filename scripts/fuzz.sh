@@ -11,11 +11,12 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz
 data="$PWD/tests/data"
 mkdir -p build-fuzz/findings
-for target in inifile orderfile datetime settings; do
+for target in inifile orderfile datetime settings absences; do
     case $target in
         inifile | orderfile) seeds="$data/orders $data/settings $data/ini_foreign.ini" ;;
         datetime) seeds="$data/datetime" ;;
         settings) seeds="$data/settings" ;;
+        absences) seeds="$data/absences" ;;
     esac
     corpus="build-fuzz/corpus/$target"
     mkdir -p "$corpus"

@@ -58,7 +58,7 @@ QString CalendarState::load()
 
 void CalendarState::save()
 {
-    if (!m_dirty)
+    if (!m_dirty || m_path.isEmpty())
         return;
     QJsonObject sequences;
     for (auto worker = m_sequences.cbegin(); worker != m_sequences.cend(); ++worker) {

@@ -26,6 +26,7 @@ public:
         QHash<QString, Published> events; // by UID
     };
 
+    // Without a path the state lives in memory only.
     explicit CalendarState(QString path = {});
 
     const QString &path() const { return m_path; }

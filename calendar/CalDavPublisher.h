@@ -24,6 +24,7 @@ class CalDavPublisher : public QObject
     Q_OBJECT
 
 public:
+    // The state must outlive the publisher.
     explicit CalDavPublisher(CalendarState &state, QObject *parent = nullptr);
     ~CalDavPublisher() override;
 

@@ -172,6 +172,8 @@ void PublishRun::start()
 
 void PublishRun::begin()
 {
+    if (m_finished || m_stopping) // cancelled before it began
+        return;
     m_sinceSave.start();
     for (const Calendar &c : m_calendars) {
         if (c.done)

@@ -518,6 +518,42 @@ private Q_SLOTS:
         QVERIFY2(d.isEmpty(), qPrintable(d));
     }
 
+    // Cancelled in the middle (the program closing): what was written is kept, and the next publish completes
+    // the calendars without rewriting or doubling anything the server already took.
+    void cancelledPublish()
+    {
+        SlowProxy proxy(m_server->port());
+        QVERIFY(proxy.port() > 0);
+        const CalendarSettings direct = settings(QStringLiteral("cancel"));
+        const CalendarSettings viaProxy = throughProxy(direct, m_server->port(), proxy.port());
+        const QStringList workers = testWorkers().mid(0, 3);
+        const std::vector<TestOrder> board = makeBoard(40, 19, workers);
+        CalendarState state(m_dir.filePath(QStringLiteral("cancel.json")));
+        CalDavPublisher publisher(state);
+        proxy.setDelay(400, QStringLiteral("PUT"));
+        QSignalSpy progress(&publisher, &CalDavPublisher::progress);
+        QSignalSpy finished(&publisher, &CalDavPublisher::finished);
+        publisher.publish(calendars(board, workers, viaProxy), options(viaProxy), m_server->password());
+        QTRY_VERIFY_WITH_TIMEOUT(progress.size() >= 2, 120000); // the first calendar is through
+        publisher.cancel();
+        QVERIFY(finished.size() == 1 || finished.wait(60000));
+        const auto cancelled = finished.first().first().value<PublishReport>();
+        QVERIFY(cancelled.cancelled);
+        QVERIFY(cancelled.calendarsDone >= 1 && cancelled.calendarsDone < 3);
+        QVERIFY(!publisher.isRunning());
+        QVERIFY(QFile::exists(state.path()));
+
+        proxy.setDelay(0);
+        const int events = eventCount(board, workers);
+        const auto report = publish(publisher, calendars(board, workers, viaProxy), options(viaProxy));
+        QVERIFY(report);
+        QVERIFY2(report->ok(), qPrintable(problems(*report)));
+        QVERIFY(report->written < events);
+        QCOMPARE(report->written + report->unchanged, events);
+        const QString d = serverDifference(direct, board, workers);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+    }
+
     // HTTPS with a certificate the server made for itself: refused until the certificate is chosen.
     void selfSignedServer()
     {

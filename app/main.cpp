@@ -14,6 +14,7 @@
 #include "NameInputDialog.h"
 #include "OrderDialog.h"
 #include "OrderList.h"
+#include "QtTranslation.h"
 #include "QuickHelpWindow.h"
 #include "Shutdown.h"
 #include "TerminationSignals.h"
@@ -23,6 +24,7 @@
 int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
+    installQtTranslation(app);
     MainWindow *mainWindow = nullptr;
     // From the very start, so a signal during the start is not lost: it waits for the event loop.
     TerminationSignals signals;

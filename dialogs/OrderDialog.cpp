@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "ColorNames.h"
 #include "DateTimePicker.h"
 #include "FileError.h"
 #include "LoweredPanel.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int ResultOK = 1;
 constexpr int ResultCancel = 2;
-constexpr int Lime = 0x00FF00;
+const QString OwnColorText = QStringLiteral("Eigene Farbe");
 
 OrderDialogSeam::Editor currentEditor;
 
@@ -126,16 +127,16 @@ const QList<QPair<int, QString>> &OrderDialog::colorEntries()
 {
     static const QList<QPair<int, QString>> entries = [] {
         QList<QPair<int, QString>> list{
-            {0x000000, QStringLiteral("Black")},       {0x000080, QStringLiteral("Maroon")},
-            {0x008000, QStringLiteral("Green")},       {0x008080, QStringLiteral("Olive")},
-            {0x800000, QStringLiteral("Navy")},        {0x800080, QStringLiteral("Purple")},
-            {0x808000, QStringLiteral("Teal")},        {0x808080, QStringLiteral("Gray")},
-            {0xC0C0C0, QStringLiteral("Silver")},      {0x0000FF, QStringLiteral("Red")},
-            {0x00FF00, QStringLiteral("Lime")},        {0x00FFFF, QStringLiteral("Yellow")},
-            {0xFF0000, QStringLiteral("Blue")},        {0xFF00FF, QStringLiteral("Fuchsia")},
-            {0xFFFF00, QStringLiteral("Aqua")},        {0xFFFFFF, QStringLiteral("White")},
-            {0xC0DCC0, QStringLiteral("Money Green")}, {0xF0CAA6, QStringLiteral("Sky Blue")},
-            {0xF0FBFF, QStringLiteral("Cream")},       {0xA4A0A0, QStringLiteral("Medium Gray")},
+            {0x000000, QStringLiteral("Schwarz")},      {0x000080, QStringLiteral("Kastanienbraun")},
+            {0x008000, QStringLiteral("Grün")},         {0x008080, QStringLiteral("Olivgrün")},
+            {0x800000, QStringLiteral("Marineblau")},   {0x800080, QStringLiteral("Purpur")},
+            {0x808000, QStringLiteral("Blaugrün")},     {0x808080, QStringLiteral("Grau")},
+            {0xC0C0C0, QStringLiteral("Silber")},       {0x0000FF, QStringLiteral("Rot")},
+            {0x00FF00, QStringLiteral("Limettengrün")}, {0x00FFFF, QStringLiteral("Gelb")},
+            {0xFF0000, QStringLiteral("Blau")},         {0xFF00FF, QStringLiteral("Fuchsia")},
+            {0xFFFF00, QStringLiteral("Cyan")},         {0xFFFFFF, QStringLiteral("Weiß")},
+            {0xC0DCC0, QStringLiteral("Dollargrün")},   {0xF0CAA6, QStringLiteral("Himmelblau")},
+            {0xF0FBFF, QStringLiteral("Creme")},        {0xA4A0A0, QStringLiteral("Mittelgrau")},
         };
         // Then the names Qt knows, each colour once: a name for a colour already in the list (such as "cyan"
         // for Aqua, or "transparent", which holds black) would be an entry that editOrder can never select.
@@ -147,7 +148,8 @@ const QList<QPair<int, QString>> &OrderDialog::colorEntries()
             const int value = c.red() | (c.green() << 8) | (c.blue() << 16);
             if (c.alpha() == 255 && !listed.contains(value)) {
                 listed.insert(value);
-                list.append({value, name});
+                const QString german = germanColorName(name);
+                list.append({value, german.isEmpty() ? name : german});
             }
         }
         return list;
@@ -235,6 +237,20 @@ void OrderDialog::reject()
     done(ResultCancel);
 }
 
+void OrderDialog::selectColor(int color)
+{
+    // The entry of the order before is no colour of the list.
+    if (m_cbxColor->count() > 0 && m_cbxColor->itemText(0) == OwnColorText)
+        m_cbxColor->removeItem(0);
+    int index = m_cbxColor->findData(color);
+    // An order from another program or an older file may carry any colour: it keeps its own, shown first.
+    if (index < 0) {
+        m_cbxColor->insertItem(0, swatch(QColor::fromRgb(rgbFromStoredColor(color))), OwnColorText, color);
+        index = 0;
+    }
+    m_cbxColor->setCurrentIndex(index);
+}
+
 void OrderDialog::addWorkerEntry(const QString &name, bool ticked)
 {
     const int row = sortedInsertPosition(workerNames(), name);
@@ -284,10 +300,7 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
         m_dtpTo->setDateTime(toPicker(stop));
     }
 
-    int colorIndex = m_cbxColor->findData(color);
-    if (colorIndex < 0)
-        colorIndex = m_cbxColor->findData(Lime);
-    m_cbxColor->setCurrentIndex(colorIndex);
+    selectColor(color);
 
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
         QListWidgetItem *item = m_cbxClientWorker->item(i);

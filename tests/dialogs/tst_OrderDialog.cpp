@@ -71,7 +71,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void closeButtonIsCancel();
     void reversedTimesSwapped();
-    void unknownColourBecomesLime();
+    void unknownColourIsKept();
     void colourConversion_data();
     void colourConversion();
     void colourList();
@@ -176,7 +176,7 @@ void TestOrderDialog::okReturnsEditedValues()
         dlg->dtpFrom()->setFocus();
         dlg->dtpFrom()->setDateTime(QDateTime(QDate(2024, 4, 1), QTime(8, 15, 30), Qt::UTC));
         dlg->dtpTo()->setDateTime(QDateTime(QDate(2024, 4, 2), QTime(12, 0), Qt::UTC));
-        dlg->cbxColor()->setCurrentIndex(dlg->cbxColor()->findText(QStringLiteral("Navy")));
+        dlg->cbxColor()->setCurrentIndex(dlg->cbxColor()->findText(QStringLiteral("Marineblau")));
         itemNamed(dlg->cbxClientWorker(), QStringLiteral("Egon"))->setCheckState(Qt::Checked);
         itemNamed(dlg->cbxClientWorker(), QStringLiteral("Vera"))->setCheckState(Qt::Unchecked);
         dlg->edtWorkToDo()->selectAll();
@@ -259,19 +259,49 @@ void TestOrderDialog::reversedTimesSwapped()
     QCOMPARE(order.stop, DateTime::encode(2025, 1, 1));
 }
 
-void TestOrderDialog::unknownColourBecomesLime()
+// An order written by another program keeps its colour: the list shows it first as "Eigene Farbe", with its
+// swatch, and OK without a change stores it again. The entry is gone for the next order.
+void TestOrderDialog::unknownColourIsKept()
 {
     Order order;
     order.color = 0x123456;
     QString shown;
+    QColor swatchColor;
     QCOMPARE(edit(order,
                   [&](OrderDialog *dlg) {
                       shown = dlg->cbxColor()->currentText();
+                      const QImage swatch =
+                          dlg->cbxColor()->itemIcon(dlg->cbxColor()->currentIndex()).pixmap(QSize(16, 14)).toImage();
+                      swatchColor = swatch.pixelColor(swatch.width() / 2, swatch.height() / 2);
                       QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
                   }),
              1);
-    QCOMPARE(shown, QStringLiteral("Lime"));
-    QCOMPARE(order.color, 0x00FF00);
+    QCOMPARE(shown, QStringLiteral("Eigene Farbe"));
+    QCOMPARE(m_form->cbxColor()->findText(shown), 0);
+    QCOMPARE(swatchColor, QColor(0x56, 0x34, 0x12));
+    QCOMPARE(order.color, 0x123456);
+
+    // A listed colour: no extra entry, and the list is as before.
+    const int listed = OrderDialog::colorEntries().size();
+    Order red;
+    QStringList first;
+    edit(red, [&](OrderDialog *dlg) {
+        first << dlg->cbxColor()->currentText() << dlg->cbxColor()->itemText(0);
+        first << QString::number(dlg->cbxColor()->count());
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(first, (QStringList{"Rot", "Schwarz", QString::number(listed)}));
+    QCOMPARE(red.color, 0x0000FF);
+
+    // Another colour of its own replaces the first one's entry, and a choice from the list is taken.
+    order.color = 0x010203;
+    edit(order, [&](OrderDialog *dlg) {
+        QCOMPARE(dlg->cbxColor()->count(), listed + 1);
+        QCOMPARE(dlg->cbxColor()->itemData(0).toInt(), 0x010203);
+        dlg->cbxColor()->setCurrentIndex(dlg->cbxColor()->findText(QStringLiteral("Gelb")));
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(order.color, 0x00FFFF);
 }
 
 void TestOrderDialog::colourConversion_data()
@@ -280,10 +310,12 @@ void TestOrderDialog::colourConversion_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("color");
 
-    QTest::newRow("maroon") << 0x000080 << "Maroon" << QColor(128, 0, 0);
-    QTest::newRow("navy") << 0x800000 << "Navy" << QColor(0, 0, 128);
-    QTest::newRow("sky blue") << 0xF0CAA6 << "Sky Blue" << QColor(0xA6, 0xCA, 0xF0);
-    QTest::newRow("named orange") << 0x00A5FF << "orange" << QColor(255, 165, 0);
+    QTest::newRow("maroon") << 0x000080 << "Kastanienbraun" << QColor(128, 0, 0);
+    QTest::newRow("navy") << 0x800000 << "Marineblau" << QColor(0, 0, 128);
+    QTest::newRow("sky blue") << 0xF0CAA6 << "Himmelblau" << QColor(0xA6, 0xCA, 0xF0);
+    QTest::newRow("named orange") << 0x00A5FF << "Orange" << QColor(255, 165, 0);
+    QTest::newRow("named alice blue") << 0xFFF8F0 << "Eisblau" << QColor(0xF0, 0xF8, 0xFF);
+    QTest::newRow("named sky blue") << 0xEBCE87 << "Himmelblau (Web)" << QColor(0x87, 0xCE, 0xEB);
 }
 
 void TestOrderDialog::colourConversion()
@@ -319,16 +351,19 @@ void TestOrderDialog::colourList()
         names << box->itemText(i);
         values.insert(box->itemData(i).toInt());
     }
-    QCOMPARE(names.mid(0, 20),
-             (QStringList{"Black", "Maroon", "Green",       "Olive",    "Navy",   "Purple",     "Teal",
-                          "Gray",  "Silver", "Red",         "Lime",     "Yellow", "Blue",       "Fuchsia",
-                          "Aqua",  "White",  "Money Green", "Sky Blue", "Cream",  "Medium Gray"}));
-    QCOMPARE(values.size(), box->count()); // every colour once
-    QVERIFY(!names.contains(QStringLiteral("transparent")));
-    QVERIFY(!names.contains(QStringLiteral("cyan"))); // Aqua
-    QVERIFY(!names.contains(QStringLiteral("black")));
-    QVERIFY(names.contains(QStringLiteral("aliceblue")));
-    QVERIFY(names.contains(QStringLiteral("orange")));
+    QCOMPARE(names.mid(0, 20), (QStringList{"Schwarz",      "Kastanienbraun", "Grün",       "Olivgrün", "Marineblau",
+                                            "Purpur",       "Blaugrün",       "Grau",       "Silber",   "Rot",
+                                            "Limettengrün", "Gelb",           "Blau",       "Fuchsia",  "Cyan",
+                                            "Weiß",         "Dollargrün",     "Himmelblau", "Creme",    "Mittelgrau"}));
+    QCOMPARE(values.size(), box->count());                                    // every colour once
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), box->count()); // and every name
+    // Every name German: none of Qt's English names is left, and the named colours keep Qt's order.
+    const QStringList english = QColor::colorNames();
+    for (const QString &name : names)
+        QVERIFY2(!english.contains(name), qPrintable(name));
+    QVERIFY(names.contains(QStringLiteral("Eisblau")));
+    QVERIFY(names.contains(QStringLiteral("Orange")));
+    QVERIFY(names.indexOf(QStringLiteral("Eisblau")) < names.indexOf(QStringLiteral("Gelbgrün")));
     QVERIFY(box->count() > 20 + 100);
     QCOMPARE(box->view()->sizeHintForRow(0), 16);
     QCOMPARE(box->view()->sizeHintForRow(box->count() - 1), 16);

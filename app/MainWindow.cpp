@@ -238,7 +238,10 @@ void MainWindow::buildLayout()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({260, 1300 - 260 - 255 - 24, 255});
+    // The design's widths, or what a larger font needs.
+    const int leftWidth = std::max(260, splitter->widget(0)->sizeHint().width());
+    const int rightWidth = std::max(255, splitter->widget(2)->sizeHint().width());
+    splitter->setSizes({leftWidth, 1300 - leftWidth - rightWidth - 24, rightWidth});
     for (int i = 0; i < 3; ++i)
         splitter->widget(i)->setMinimumWidth(8);
     clientLayout->addWidget(splitter);
@@ -363,7 +366,6 @@ QWidget *MainWindow::buildRightColumn()
 
     auto *timeSpanBox = new QGroupBox(QStringLiteral("Zeitraum"), upper);
     timeSpanBox->setObjectName(QStringLiteral("rgrCalendarClientRightTimeSpan"));
-    timeSpanBox->setFixedWidth(224);
     timeSpanBox->setMinimumHeight(183);
     auto *timeSpanLayout = new QVBoxLayout(timeSpanBox);
     timeSpanLayout->setSpacing(0);
@@ -379,6 +381,9 @@ QWidget *MainWindow::buildRightColumn()
         if (checked)
             reportingFileErrors([this] { applyTimeSpan(); })();
     });
+    // 224 pixels, or as wide as the longest choice needs with a larger font.
+    timeSpanBox->setFixedWidth(
+        std::max(224, timeSpanBox->sizeHint().expandedTo(timeSpanBox->minimumSizeHint()).width()));
     upperLayout->addWidget(timeSpanBox);
 
     const auto addPicker = [&](const QString &labelName, const QString &label, const QString &name, const QTime &time) {
@@ -388,7 +393,7 @@ QWidget *MainWindow::buildRightColumn()
         auto *picker = new QTimeEdit(time, upper);
         picker->setObjectName(name);
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        picker->setFixedWidth(224);
+        picker->setFixedWidth(std::max(224, picker->sizeHint().width()));
         connect(picker, &QTimeEdit::timeChanged, this,
                 reportingFileErrors([this] { redrawBoard(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
@@ -401,7 +406,6 @@ QWidget *MainWindow::buildRightColumn()
 
     auto *archivedBox = new QGroupBox(QStringLiteral("Angezeigte Aufträge"), upper);
     archivedBox->setObjectName(QStringLiteral("rgrCalendarClientRightArchived"));
-    archivedBox->setFixedWidth(224);
     auto *archivedLayout = new QVBoxLayout(archivedBox);
     archivedLayout->setSpacing(0);
     m_archived = new QButtonGroup(this);
@@ -413,6 +417,8 @@ QWidget *MainWindow::buildRightColumn()
         m_archived->addButton(radio, i);
         archivedLayout->addWidget(radio);
     }
+    archivedBox->setFixedWidth(
+        std::max(224, archivedBox->sizeHint().expandedTo(archivedBox->minimumSizeHint()).width()));
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)

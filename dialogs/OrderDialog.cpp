@@ -229,6 +229,53 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     m_btnBottomCancel->setAutoDefault(false);
     connect(m_btnBottomOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(m_btnBottomCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+    placeControls();
+}
+
+// The design's places where the texts fit in them; where a text needs more room (the longest colour names,
+// a larger font), the controls to its right and below move on, and the window grows.
+void OrderDialog::placeControls()
+{
+    const auto labelNamed = [this](const char *name) { return m_pnlClient->findChild<QLabel *>(QLatin1String(name)); };
+    QLabel *const fromLabel = labelNamed("lblCalendarClientRightFrom");
+    QLabel *const toLabel = labelNamed("lblCalendarClientRightTo");
+    QLabel *const workerLabel = labelNamed("lblClientWorker");
+    QLabel *const workLabel = labelNamed("lblWorkToDo");
+    for (QLabel *l : {fromLabel, toLabel, workerLabel, workLabel})
+        l->resize(l->sizeHint());
+    const int labelHeight = fromLabel->height();
+
+    const QSize picker(std::max(160, m_dtpFrom->sizeHint().width()), std::max(23, m_dtpFrom->sizeHint().height()));
+    const QSize color(std::max(140, m_cbxColor->sizeHint().width()), std::max(22, m_cbxColor->sizeHint().height()));
+    const int colorLeft = std::max(200, 24 + picker.width() + 16);
+    const int workerLeft = std::max(360, colorLeft + color.width() + 20);
+    const int workerWidth = std::max(348, workerLabel->width());
+
+    const int fromTop = std::max(34, 16 + labelHeight + 2);
+    const int toLabelTop = std::max(72, fromTop + picker.height() + 15);
+    const int toTop = std::max(90, toLabelTop + labelHeight + 2);
+    const int workLabelTop = std::max(128, toTop + picker.height() + 15);
+    const int workTop = std::max(152, workLabelTop + labelHeight + 8);
+    const int workHeight = std::max(23, m_edtWorkToDo->sizeHint().height());
+    const int clientWidth = workerLeft + workerWidth + 12;
+
+    fromLabel->move(16, 16);
+    m_dtpFrom->setGeometry(24, fromTop, picker.width(), picker.height());
+    toLabel->move(16, toLabelTop);
+    m_dtpTo->setGeometry(24, toTop, picker.width(), picker.height());
+    m_cbxColor->setGeometry(colorLeft, fromTop, color.width(), color.height());
+    workerLabel->move(workerLeft, 16);
+    m_cbxClientWorker->setGeometry(workerLeft, fromTop, workerWidth, workLabelTop - fromTop);
+    workLabel->move(16, workLabelTop);
+    m_edtWorkToDo->setGeometry(24, workTop, clientWidth - 36, workHeight);
+
+    const QSize buttons(std::max({100, m_btnBottomOK->sizeHint().width(), m_btnBottomCancel->sizeHint().width()}),
+                        std::max(30, m_btnBottomOK->sizeHint().height()));
+    m_pnlBottom->setFixedHeight(buttons.height() + 16);
+    m_btnBottomOK->setGeometry(8, 8, buttons.width(), buttons.height());
+    m_btnBottomCancel->setGeometry(20 + buttons.width(), 8, buttons.width(), buttons.height());
+
+    resize(std::max(width(), clientWidth), std::max(height(), workTop + workHeight + 11 + m_pnlBottom->height()));
 }
 
 void OrderDialog::reject()

@@ -81,6 +81,7 @@ protected:
     void reject() override;
 
 private:
+    void placeControls();
     void selectColor(int color);
     void addWorkerEntry(const QString &name, bool ticked);
     QStringList workerNames() const;

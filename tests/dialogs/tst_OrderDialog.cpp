@@ -149,7 +149,11 @@ void TestOrderDialog::layoutAndTicks()
     QCOMPARE(from, QStringLiteral("05.03.2024 14:37:00"));
     QCOMPARE(text, QStringLiteral("Müller: Dach"));
     QCOMPARE(m_form->dtpFrom()->geometry(), QRect(24, 34, 160, 23));
-    QCOMPARE(m_form->cbxClientWorker()->geometry(), QRect(360, 34, 348, 94));
+    // The worker list stands right of the colour box, which is as wide as its longest colour name needs.
+    const QRect colorBox = m_form->cbxColor()->geometry();
+    QCOMPARE(colorBox.topLeft(), QPoint(200, 34));
+    QVERIFY(colorBox.width() >= std::max(140, m_form->cbxColor()->sizeHint().width()));
+    QCOMPARE(m_form->cbxClientWorker()->geometry(), QRect(std::max(360, colorBox.right() + 21), 34, 348, 94));
     QCOMPARE(m_form->btnBottomOK()->geometry(), QRect(8, 8, 100, 30));
     QCOMPARE(m_form->btnBottomCancel()->geometry(), QRect(120, 8, 100, 30));
     QVERIFY(m_form->dtpFrom()->calendarPopup());

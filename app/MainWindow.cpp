@@ -34,6 +34,7 @@
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Filters.h"
+#include "MenuBarStyle.h"
 #include "MessageDialog.h"
 #include "MessageService.h"
 #include "NewOrders.h"
@@ -219,11 +220,14 @@ void MainWindow::buildLayout()
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, reportingFileErrors([this] { showHelp(); }));
-    auto *aboutBar = new QMenuBar(menuBar());
-    auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
+    // "Über Dorvelin" at the right end of the same bar, after a separator that the bar's style does not draw.
+    auto *barStyle = new MenuBarStyle(menuBar());
+    barStyle->setParent(this);
+    menuBar()->setStyle(barStyle);
+    menuBar()->addSeparator();
+    auto *about = menuBar()->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
-    menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
     auto *clientLayout = new QHBoxLayout(client);
@@ -264,6 +268,7 @@ QWidget *MainWindow::buildLeftColumn()
 
     m_workerList = new QListWidget(column);
     m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
+    m_workerList->setAccessibleName(caption->text());
     connect(m_workerList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_fillingWorkerList)
             return;
@@ -311,6 +316,7 @@ QWidget *MainWindow::buildCentreColumn()
 
     auto *scrollBox = new BoardScrollArea(m_centrePanel);
     scrollBox->setObjectName(QStringLiteral("sbxCalendarClientClient"));
+    scrollBox->setAccessibleName(QStringLiteral("Plantafel"));
     m_scrollBox = scrollBox;
     m_canvas = scrollBox->canvas();
     m_canvas->setOrders(&m_orders);
@@ -331,21 +337,27 @@ QWidget *MainWindow::buildCentreColumn()
     auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
     const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                            void (MainWindow::*handler)()) {
+                            const QString &accessibleName, void (MainWindow::*handler)()) {
         auto *button = new QPushButton(bottom);
         button->setObjectName(name);
         button->setIcon(navigationIcon(glyph));
         button->setIconSize(QSize(24, 24));
         button->setGeometry(left, 9, 75, 30);
         button->setToolTip(hint);
+        // The buttons show arrows only: a screen reader says what they do.
+        button->setAccessibleName(accessibleName);
+        button->setAccessibleDescription(hint);
         connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
-           QStringLiteral("Verschiebt die Ansicht nach links"), &MainWindow::showLaterPeriod);
+           QStringLiteral("Verschiebt die Ansicht nach links"), QStringLiteral("Ansicht nach links verschieben"),
+           &MainWindow::showLaterPeriod);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
-           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), &MainWindow::showToday);
+           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), QStringLiteral("Heute anzeigen"),
+           &MainWindow::showToday);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
-           QStringLiteral("Verschiebt die Ansicht nach rechts"), &MainWindow::showEarlierPeriod);
+           QStringLiteral("Verschiebt die Ansicht nach rechts"), QStringLiteral("Ansicht nach rechts verschieben"),
+           &MainWindow::showEarlierPeriod);
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);
@@ -392,6 +404,8 @@ QWidget *MainWindow::buildRightColumn()
         upperLayout->addWidget(caption);
         auto *picker = new QTimeEdit(time, upper);
         picker->setObjectName(name);
+        caption->setBuddy(picker);
+        picker->setAccessibleName(QString(label).remove(QLatin1Char(':')));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(std::max(224, picker->sizeHint().width()));
         connect(picker, &QTimeEdit::timeChanged, this,
@@ -438,6 +452,9 @@ QWidget *MainWindow::buildRightColumn()
 
     m_conflicts = new QPlainTextEdit(column);
     m_conflicts->setObjectName(QStringLiteral("memCalendarClientRightConsistence"));
+    m_conflicts->setAccessibleName(conflictLabel->text());
+    // Tab leaves the box, as it leaves every other control.
+    m_conflicts->setTabChangesFocus(true);
     m_conflicts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_conflicts, 1);
 

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -159,6 +160,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_history = new OrderHistory(
         m_orders, m_maxLabelNumber, [this] { redrawBoard(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
+    connect(m_history, &OrderHistory::stepTaken, this, &MainWindow::showStep);
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
@@ -250,6 +252,31 @@ void MainWindow::buildLayout()
         splitter->widget(i)->setMinimumWidth(8);
     clientLayout->addWidget(splitter);
     setCentralWidget(client);
+    // Tells what an undo or redo did.
+    statusBar()->setObjectName(QStringLiteral("stbStatus"));
+}
+
+void MainWindow::showStep(const QString &message, Order *order)
+{
+    statusBar()->showMessage(message, StepMessageMs);
+    if (order)
+        scrollToOrder(*order);
+}
+
+void MainWindow::scrollToOrder(const Order &order)
+{
+    if (order.tag() != TagNormal || !order.visible())
+        return;
+    const QRect panel(order.left(), order.top(), std::max(order.width(), 1), std::max(order.height(), 1));
+    const QSize shown = m_scrollBox->viewport()->size();
+    const QRect visible(QPoint(m_scrollBox->horizontalScrollBar()->value(), m_scrollBox->verticalScrollBar()->value()),
+                        shown);
+    if (visible.intersects(panel))
+        return;
+    // As much of the panel as the box can show, from its start.
+    const int halfWidth = std::min(panel.width(), shown.width()) / 2;
+    const int halfHeight = std::min(panel.height(), shown.height()) / 2;
+    m_scrollBox->ensureVisible(panel.left() + halfWidth, panel.top() + halfHeight, halfWidth, halfHeight);
 }
 
 QWidget *MainWindow::buildLeftColumn()

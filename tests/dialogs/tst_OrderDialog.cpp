@@ -15,6 +15,7 @@
 #include "MessageDialog.h"
 #include "NameInputDialog.h"
 #include "OrderDialog.h"
+#include "SettingsFiles.h"
 #include "StoredColor.h"
 #include "TestHome.h"
 #include "WorkerList.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
     void closeButtonIsCancel();
     void reversedTimesSwapped();
     void unknownColourIsKept();
+    void workersInGermanOrder();
     void colourConversion_data();
     void colourConversion();
     void colourList();
@@ -306,6 +308,23 @@ void TestOrderDialog::unknownColourIsKept()
         QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
     });
     QCOMPARE(order.color, 0x00FFFF);
+}
+
+// A worker file in any order shows its names as the main window's list does: Ö with O, ß with ss.
+void TestOrderDialog::workersInGermanOrder()
+{
+    writeAll(workersFile(), "[Workers]\r\nZoe=0\r\n\xc3\x96mer=1\r\nKurt=2\r\nStrau\xc3\x9f=3\r\nstraub=4\r\n"
+                            "Strauter=5\r\nOtto=6\r\n");
+    QStringList names;
+    Order order;
+    edit(order, [&](OrderDialog *dlg) {
+        names = listNames(dlg->cbxClientWorker());
+        dlg->close();
+    });
+    QCOMPARE(names, (QStringList{"Kurt", "Ömer", "Otto", "straub", "Strauß", "Strauter", "Zoe"}));
+    WorkerList main;
+    main.setNames(SettingsFiles::readWorkerNames(workersFile()));
+    QCOMPARE(main.names(), names);
 }
 
 void TestOrderDialog::colourConversion_data()

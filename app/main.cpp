@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "AtomicWrite.h"
+#include "ContrastStyle.h"
 #include "DataFolderLock.h"
 #include "DorvelinApplication.h"
 #include "Folders.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
     installQtTranslation(app);
+    installContrastStyle();
     MainWindow *mainWindow = nullptr;
     // From the very start, so a signal during the start is not lost: it waits for the event loop.
     TerminationSignals signals;

@@ -1,6 +1,7 @@
 #include "PanelView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QAction>
@@ -31,6 +32,14 @@ QString displayText(const QString &text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return shown;
+}
+
+// The relative luminance of a colour, as the web's contrast rules count it: below about 0.18 white text has
+// more contrast than black.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
 // Puts an order's tag back when the scope ends, also when a hook throws.
@@ -145,8 +154,11 @@ void PanelView::setViewGeometry(int left, int top, int width, int height)
 
 void PanelView::setViewColor(int color)
 {
+    const QColor background = QColor::fromRgb(rgbFromStoredColor(color));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(rgbFromStoredColor(color)));
+    pal.setColor(QPalette::Window, background);
+    // Black text, but white on a dark order colour, where white stands out more than black.
+    pal.setColor(QPalette::WindowText, luminance(background) < 0.18 ? Qt::white : Qt::black);
     setPalette(pal);
 }
 

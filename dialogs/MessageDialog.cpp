@@ -222,7 +222,9 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent)
     // Whatever the window's height, a text longer than the area can be scrolled once the window is shown.
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_memo->setFocusPolicy(Qt::ClickFocus); // Enter and Escape belong to the buttons
+    // Tab reaches the text, so that a long one can be scrolled from the keyboard; the text takes neither Enter
+    // nor Escape, which go on to the buttons.
+    m_memo->setFocusPolicy(Qt::StrongFocus);
     QFont memoFont(QStringLiteral("Segoe UI"));
     memoFont.setPixelSize(13);
     m_memo->setFont(memoFont);

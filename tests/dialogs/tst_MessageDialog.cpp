@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void seamSeesWhatTheDialogWouldShow();
     void sizing_data();
     void sizing();
+    void longTextScrollsByKeyboard();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -489,6 +491,32 @@ void TestMessageDialog::sizing()
         if (grows) // one step less would not have done
             QVERIFY(areaHeight - 19 < textHeight + lineHeight);
     }
+}
+
+// A text too long for the window: Tab leads from the buttons into it, the keys scroll it, and Enter still
+// answers with the default button.
+void TestMessageDialog::longTextScrollsByKeyboard()
+{
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    int scrolled = 0;
+    bool textFocused = false;
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
+        for (int i = 0; i < 3 && QApplication::focusWidget() != dlg->memo(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        textFocused = QApplication::focusWidget() == dlg->memo();
+        QTest::keyClick(dlg->memo(), Qt::Key_PageDown);
+        QTest::keyClick(dlg->memo(), Qt::Key_End, Qt::ControlModifier);
+        scrolled = dlg->memo()->verticalScrollBar()->value();
+        QTest::keyClick(dlg->memo(), Qt::Key_Return);
+    });
+    const DialogResult result = showMessageDialog(lines.join(QStringLiteral("\r\n")), DialogKind::Question,
+                                                  DialogButton::Yes | DialogButton::No);
+    QVERIFY(driver->handled());
+    QVERIFY(textFocused);
+    QVERIFY(scrolled > 0);
+    QCOMPARE(result, DialogResult::Yes);
 }
 
 QTEST_MAIN(TestMessageDialog)

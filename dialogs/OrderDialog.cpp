@@ -229,6 +229,17 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     m_btnBottomCancel->setAutoDefault(false);
     connect(m_btnBottomOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(m_btnBottomCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+
+    // A screen reader names each field after the label above it; the colour box has no label (Qt on Linux
+    // names it after its entry).
+    const auto labelNamed = [this](const char *name) { return m_pnlClient->findChild<QLabel *>(QLatin1String(name)); };
+    labelNamed("lblCalendarClientRightFrom")->setBuddy(m_dtpFrom);
+    labelNamed("lblCalendarClientRightTo")->setBuddy(m_dtpTo);
+    labelNamed("lblClientWorker")->setBuddy(m_cbxClientWorker);
+    // Lists take no name from a label.
+    m_cbxClientWorker->setAccessibleName(labelNamed("lblClientWorker")->text());
+    labelNamed("lblWorkToDo")->setBuddy(m_edtWorkToDo);
+    m_cbxColor->setAccessibleName(QStringLiteral("Farbe"));
     placeControls();
 }
 

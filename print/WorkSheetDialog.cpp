@@ -111,6 +111,7 @@ QWidget *WorkSheetDialog::buildWorkerChoice()
 
     m_workerList = new QListWidget(panel);
     m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
+    m_workerList->setAccessibleName(QStringLiteral("Mitarbeiter"));
     layout->addWidget(m_workerList, 1);
 
     auto *buttons = loweredPanel(panel, "pnlCalendarClientLeftBottom");
@@ -170,9 +171,12 @@ QWidget *WorkSheetDialog::buildPeriodChoice()
                              std::max(240, group->geometry().bottom() + 1 + 16));
     const int pickerTop = std::max(264, startLabel->geometry().bottom() + 1 + 6);
     m_dtpStart = datePicker(panel, "dtpPrintWorkSheetFormClientClientStart", 40, pickerTop);
+    startLabel->setBuddy(m_dtpStart);
     const int stopLeft = std::max(200, m_dtpStart->geometry().right() + 1 + 36);
-    label(panel, "lblPrintWorkSheetFormClientClientStop", QStringLiteral("Stop:"), stopLeft, startLabel->y());
+    auto *stopLabel =
+        label(panel, "lblPrintWorkSheetFormClientClientStop", QStringLiteral("Stop:"), stopLeft, startLabel->y());
     m_dtpStop = datePicker(panel, "dtpPrintWorkSheetFormClientClientStop", stopLeft, pickerTop);
+    stopLabel->setBuddy(m_dtpStop);
     panel->setMinimumSize(std::max(group->geometry().right(), m_dtpStop->geometry().right()) + 1 + 32,
                           m_dtpStop->geometry().bottom() + 1 + 24);
     return panel;

@@ -1,12 +1,17 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
+#include "../dialogs/DialogDriver.h"
 #include "AppSession.h"
 #include "PanelView.h"
 #include "SettingsFiles.h"
@@ -210,6 +215,35 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries[0].role, QAccessible::MenuItem);
         QCOMPARE(entries[0].name, QStringLiteral("Neuer Auftrag"));
+    }
+
+    // The order dialog's fields are named after their labels.
+    void dialogFields()
+    {
+        TestHome home;
+        const QString settings = home.path() + QStringLiteral("/SysData/");
+        NameInputDialog names;
+        OrderDialog dialog(&names);
+        QList<Node> tree;
+        auto driver = ModalDriver::when<OrderDialog>([&tree](OrderDialog *shown) {
+            tree = walk(QAccessible::queryAccessibleInterface(shown));
+            shown->close();
+        });
+        SerialDateTime start = DateTime::encode(2026, 12, 16, 8);
+        SerialDateTime stop = start + 1;
+        int color = 0x0000FF;
+        QString worker, work;
+        dialog.editOrder(start, stop, color, worker, work, 0.0, 0.0, false, settings);
+        QVERIFY(driver->handled());
+        QCOMPARE(find(tree, dialog.dtpFrom()).name, QStringLiteral("Auftragsbeginn:"));
+        QCOMPARE(find(tree, dialog.dtpTo()).name, QStringLiteral("Auftragsende:"));
+        // Qt on Linux names a list box after its current entry: the colour's German name.
+        QCOMPARE(find(tree, dialog.cbxColor()).name, QStringLiteral("Rot"));
+        QCOMPARE(find(tree, dialog.cbxClientWorker()).name,
+                 QStringLiteral("Ausführende (Kontextmenü zum Anlegen und Löschen):"));
+        QCOMPARE(find(tree, dialog.edtWorkToDo()).name, QStringLiteral("Kunde und Tätigkeit / Bemerkungen:"));
+        QCOMPARE(find(tree, dialog.btnBottomOK()).name, QStringLiteral("OK"));
+        QCOMPARE(find(tree, dialog.btnBottomCancel()).name, QStringLiteral("Abbrechen"));
     }
 
 private:

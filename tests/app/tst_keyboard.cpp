@@ -41,6 +41,14 @@ int labelOf(const QWidget *widget)
     return panel ? panel->order().labelNumber() : 0;
 }
 
+// Gives the widget the keyboard focus in its active window, as a click or Tab would.
+bool focusOn(QWidget *widget)
+{
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([widget] { return QApplication::focusWidget() == widget; }, 3000);
+}
+
 // Sends one key to whatever has the keyboard focus.
 void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -103,7 +111,7 @@ private Q_SLOTS:
             s.window->findChild<QPushButton *>(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
         auto *board = s.window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"));
         auto *afterBoard = s.window->findChild<QPushButton *>(QStringLiteral("btnCalendarClientBottomClientLeft"));
-        print->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(print));
 
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), board);
@@ -129,7 +137,7 @@ private Q_SLOTS:
         Order &first = panelOf(s, 1)->order();
         first.setStart(DateTime::encode(2026, 12, 15, 12, 0));
         s.window->redrawBoard(MainWindow::RedrawCause::Change);
-        board->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(board));
         press(Qt::Key_Tab);
         QCOMPARE(labelOf(QApplication::focusWidget()), 1);
     }
@@ -143,7 +151,7 @@ private Q_SLOTS:
         PanelView *panel = panelOf(s, 3);
         const QPoint edge(panel->contentsRect().left(), panel->height() / 2);
         const QImage unfocused = panel->grab().toImage();
-        panel->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(panel));
         QTRY_VERIFY(panel->hasFocus());
         const QImage focused = panel->grab().toImage();
         QCOMPARE(unfocused.pixelColor(edge), QColor(0x80, 0xFF, 0x00)); // the order's colour
@@ -170,7 +178,7 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), ThreeOrders);
         start(s);
         PanelView *panel = panelOf(s, 3);
-        panel->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(panel));
         QPoint where;
         const QStringList entries =
             menuOpenedBy([&] { press(key, static_cast<Qt::KeyboardModifiers>(modifiers)); }, &where);
@@ -179,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()).contains(where));
 
         // The board itself has a menu of its own.
-        s.window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"))->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(s.window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"))));
         QCOMPARE(menuOpenedBy([&] { press(key, static_cast<Qt::KeyboardModifiers>(modifiers)); }),
                  QStringList{QStringLiteral("Neuer Auftrag")});
     }
@@ -192,7 +200,7 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), ThreeOrders);
         start(s);
         PanelView *panel = panelOf(s, 2);
-        panel->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(panel));
         QPoint where;
         const QStringList entries = menuOpenedBy(
             [&] {
@@ -215,12 +223,12 @@ private Q_SLOTS:
             values.workToDo = QStringLiteral("Schulz, Gaube und Kamin");
             return 1;
         });
-        panelOf(s, 2)->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(panelOf(s, 2)));
         press(Qt::Key_Return);
         QCOMPARE(edited, QStringLiteral("Schulz, Gaube"));
         QCOMPARE(panelOf(s, 2)->order().workToDo(), QStringLiteral("Schulz, Gaube und Kamin"));
         edited.clear();
-        panelOf(s, 1)->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(panelOf(s, 1)));
         press(Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(edited, QStringLiteral("Meier, Dach"));
     }
@@ -231,7 +239,7 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), ThreeOrders);
         start(s);
         s.shown.clear();
-        panelOf(s, 3)->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(panelOf(s, 3)));
         press(Qt::Key_Delete);
         QCOMPARE(s.shown.size(), 1);
         QCOMPARE(s.shown[0].caption, QStringLiteral("Frage"));
@@ -240,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(panelOf(s, 3));
 
         s.questionAnswer = DialogResult::Yes;
-        panelOf(s, 3)->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(panelOf(s, 3)));
         press(Qt::Key_Delete);
         QCOMPARE(s.shown.size(), 2);
         QVERIFY(!panelOf(s, 3));
@@ -256,7 +264,7 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), ThreeOrders);
         start(s);
         auto *workers = s.window->findChild<QListWidget *>(QStringLiteral("clbCalendarClientLeftClient"));
-        workers->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(workers));
         // The time pickers take Tab from section to section first, as Qt's time fields do.
         QList<QWidget *> reached{workers};
         for (int i = 0; i < 100; ++i) {
@@ -277,7 +285,7 @@ private Q_SLOTS:
             QVERIFY(reached.contains(panelOf(s, label)));
 
         // Space ticks and unticks the worker under the keyboard, as a click does.
-        workers->setFocus(Qt::TabFocusReason);
+        QVERIFY(focusOn(workers));
         workers->setCurrentRow(0);
         QCOMPARE(workers->item(0)->checkState(), Qt::Checked);
         press(Qt::Key_Space);
@@ -292,7 +300,7 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), ThreeOrders);
         start(s);
         QMenuBar *bar = s.window->menuBar();
-        s.window->findChild<QListWidget *>(QStringLiteral("clbCalendarClientLeftClient"))->setFocus();
+        QVERIFY(focusOn(s.window->findChild<QListWidget *>(QStringLiteral("clbCalendarClientLeftClient"))));
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
         QTRY_VERIFY(bar->activeAction());

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,6 +35,7 @@
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Filters.h"
+#include "MenuBarStyle.h"
 #include "MessageDialog.h"
 #include "MessageService.h"
 #include "NewOrders.h"
@@ -158,6 +160,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_history = new OrderHistory(
         m_orders, m_maxLabelNumber, [this] { redrawBoard(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
+    connect(m_history, &OrderHistory::stepTaken, this, &MainWindow::showStep);
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
@@ -219,11 +222,14 @@ void MainWindow::buildLayout()
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, reportingFileErrors([this] { showHelp(); }));
-    auto *aboutBar = new QMenuBar(menuBar());
-    auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
+    // "Über Dorvelin" at the right end of the same bar, after a separator that the bar's style does not draw.
+    auto *barStyle = new MenuBarStyle(menuBar());
+    barStyle->setParent(this);
+    menuBar()->setStyle(barStyle);
+    menuBar()->addSeparator();
+    auto *about = menuBar()->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
-    menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
     auto *clientLayout = new QHBoxLayout(client);
@@ -238,11 +244,39 @@ void MainWindow::buildLayout()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({260, 1300 - 260 - 255 - 24, 255});
+    // The design's widths, or what a larger font needs.
+    const int leftWidth = std::max(260, splitter->widget(0)->sizeHint().width());
+    const int rightWidth = std::max(255, splitter->widget(2)->sizeHint().width());
+    splitter->setSizes({leftWidth, 1300 - leftWidth - rightWidth - 24, rightWidth});
     for (int i = 0; i < 3; ++i)
         splitter->widget(i)->setMinimumWidth(8);
     clientLayout->addWidget(splitter);
     setCentralWidget(client);
+    // Tells what an undo or redo did.
+    statusBar()->setObjectName(QStringLiteral("stbStatus"));
+}
+
+void MainWindow::showStep(const QString &message, Order *order)
+{
+    statusBar()->showMessage(message, StepMessageMs);
+    if (order)
+        scrollToOrder(*order);
+}
+
+void MainWindow::scrollToOrder(const Order &order)
+{
+    if (order.tag() != TagNormal || !order.visible())
+        return;
+    const QRect panel(order.left(), order.top(), std::max(order.width(), 1), std::max(order.height(), 1));
+    const QSize shown = m_scrollBox->viewport()->size();
+    const QRect visible(QPoint(m_scrollBox->horizontalScrollBar()->value(), m_scrollBox->verticalScrollBar()->value()),
+                        shown);
+    if (visible.intersects(panel))
+        return;
+    // As much of the panel as the box can show, from its start.
+    const int halfWidth = std::min(panel.width(), shown.width()) / 2;
+    const int halfHeight = std::min(panel.height(), shown.height()) / 2;
+    m_scrollBox->ensureVisible(panel.left() + halfWidth, panel.top() + halfHeight, halfWidth, halfHeight);
 }
 
 QWidget *MainWindow::buildLeftColumn()
@@ -261,6 +295,7 @@ QWidget *MainWindow::buildLeftColumn()
 
     m_workerList = new QListWidget(column);
     m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
+    m_workerList->setAccessibleName(caption->text());
     connect(m_workerList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_fillingWorkerList)
             return;
@@ -308,6 +343,7 @@ QWidget *MainWindow::buildCentreColumn()
 
     auto *scrollBox = new BoardScrollArea(m_centrePanel);
     scrollBox->setObjectName(QStringLiteral("sbxCalendarClientClient"));
+    scrollBox->setAccessibleName(QStringLiteral("Plantafel"));
     m_scrollBox = scrollBox;
     m_canvas = scrollBox->canvas();
     m_canvas->setOrders(&m_orders);
@@ -328,21 +364,27 @@ QWidget *MainWindow::buildCentreColumn()
     auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
     const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                            void (MainWindow::*handler)()) {
+                            const QString &accessibleName, void (MainWindow::*handler)()) {
         auto *button = new QPushButton(bottom);
         button->setObjectName(name);
         button->setIcon(navigationIcon(glyph));
         button->setIconSize(QSize(24, 24));
         button->setGeometry(left, 9, 75, 30);
         button->setToolTip(hint);
+        // The buttons show arrows only: a screen reader says what they do.
+        button->setAccessibleName(accessibleName);
+        button->setAccessibleDescription(hint);
         connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
-           QStringLiteral("Verschiebt die Ansicht nach links"), &MainWindow::showLaterPeriod);
+           QStringLiteral("Verschiebt die Ansicht nach links"), QStringLiteral("Ansicht nach links verschieben"),
+           &MainWindow::showLaterPeriod);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
-           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), &MainWindow::showToday);
+           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), QStringLiteral("Heute anzeigen"),
+           &MainWindow::showToday);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
-           QStringLiteral("Verschiebt die Ansicht nach rechts"), &MainWindow::showEarlierPeriod);
+           QStringLiteral("Verschiebt die Ansicht nach rechts"), QStringLiteral("Ansicht nach rechts verschieben"),
+           &MainWindow::showEarlierPeriod);
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);
@@ -363,7 +405,6 @@ QWidget *MainWindow::buildRightColumn()
 
     auto *timeSpanBox = new QGroupBox(QStringLiteral("Zeitraum"), upper);
     timeSpanBox->setObjectName(QStringLiteral("rgrCalendarClientRightTimeSpan"));
-    timeSpanBox->setFixedWidth(224);
     timeSpanBox->setMinimumHeight(183);
     auto *timeSpanLayout = new QVBoxLayout(timeSpanBox);
     timeSpanLayout->setSpacing(0);
@@ -379,6 +420,9 @@ QWidget *MainWindow::buildRightColumn()
         if (checked)
             reportingFileErrors([this] { applyTimeSpan(); })();
     });
+    // 224 pixels, or as wide as the longest choice needs with a larger font.
+    timeSpanBox->setFixedWidth(
+        std::max(224, timeSpanBox->sizeHint().expandedTo(timeSpanBox->minimumSizeHint()).width()));
     upperLayout->addWidget(timeSpanBox);
 
     const auto addPicker = [&](const QString &labelName, const QString &label, const QString &name, const QTime &time) {
@@ -387,8 +431,10 @@ QWidget *MainWindow::buildRightColumn()
         upperLayout->addWidget(caption);
         auto *picker = new QTimeEdit(time, upper);
         picker->setObjectName(name);
+        caption->setBuddy(picker);
+        picker->setAccessibleName(QString(label).remove(QLatin1Char(':')));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        picker->setFixedWidth(224);
+        picker->setFixedWidth(std::max(224, picker->sizeHint().width()));
         connect(picker, &QTimeEdit::timeChanged, this,
                 reportingFileErrors([this] { redrawBoard(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
@@ -401,7 +447,6 @@ QWidget *MainWindow::buildRightColumn()
 
     auto *archivedBox = new QGroupBox(QStringLiteral("Angezeigte Aufträge"), upper);
     archivedBox->setObjectName(QStringLiteral("rgrCalendarClientRightArchived"));
-    archivedBox->setFixedWidth(224);
     auto *archivedLayout = new QVBoxLayout(archivedBox);
     archivedLayout->setSpacing(0);
     m_archived = new QButtonGroup(this);
@@ -413,6 +458,8 @@ QWidget *MainWindow::buildRightColumn()
         m_archived->addButton(radio, i);
         archivedLayout->addWidget(radio);
     }
+    archivedBox->setFixedWidth(
+        std::max(224, archivedBox->sizeHint().expandedTo(archivedBox->minimumSizeHint()).width()));
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
@@ -432,6 +479,9 @@ QWidget *MainWindow::buildRightColumn()
 
     m_conflicts = new QPlainTextEdit(column);
     m_conflicts->setObjectName(QStringLiteral("memCalendarClientRightConsistence"));
+    m_conflicts->setAccessibleName(conflictLabel->text());
+    // Tab leaves the box, as it leaves every other control.
+    m_conflicts->setTabChangesFocus(true);
     m_conflicts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_conflicts, 1);
 

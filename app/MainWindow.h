@@ -105,6 +105,11 @@ private:
     QWidget *buildCentreColumn();
     QWidget *buildRightColumn();
 
+    // What an undo or redo did, in the status bar; the board scrolls to the order it changed.
+    void showStep(const QString &message, Order *order);
+    void scrollToOrder(const Order &order);
+    static constexpr int StepMessageMs = 15000;
+
     Order &createOrder(const Order::Values &values);
     // Whether a new order can still get a number; tells the user when not.
     bool orderNumberLeft();

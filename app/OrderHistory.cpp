@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 
@@ -89,12 +90,12 @@ void OrderHistory::dropStepsOfUnloadedOrders()
 
 void OrderHistory::undo()
 {
-    step(&QUndoStack::undo);
+    step(&QUndoStack::undo, QStringLiteral("Rückgängig: %1"), QStringLiteral("Nichts rückgängig zu machen"));
 }
 
 void OrderHistory::redo()
 {
-    step(&QUndoStack::redo);
+    step(&QUndoStack::redo, QStringLiteral("Wiederholen: %1"), QStringLiteral("Nichts zu wiederholen"));
 }
 
 void OrderHistory::push(std::unique_ptr<OrderCommand> command)
@@ -128,16 +129,25 @@ void OrderHistory::dropSteps(const std::function<bool(const OrderCommand &)> &dr
     m_stack.setIndex(keptDone);
 }
 
-void OrderHistory::step(void (QUndoStack::*action)())
+void OrderHistory::step(void (QUndoStack::*action)(), const QString &doing, const QString &nothing)
 {
     // Not in the middle of a drag, nor while the redraw of another step lets events run.
     if (m_stepping || dragInProgress())
         return;
     const QScopedValueRollback stepping(m_stepping, true);
+    const QString text = action == &QUndoStack::undo ? m_stack.undoText() : m_stack.redoText();
+    if (text.isEmpty()) {
+        Q_EMIT stepTaken(nothing, nullptr);
+        return;
+    }
     m_target.changed = nullptr;
     (m_stack.*action)();
-    if (m_target.changed)
-        m_redraw();
+    // A step whose order is gone did nothing, and there is nothing to tell.
+    const QPointer<Order> changed(m_target.changed);
+    if (!changed)
+        return;
+    m_redraw();
+    Q_EMIT stepTaken(doing.arg(text), changed);
 }
 
 bool OrderHistory::dragInProgress() const

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "AtomicWrite.h"
+#include "ContrastStyle.h"
 #include "DataFolderLock.h"
 #include "DorvelinApplication.h"
 #include "Folders.h"
@@ -14,6 +15,7 @@
 #include "NameInputDialog.h"
 #include "OrderDialog.h"
 #include "OrderList.h"
+#include "QtTranslation.h"
 #include "QuickHelpWindow.h"
 #include "Shutdown.h"
 #include "TerminationSignals.h"
@@ -23,6 +25,8 @@
 int main(int argc, char *argv[])
 {
     DorvelinApplication app(argc, argv);
+    installQtTranslation(app);
+    installContrastStyle();
     MainWindow *mainWindow = nullptr;
     // From the very start, so a signal during the start is not lost: it waits for the event loop.
     TerminationSignals signals;

@@ -1,19 +1,23 @@
 #include "PanelView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTextDocument>
 
 #include "BoardCanvas.h"
+#include "PanelAccessible.h"
 #include "StoredColor.h"
 
 namespace {
@@ -28,6 +32,14 @@ QString displayText(const QString &text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return shown;
+}
+
+// The relative luminance of a colour, as the web's contrast rules count it: below about 0.18 white text has
+// more contrast than black.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
 // Puts an order's tag back when the scope ends, also when a hook throws.
@@ -112,6 +124,10 @@ PanelView::PanelView(Order &order, QWidget *boardPicture)
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
 
+    // Reached by Tab in the order of the orders' starts (the board sets the order) and by a click.
+    setFocusPolicy(Qt::StrongFocus);
+    PanelAccessible::install();
+
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
@@ -138,8 +154,11 @@ void PanelView::setViewGeometry(int left, int top, int width, int height)
 
 void PanelView::setViewColor(int color)
 {
+    const QColor background = QColor::fromRgb(rgbFromStoredColor(color));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(rgbFromStoredColor(color)));
+    pal.setColor(QPalette::Window, background);
+    // Black text, but white on a dark order colour, where white stands out more than black.
+    pal.setColor(QPalette::WindowText, luminance(background) < 0.18 ? Qt::white : Qt::black);
     setPalette(pal);
 }
 
@@ -150,6 +169,11 @@ void PanelView::setViewText(const QString &text)
     m_label->setText(shown);
     // Converted to escaped rich text, so that angle brackets in order texts show as they are.
     setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));
+    // What a screen reader says of the panel: the order and its work, then the whole text.
+    setAccessibleName(m_order.workToDo().isEmpty()
+                          ? QStringLiteral("Auftrag %1").arg(m_order.labelNumber())
+                          : QStringLiteral("Auftrag %1: %2").arg(m_order.labelNumber()).arg(m_order.workToDo()));
+    setAccessibleDescription(QString(shown).replace(QLatin1Char('\n'), QStringLiteral(", ")));
 }
 
 void PanelView::setViewShown(bool shown)
@@ -399,12 +423,78 @@ void PanelView::mouseReleaseEvent(QMouseEvent *event)
 
 void PanelView::contextMenuEvent(QContextMenuEvent *event)
 {
+    event->accept();
+    // A window system may follow the Menu key with a context menu event of its own; the menu the key opened
+    // is enough.
+    if (m_menuOpen)
+        return;
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        openMenuFromKeyboard();
+    else
+        execMenu(event->globalPos());
+}
+
+void PanelView::execMenu(const QPoint &globalPos)
+{
     const QPointer<PanelView> self(this);
     QMenu *menu = contextMenu();
     m_menuOpen = true;
-    menu->exec(event->globalPos());
+    menu->exec(globalPos);
     if (self)
         m_menuOpen = false;
+}
+
+void PanelView::openMenuFromKeyboard()
+{
+    if (!m_menuOpen)
+        execMenu(mapToGlobal(QPoint(width() / 2, height() / 2)));
+}
+
+void PanelView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // As the menu's "Auftrag bearbeiten".
+        requestEdit();
+    } else if (modifiers == Qt::NoModifier && key == Qt::Key_Delete) {
+        // The same question as the menu's "Auftrag löschen".
+        requestDelete();
+    } else if ((modifiers == Qt::NoModifier && key == Qt::Key_Menu) ||
+               (modifiers == Qt::ShiftModifier && key == Qt::Key_F10)) {
+        openMenuFromKeyboard();
+    } else {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PanelView::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The keyboard's panel: a black and a white ring inside the bevel, plain on every order colour.
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(QRectF(inside).adjusted(3, 3, -3, -3));
+}
+
+void PanelView::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void PanelView::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void PanelView::resizeEvent(QResizeEvent *event)

@@ -62,6 +62,9 @@ public:
     // Deletes the order once the user has agreed: hides it, then asks for the save and the redraw.
     void deleteOrder();
 
+    // Opens the context menu at the panel's middle, as the keyboard does (Menu key, Shift+F10).
+    void openMenuFromKeyboard();
+
 Q_SIGNALS:
     // The user chose to delete the order. Whoever shows the dialogs asks the user and calls deleteOrder
     // on a yes. A panel on a board canvas passes it on to the canvas.
@@ -73,12 +76,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The keyboard: Return edits, Delete asks to delete, the Menu key and Shift+F10 open the menu.
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     enum class Zone { HorizontalEdge, VerticalEdge, Inside };
     Zone zoneAt(QPoint pos) const;
 
     QAction *menuItem(const char *name);
+    void execMenu(const QPoint &globalPos);
 
     Order &m_order;
     QLabel *m_label;

@@ -70,7 +70,7 @@ public:
     QLabel *image() const { return m_image; }
     QFrame *bottomPanel() const { return m_pnlBottom; }
     QCheckBox *checkBox() const { return m_checkBox; }
-    // True while the window sizes itself to the text (pending events run meanwhile).
+    // True while the window sizes itself to the text.
     bool isSizing() const { return m_sizing; }
 
 protected:
@@ -87,7 +87,10 @@ private:
         int lines = 0;      // lines the text area displays, wrapped lines counted
         qreal height = 0.0; // their laid-out height
     };
-    TextExtent displayedTextExtent() const;
+    // The text laid out in a text area of the given width.
+    TextExtent displayedTextExtent(int areaWidth) const;
+    // Two thirds of the screen's height: the window grows no taller, its text scrolls.
+    int heightLimit() const;
 
     QFrame *m_pnlBottom = nullptr;
     QFrame *m_pnlClient = nullptr;

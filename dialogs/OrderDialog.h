@@ -61,7 +61,8 @@ public:
     void addWorker();
     void deleteWorker();
 
-    // The colour entries: 24-bit values with red in the low byte, and their names.
+    // The colour entries: 24-bit values with red in the low byte, and their German names. An order's colour
+    // that is none of them shows as an extra first entry, "Eigene Farbe".
     static const QList<QPair<int, QString>> &colorEntries();
 
     QDateTimeEdit *dtpFrom() const { return m_dtpFrom; }
@@ -80,6 +81,8 @@ protected:
     void reject() override;
 
 private:
+    void placeControls();
+    void selectColor(int color);
     void addWorkerEntry(const QString &name, bool ticked);
     QStringList workerNames() const;
 

@@ -135,6 +135,8 @@ private Q_SLOTS:
     void workerFilter();
     void orderListKeepsCreationOrder();
     void workerListSorting();
+    void germanOrder_data();
+    void germanOrder();
     void workerListChangedFlag();
 };
 
@@ -638,6 +640,38 @@ void TestOrder::workerListSorting()
     QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Anton")), 1);
     QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Egon")), 3);
     QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Aaa")), 0);
+}
+
+// The one order of every list of names: German, as a phone book sorts (umlauts with their base letters, ß with
+// ss), without regard to letter case.
+void TestOrder::germanOrder_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    // clang-format off
+    QTest::newRow("Ö with O, before Z")    << "Ömer"     << "Zoe";
+    QTest::newRow("Ö after K")             << "Kurt"     << "Ömer";
+    QTest::newRow("Ö among the Os")        << "Ölaf"     << "Otto";
+    QTest::newRow("Ä with A")              << "Änne"     << "Bernd";
+    QTest::newRow("Ü with U")              << "Ümit"     << "Vera";
+    QTest::newRow("ß with ss")             << "Strauß"   << "Strauter";
+    QTest::newRow("ß after s")             << "Straub"   << "Strauß";
+    QTest::newRow("case does not count")   << "anna"     << "Bert";
+    QTest::newRow("case does not count 2") << "Bert"     << "claus";
+    // clang-format on
+}
+
+void TestOrder::germanOrder()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    QVERIFY(workerNameLess(earlier, later));
+    QVERIFY(!workerNameLess(later, earlier));
+    WorkerList list;
+    list.setNames({later, earlier});
+    QCOMPARE(list.names(), (QStringList{earlier, later}));
+    QCOMPARE(sortedInsertPosition({earlier}, later), 1);
+    QCOMPARE(sortedInsertPosition({later}, earlier), 0);
 }
 
 void TestOrder::workerListChangedFlag()

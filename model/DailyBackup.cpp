@@ -5,6 +5,7 @@
 
 #include "AtomicWrite.h"
 #include "FileError.h"
+#include "RegularFile.h"
 
 namespace DailyBackup {
 
@@ -19,13 +20,14 @@ void takeDailyCopy(const QString &ordersFile, const QString &backupFolder, const
     const QString target = copyPath(backupFolder, today);
     if (QFile::exists(target) || !QFile::exists(ordersFile))
         return;
-    QFile source(ordersFile);
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die tägliche Sicherung der Aufträge ist nicht möglich: „%1“ konnte nicht "
-                                       "gelesen werden: %2")
-                            .arg(ordersFile, source.errorString()));
+    QByteArray bytes;
     try {
-        writeAtomically(target, source.readAll());
+        bytes = RegularFile::read(ordersFile, RegularFile::OrderFileLimit);
+    } catch (const FileError &error) {
+        throw FileError(QStringLiteral("Die tägliche Sicherung der Aufträge ist nicht möglich. %1").arg(error.text()));
+    }
+    try {
+        writeAtomically(target, bytes);
     } catch (const FileError &error) {
         throw FileError(QStringLiteral("Die tägliche Sicherung der Aufträge ist fehlgeschlagen. %1").arg(error.text()));
     }

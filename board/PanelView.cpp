@@ -14,6 +14,7 @@
 #include <QTextDocument>
 
 #include "BoardCanvas.h"
+#include "PanelText.h"
 #include "StoredColor.h"
 
 namespace {
@@ -146,7 +147,7 @@ void PanelView::setViewColor(int color)
 void PanelView::setViewText(const QString &text)
 {
     m_caption = text;
-    const QString shown = displayText(text);
+    const QString shown = displayText(PanelText::shown(text));
     m_label->setText(shown);
     // Converted to escaped rich text, so that angle brackets in order texts show as they are.
     setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));

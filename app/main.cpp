@@ -22,9 +22,14 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything else runs, so a signal during the start ends the program instead of killing it: until
+    // the main window exists there is nothing to save.
+    TerminationSignals::install();
     DorvelinApplication app(argc, argv);
+    if (TerminationSignals::received())
+        return 0;
     MainWindow *mainWindow = nullptr;
-    // From the very start, so a signal during the start is not lost: it waits for the event loop.
+    // A signal that came before waits for the event loop.
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &app, [&mainWindow] {
         if (Shutdown::inProgress())

@@ -433,6 +433,10 @@ QWidget *MainWindow::buildRightColumn()
     m_conflicts = new QPlainTextEdit(column);
     m_conflicts->setObjectName(QStringLiteral("memCalendarClientRightConsistence"));
     m_conflicts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The list is the program's report, not the user's text: it can be selected and copied, not edited (and
+    // nothing can be pasted into it, which Qt 6.4 does not survive with an empty clipboard).
+    m_conflicts->setReadOnly(true);
+    m_conflicts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_conflicts, 1);
 
     column->resize(255, column->height());

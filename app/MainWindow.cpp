@@ -475,6 +475,12 @@ void MainWindow::startOnFirstPaint()
         m_to->setTime(timeOf(settings.workStop));
     }
     m_storedViewIndex = settings.viewIndex;
+    if (!settings.rejectedView.isEmpty())
+        showMessageDialog(
+            QStringLiteral("Die gespeicherte Ansicht „%1“ (ViewKind in „%2“) gibt es nicht. Dorvelin "
+                           "zeigt stattdessen „%3“; gespeichert wird die Ansicht, die Sie wählen.")
+                .arg(settings.rejectedView, m_folders.defaultsFile(), m_timeSpan->button(m_storedViewIndex)->text()),
+            DialogKind::Warning, DialogButton::Ok);
 
     if (!loadOrders(ArchiveFilterRegular)) {
         if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
@@ -560,7 +566,8 @@ void MainWindow::writeSettings()
     BoardSettings settings;
     settings.workStart = workStart();
     settings.workStop = workStop();
-    settings.viewIndex = selectedViewIndex();
+    // Until a view is selected (the first-start timer, or a load that failed), the one read stays.
+    settings.viewIndex = selectedViewIndex() >= 0 ? selectedViewIndex() : m_storedViewIndex;
     try {
         SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
     } catch (const FileError &error) {

@@ -185,6 +185,11 @@ QString MainWindow::welcomeText()
     return WelcomeText;
 }
 
+void MainWindow::setReadOnly(const QString &reason)
+{
+    m_readOnlyReason = reason;
+}
+
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
 {
     m_orderDialog = orderDialog;
@@ -482,7 +487,17 @@ void MainWindow::startOnFirstPaint()
                 .arg(settings.rejectedView, m_folders.defaultsFile(), m_timeSpan->button(m_storedViewIndex)->text()),
             DialogKind::Warning, DialogButton::Ok);
 
-    if (!loadOrders(ArchiveFilterRegular)) {
+    bool loaded = false;
+    try {
+        loaded = loadOrders(ArchiveFilterRegular);
+    } catch (const FileError &error) {
+        // The board is drawn all the same, empty; no demo orders are offered into a file that could not be read.
+        DorvelinApplication::reportError(error.text());
+        m_firstStart->start();
+        return;
+    }
+    // Demo orders could not be saved into a folder that is open only to read.
+    if (!loaded && m_readOnlyReason.isEmpty()) {
         if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
             DialogResult::Yes)
             createDemoOrders();
@@ -517,27 +532,47 @@ void MainWindow::autoSave()
 
 bool MainWindow::saveOrders()
 {
-    const bool saved = saveOrderFile();
-    writeSettings();
-    return saved;
+    const QString failure = saveQuietly();
+    if (!failure.isEmpty())
+        showMessageDialog(failure, DialogKind::Error, DialogButton::Ok);
+    return failure.isEmpty();
 }
 
-bool MainWindow::saveOrderFile()
+QString MainWindow::saveQuietly()
+{
+    FileProblems::Batch others;
+    const QString failure = writeOrderFile();
+    writeSettings();
+    if (!failure.isEmpty())
+        others.dismiss();
+    return failure;
+}
+
+QString MainWindow::writeOrderFile()
 {
     switch (m_orderFileState) {
     case OrderFileState::NotLoaded:
         // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
         // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
-        return true;
+        return {};
     case OrderFileState::Unreadable:
-        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
-                                         "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
-                                         "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-                              .arg(m_folders.ordersFile()),
-                          DialogKind::Error, DialogButton::Ok);
-        return false;
+        return QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht gelesen "
+                              "werden und wird darum nicht überschrieben, damit keine Aufträge verloren gehen. "
+                              "Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+            .arg(m_folders.ordersFile());
     case OrderFileState::Loaded:
         break;
+    }
+    if (!m_readOnlyReason.isEmpty()) {
+        try {
+            if (!OrderFile::wouldChange(m_folders.ordersFile(), m_maxLabelNumber, m_orders))
+                return {};
+        } catch (const FileError &) {
+            // told below as not saved, like any change
+        }
+        return QStringLiteral("Die Aufträge wurden nicht gespeichert. %1 Änderungen bleiben nur bis zum Beenden im "
+                              "Programm erhalten.")
+            .arg(m_readOnlyReason);
     }
     try {
         DailyBackup::takeDailyCopy(m_folders.ordersFile(), m_folders.backupFolder(),
@@ -548,20 +583,17 @@ bool MainWindow::saveOrderFile()
     try {
         OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
     } catch (const FileError &error) {
-        showMessageDialog(
-            QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
-                           "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-                .arg(error.text()),
-            DialogKind::Error, DialogButton::Ok);
-        return false;
+        return QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
+                              "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+            .arg(error.text());
     }
-    return true;
+    return {};
 }
 
 void MainWindow::writeSettings()
 {
     // Before the first paint has read the settings, writing would replace them by the defaults.
-    if (m_orderFileState == OrderFileState::NotLoaded)
+    if (m_orderFileState == OrderFileState::NotLoaded || !m_readOnlyReason.isEmpty())
         return;
     BoardSettings settings;
     settings.workStart = workStart();
@@ -713,15 +745,15 @@ void MainWindow::applyTimeSpan()
 
 void MainWindow::loadSelectedArchiveFilter()
 {
-    if (!saveOrders()) {
+    if (const QString failure = saveQuietly(); !failure.isEmpty()) {
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
         showMessageDialog(
-            QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
-                           "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
-                           "verwerfen."),
-            DialogKind::Warning, DialogButton::Ok);
+            failure + QStringLiteral("\r\n\r\nDie Auswahl der angezeigten Aufträge bleibt unverändert, weil die "
+                                     "Aufträge nicht gespeichert werden konnten. Ein Wechsel würde die "
+                                     "ungespeicherten Änderungen verwerfen."),
+            DialogKind::Error, DialogButton::Ok);
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
@@ -965,12 +997,10 @@ void MainWindow::openOrder(Order &order)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const bool saved = saveOrderFile();
-    writeSettings();
-    if (!saved && !Shutdown::inProgress() &&
-        showMessageDialog(
-            QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
-            DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
+    const QString failure = saveQuietly();
+    if (!failure.isEmpty() && !Shutdown::inProgress() &&
+        showMessageDialog(failure + QStringLiteral("\r\n\r\nSoll Dorvelin trotzdem beendet werden?"),
+                          DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
         event->ignore();
         return;
     }

@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -565,7 +566,9 @@ QString MainWindow::writeOrderFile()
     }
     if (!m_readOnlyReason.isEmpty()) {
         try {
-            if (!OrderFile::wouldChange(m_folders.ordersFile(), m_maxLabelNumber, m_orders))
+            // no order file and no order: nothing of the user's to keep
+            if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
+                !OrderFile::wouldChange(m_folders.ordersFile(), m_maxLabelNumber, m_orders))
                 return {};
         } catch (const FileError &) {
             // told below as not saved, like any change

@@ -14,7 +14,6 @@
 #include <QTextDocument>
 
 #include "BoardCanvas.h"
-#include "PanelText.h"
 #include "StoredColor.h"
 
 namespace {
@@ -147,7 +146,7 @@ void PanelView::setViewColor(int color)
 void PanelView::setViewText(const QString &text)
 {
     m_caption = text;
-    const QString shown = displayText(PanelText::shown(text));
+    const QString shown = displayText(text);
     m_label->setText(shown);
     // Converted to escaped rich text, so that angle brackets in order texts show as they are.
     setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));

@@ -34,6 +34,9 @@ QString sectionName(QStringView trimmed)
     return trimmed.sliced(1, trimmed.size() - 2).trimmed().toString();
 }
 
+// From this length on, a line's value is handed over in the line's own text instead of a copy.
+constexpr qsizetype LongLine = 4096;
+
 // Where the key of a trimmed line ends (its first "="), or 0 for a line that holds no key.
 qsizetype keyEnd(QStringView trimmed)
 {
@@ -297,7 +300,7 @@ void IniFile::scanSection(const QByteArray &bytes, const QString &section, const
     forEachLine(bytes, [&](QByteArrayView raw) {
         if (where == After)
             return;
-        const QString text = QString::fromUtf8(raw).trimmed();
+        QString text = QString::fromUtf8(raw).trimmed();
         if (isSectionLine(text)) {
             if (where == Inside)
                 where = After;
@@ -308,11 +311,19 @@ void IniFile::scanSection(const QByteArray &bytes, const QString &section, const
         if (where != Inside)
             return;
         const qsizetype eq = keyEnd(text);
-        if (eq > 0) {
-            const QStringView key = QStringView(text).first(eq).trimmed();
-            if (!key.isEmpty())
-                visit(key, QStringView(text).sliced(eq + 1).trimmed());
+        if (eq <= 0)
+            return;
+        const QStringView key = QStringView(text).first(eq).trimmed();
+        if (key.isEmpty())
+            return;
+        if (text.size() < LongLine) {
+            visit(key, QStringView(text).sliced(eq + 1).trimmed().toString());
+            return;
         }
+        // A long value is not copied: the line's own text becomes the value.
+        const QString ownKey = key.toString();
+        text.remove(0, eq + 1);
+        visit(ownKey, std::move(text).trimmed());
     });
 }
 

@@ -51,9 +51,9 @@ public:
     static QString oneLine(const QString &value);
 
     // Reads the key lines of the first section of that name straight from a file's bytes, without keeping
-    // them: visit gets each key and value, trimmed, in file order. Equal keys all come, where the lookups
-    // below see only the first.
-    using KeyVisitor = std::function<void(QStringView key, QStringView value)>;
+    // them: visit gets each key and value, trimmed, in file order; a long value comes without a copy of it.
+    // Equal keys all come, where the lookups below see only the first.
+    using KeyVisitor = std::function<void(QStringView key, QString value)>;
     static void scanSection(const QByteArray &bytes, const QString &section, const KeyVisitor &visit);
 
     // How the typed reads below decode a value.

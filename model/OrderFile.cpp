@@ -64,7 +64,7 @@ class EntryIndex
 public:
     // Keys are matched as the lookups match them, after lowering; for the usual ASCII key that is a
     // comparison without regard to case, which needs no copy.
-    void add(QStringView rawKey, QStringView value)
+    void add(QStringView rawKey, QString value)
     {
         const bool ascii = isAscii(rawKey);
         const QString lowered = ascii ? QString() : rawKey.toString().toLower();
@@ -86,7 +86,7 @@ public:
             if (entry.seen & (1u << stem))
                 return;
             entry.seen |= 1u << stem;
-            read(entry.values, static_cast<Stem>(stem), value, n);
+            read(entry.values, static_cast<Stem>(stem), std::move(value), n);
             return;
         }
     }
@@ -142,14 +142,14 @@ private:
         return entry;
     }
 
-    static void read(Order::Values &v, Stem stem, QStringView value, int n)
+    static void read(Order::Values &v, Stem stem, QString value, int n)
     {
         switch (stem) {
         case Worker:
-            v.worker = value.toString();
+            v.worker = std::move(value);
             break;
         case WorkToDo:
-            v.workToDo = value.toString();
+            v.workToDo = std::move(value);
             break;
         case AColor:
             v.color = IniFile::toInteger(value, 0);
@@ -161,10 +161,10 @@ private:
             v.height = IniFile::toInteger(value, 80);
             break;
         case Start:
-            v.start = DateTime::parseDateTime(value.toString(), 0.0);
+            v.start = DateTime::parseDateTime(value, 0.0);
             break;
         case Stop:
-            v.stop = DateTime::parseDateTime(value.toString(), 0.0);
+            v.stop = DateTime::parseDateTime(value, 0.0);
             break;
         case Archived:
             v.archived = IniFile::toBool(value, false);
@@ -222,7 +222,7 @@ LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart
 {
     const QByteArray bytes = IniFile::readFile(ordersFile, RegularFile::OrderFileLimit);
     EntryIndex index;
-    IniFile::scanSection(bytes, Orders, [&index](QStringView key, QStringView value) { index.add(key, value); });
+    IniFile::scanSection(bytes, Orders, [&index](QStringView key, QString value) { index.add(key, std::move(value)); });
     // A file without a single order that is not even text is no empty order file: taken as empty, the demo
     // orders would be offered and saved into it.
     if (!index.hasPresentEntry() && !IniFile::isReadableText(bytes))

@@ -45,12 +45,13 @@ double workingHours(SerialDateTime start, SerialDateTime stop, SerialDateTime wo
 
 QString text(SerialDateTime start, SerialDateTime stop, const QString &worker, const QString &workToDo, double hours)
 {
-    QString work = workToDo;
+    QString work = shown(workToDo);
     if (hours != 0.0)
         work += QLatin1String(": ") + QString::number(hours, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
                 QLatin1String(" Stunden");
     return timeLine(QStringLiteral("Start: "), start) + QLatin1String("\r\n") +
-           timeLine(QStringLiteral("Stop: "), stop) + QLatin1String("\r\n") + worker + QLatin1String("\r\n") + work;
+           timeLine(QStringLiteral("Stop: "), stop) + QLatin1String("\r\n") + shown(worker) + QLatin1String("\r\n") +
+           work;
 }
 
 QString shown(const QString &text)

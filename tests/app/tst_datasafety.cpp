@@ -166,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(panel);
         const QString shown = panel->findChild<QLabel *>()->text();
         QVERIFY2(shown.size() < PanelText::ShownLineLength + 100, qPrintable(QString::number(shown.size())));
-        QVERIFY(shown.endsWith(QString(20, QLatin1Char('x')) + QStringLiteral("…")));
+        QVERIFY(shown.endsWith(QString(20, QLatin1Char('x')) + QStringLiteral("…: 10,0 Stunden")));
         QVERIFY(panel->toolTip().size() < 2 * PanelText::ShownLineLength);
         const QString conflicts =
             s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
@@ -266,7 +266,9 @@ private Q_SLOTS:
         QTRY_VERIFY(s.window->board().pixelsPerQuarterHour > 0.0);
         QCOMPARE(s.orders.size(), 0);
         QVERIFY(!s.texts().contains(QStringLiteral("Es wurden keine Aufträge gefun")));
+        s.shown.clear();
         QVERIFY(s.window->close());
+        QVERIFY2(s.shown.isEmpty(), qPrintable(s.shown.value(0).text)); // nothing of the user's was left unsaved
         QVERIFY(!QFile::exists(s.folders.ordersFile()));
     }
 

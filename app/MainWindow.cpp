@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -186,6 +187,11 @@ MainWindow::~MainWindow()
 QString MainWindow::welcomeText()
 {
     return WelcomeText;
+}
+
+void MainWindow::setReadOnly(const QString &reason)
+{
+    m_readOnlyReason = reason;
 }
 
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
@@ -483,6 +489,10 @@ QWidget *MainWindow::buildRightColumn()
     // Tab leaves the box, as it leaves every other control.
     m_conflicts->setTabChangesFocus(true);
     m_conflicts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The list is the program's report, not the user's text: it can be selected and copied, not edited (and
+    // nothing can be pasted into it, which Qt 6.4 does not survive with an empty clipboard).
+    m_conflicts->setReadOnly(true);
+    m_conflicts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_conflicts, 1);
 
     column->resize(255, column->height());
@@ -521,8 +531,24 @@ void MainWindow::startOnFirstPaint()
         m_to->setTime(timeOf(settings.workStop));
     }
     m_storedViewIndex = settings.viewIndex;
+    if (!settings.rejectedView.isEmpty())
+        showMessageDialog(
+            QStringLiteral("Die gespeicherte Ansicht „%1“ (ViewKind in „%2“) gibt es nicht. Dorvelin "
+                           "zeigt stattdessen „%3“; gespeichert wird die Ansicht, die Sie wählen.")
+                .arg(settings.rejectedView, m_folders.defaultsFile(), m_timeSpan->button(m_storedViewIndex)->text()),
+            DialogKind::Warning, DialogButton::Ok);
 
-    if (!loadOrders(ArchiveFilterRegular)) {
+    bool loaded = false;
+    try {
+        loaded = loadOrders(ArchiveFilterRegular);
+    } catch (const FileError &error) {
+        // The board is drawn all the same, empty; no demo orders are offered into a file that could not be read.
+        DorvelinApplication::reportError(error.text());
+        m_firstStart->start();
+        return;
+    }
+    // Demo orders could not be saved into a folder that is open only to read.
+    if (!loaded && m_readOnlyReason.isEmpty()) {
         if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
             DialogResult::Yes)
             createDemoOrders();
@@ -557,27 +583,49 @@ void MainWindow::autoSave()
 
 bool MainWindow::saveOrders()
 {
-    const bool saved = saveOrderFile();
-    writeSettings();
-    return saved;
+    const QString failure = saveQuietly();
+    if (!failure.isEmpty())
+        showMessageDialog(failure, DialogKind::Error, DialogButton::Ok);
+    return failure.isEmpty();
 }
 
-bool MainWindow::saveOrderFile()
+QString MainWindow::saveQuietly()
+{
+    FileProblems::Batch others;
+    const QString failure = writeOrderFile();
+    writeSettings();
+    if (!failure.isEmpty())
+        others.dismiss();
+    return failure;
+}
+
+QString MainWindow::writeOrderFile()
 {
     switch (m_orderFileState) {
     case OrderFileState::NotLoaded:
         // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
         // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
-        return true;
+        return {};
     case OrderFileState::Unreadable:
-        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
-                                         "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
-                                         "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-                              .arg(m_folders.ordersFile()),
-                          DialogKind::Error, DialogButton::Ok);
-        return false;
+        return QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht gelesen "
+                              "werden und wird darum nicht überschrieben, damit keine Aufträge verloren gehen. "
+                              "Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+            .arg(m_folders.ordersFile());
     case OrderFileState::Loaded:
         break;
+    }
+    if (!m_readOnlyReason.isEmpty()) {
+        try {
+            // no order file and no order: nothing of the user's to keep
+            if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
+                !OrderFile::wouldChange(m_folders.ordersFile(), m_maxLabelNumber, m_orders))
+                return {};
+        } catch (const FileError &) {
+            // told below as not saved, like any change
+        }
+        return QStringLiteral("Die Aufträge wurden nicht gespeichert. %1 Änderungen bleiben nur bis zum Beenden im "
+                              "Programm erhalten.")
+            .arg(m_readOnlyReason);
     }
     try {
         DailyBackup::takeDailyCopy(m_folders.ordersFile(), m_folders.backupFolder(),
@@ -588,25 +636,23 @@ bool MainWindow::saveOrderFile()
     try {
         OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
     } catch (const FileError &error) {
-        showMessageDialog(
-            QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
-                           "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-                .arg(error.text()),
-            DialogKind::Error, DialogButton::Ok);
-        return false;
+        return QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
+                              "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+            .arg(error.text());
     }
-    return true;
+    return {};
 }
 
 void MainWindow::writeSettings()
 {
     // Before the first paint has read the settings, writing would replace them by the defaults.
-    if (m_orderFileState == OrderFileState::NotLoaded)
+    if (m_orderFileState == OrderFileState::NotLoaded || !m_readOnlyReason.isEmpty())
         return;
     BoardSettings settings;
     settings.workStart = workStart();
     settings.workStop = workStop();
-    settings.viewIndex = selectedViewIndex();
+    // Until a view is selected (the first-start timer, or a load that failed), the one read stays.
+    settings.viewIndex = selectedViewIndex() >= 0 ? selectedViewIndex() : m_storedViewIndex;
     try {
         SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
     } catch (const FileError &error) {
@@ -752,15 +798,15 @@ void MainWindow::applyTimeSpan()
 
 void MainWindow::loadSelectedArchiveFilter()
 {
-    if (!saveOrders()) {
+    if (const QString failure = saveQuietly(); !failure.isEmpty()) {
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
         showMessageDialog(
-            QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
-                           "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
-                           "verwerfen."),
-            DialogKind::Warning, DialogButton::Ok);
+            failure + QStringLiteral("\r\n\r\nDie Auswahl der angezeigten Aufträge bleibt unverändert, weil die "
+                                     "Aufträge nicht gespeichert werden konnten. Ein Wechsel würde die "
+                                     "ungespeicherten Änderungen verwerfen."),
+            DialogKind::Error, DialogButton::Ok);
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
@@ -1004,12 +1050,10 @@ void MainWindow::openOrder(Order &order)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const bool saved = saveOrderFile();
-    writeSettings();
-    if (!saved && !Shutdown::inProgress() &&
-        showMessageDialog(
-            QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
-            DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
+    const QString failure = saveQuietly();
+    if (!failure.isEmpty() && !Shutdown::inProgress() &&
+        showMessageDialog(failure + QStringLiteral("\r\n\r\nSoll Dorvelin trotzdem beendet werden?"),
+                          DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
         event->ignore();
         return;
     }

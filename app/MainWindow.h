@@ -36,6 +36,9 @@ public:
     MainWindow(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Opens the data folder only to read (its lock could not be had); reason says why, to every save that
+    // would have written. Before the window is shown.
+    void setReadOnly(const QString &reason);
     void setOrderDialog(OrderDialog *orderDialog);
     void setWorkSheetDialog(WorkSheetDialog *workSheetDialog);
     void setQuickHelpWindow(QuickHelpWindow *helpWindow);
@@ -130,7 +133,11 @@ private:
     int horizontalExtent() const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
-    bool saveOrderFile();
+    // Writes the order file and the settings. Returns why the orders could not be written, for the user, or
+    // an empty text; the caller tells it, in the one message of its action. What else failed (the day's
+    // copy, the settings) is told after a save that wrote the orders, together in one message.
+    QString saveQuietly();
+    QString writeOrderFile();
     void writeSettings();
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
                   SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes);
@@ -141,6 +148,7 @@ private:
     WorkerList m_workers;
     int m_maxLabelNumber = 0;
     int m_storedViewIndex = 4;
+    QString m_readOnlyReason; // empty: the run may write
     bool m_firstPaintDone = false;
     // Whether the orders in memory stand for the order file. Until the first load nothing is in memory
     // to save; after a failed load the file is kept from being overwritten with less than it holds.

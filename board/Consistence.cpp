@@ -10,6 +10,7 @@
 #include "DateTime.h"
 #include "Order.h"
 #include "OrderList.h"
+#include "PanelText.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
 
@@ -222,7 +223,7 @@ std::vector<ConflictRecord> conflictRecords(const OrderList &orders)
         const Order &order = orders.at(i);
         if (order.tag() == TagDeleted || order.tag() == TagWorkerHidden)
             continue;
-        records.push_back({order.worker(), order.start(), order.stop(), order.workToDo()});
+        records.push_back({order.worker(), order.start(), order.stop(), PanelText::shown(order.workToDo())});
     }
     return records;
 }

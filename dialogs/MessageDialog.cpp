@@ -155,7 +155,7 @@ int iconIndex(DialogKind kind)
 }
 
 DialogResult runDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
-                       bool withCheckBox, bool &showAgain)
+                       bool withCheckBox, bool &showAgain, DialogButtons defaultButton = 0)
 {
     if (Shutdown::inProgress())
         return DialogResult::Cancel;
@@ -166,6 +166,7 @@ DialogResult runDialog(const QString &caption, const QString &text, DialogKind k
         return result;
     }
     MessageDialog dialog;
+    dialog.setDefaultButton(defaultButton);
     return dialog.executeDialog(caption, text, kind, buttons, withCheckBox, showAgain);
 }
 
@@ -294,7 +295,8 @@ DialogResult MessageDialog::executeDialog(const QString &caption, const QString 
         button->setObjectName(QStringLiteral("btn") + QString::fromUtf8(spec.caption));
         button->setGeometry(x, 4, w, 30);
         button->setAutoDefault(false);
-        if (spec.isDefault && !m_defaultButton) {
+        const bool isDefault = (m_defaultChoice & buttons) ? spec.flag == m_defaultChoice : spec.isDefault;
+        if (isDefault && !m_defaultButton) {
             m_defaultButton = button;
             button->setDefault(true);
         }
@@ -482,10 +484,10 @@ QString MessageDialog::messageAgainKey(const QString &text)
     return QString::number(sum);
 }
 
-DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons)
+DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons, DialogButtons defaultButton)
 {
     bool showAgain = true;
-    return runDialog(dialogCaption(kind), text, kind, buttons, false, showAgain);
+    return runDialog(dialogCaption(kind), text, kind, buttons, false, showAgain, defaultButton);
 }
 
 DialogResult showPlainMessage(const QString &text)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "PanelText.h"
 #include "WorkSheetComposition.h"
 
 namespace {
@@ -71,7 +72,7 @@ void paintWorkSheet(QPainter &painter, const WorkSheetPage &page, const QImage &
     int y = 76;
     for (const ConflictRecord &record : page.records) {
         y += 44;
-        lines.push_back({&work, QPointF(TextLeft, y), record.workToDo});
+        lines.push_back({&work, QPointF(TextLeft, y), PanelText::shown(record.workToDo)});
         y += 32;
         lines.push_back(
             {&times, QPointF(TextLeft, y), QStringLiteral("Beginn: ") + DateTime::dateTimeText(record.start)});

@@ -171,7 +171,8 @@ private Q_SLOTS:
         QVERIFY(s.window->board().todayScrollPos > 0);
     }
 
-    // A failed write of the order file is reported; the orders stay and the next save tries again.
+    // A failed write of the order file is reported, in the one question of the close; the orders stay and the
+    // next save tries again.
     void failedSaveReportedAndRetried()
     {
         Session s(DialogResult::No);
@@ -184,11 +185,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(s.folders.ordersFile()));
         s.shown.clear();
         QVERIFY(!s.window->close()); // "trotzdem beenden?" answered no
-        QCOMPARE(s.shown.size(), 2);
-        QCOMPARE(s.shown[0].caption, QStringLiteral("Fehler!"));
+        QTest::qWait(50);
+        QCOMPARE(s.shown.size(), 1);
         QVERIFY(s.shown[0].text.startsWith(QStringLiteral("Die Aufträge konnten nicht gespeichert werden.")));
         QVERIFY(s.shown[0].text.contains(s.folders.ordersFile()));
-        QVERIFY(s.shown[1].text.contains(QStringLiteral("trotzdem beendet")));
+        QVERIFY(s.shown[0].text.contains(QStringLiteral("trotzdem beendet")));
         QCOMPARE(s.orders.size(), 1);
 
         QVERIFY(QDir(s.folders.ordersFile()).removeRecursively());

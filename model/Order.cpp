@@ -33,18 +33,21 @@ void snapToRows(int &top, int &height)
 
 bool isWorkerOf(const QString &name, const QString &workerText)
 {
-    // The same test as "the text holds name + \", \" or its first occurrence of name ends the text", but
-    // without building strings: it runs for every order and worker in every redraw.
+    // A whole entry of the text: an occurrence that begins at the text's start or right after ", " and ends at
+    // the text's end or right before ", ". Any occurrence counts, so "Udo" is found in "Hans-Udo, Udo".
     const qsizetype n = name.size();
     const qsizetype length = workerText.size();
     if (n == 0 || n > length)
         return false;
     const QStringView text(workerText);
-    for (qsizetype p = n; p + 1 < length; ++p) {
-        if (text[p] == u',' && text[p + 1] == u' ' && text.sliced(p - n, n) == name)
+    const auto separatorAt = [&](qsizetype p) {
+        return p >= 0 && p + 1 < length && text[p] == u',' && text[p + 1] == u' ';
+    };
+    for (qsizetype p = text.indexOf(name); p >= 0; p = text.indexOf(name, p + 1)) {
+        if ((p == 0 || separatorAt(p - 2)) && (p + n == length || separatorAt(p + n)))
             return true;
     }
-    return text.endsWith(name) && text.indexOf(name) == length - n;
+    return false;
 }
 
 Order::Order(Hooks hooks) : m_hooks(std::move(hooks)) {}

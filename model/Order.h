@@ -30,7 +30,9 @@ enum class UserChange {
 // whole rows less one pixel.
 void snapToRows(int &top, int &height);
 
-// True when the worker name belongs to an order's worker text ("Egon, Klaus, Kurt").
+// True when the worker name stands in an order's worker text ("Egon, Klaus, Kurt") as a whole entry, bounded
+// on each side by the text's start or end or by ", ". Every place that asks whether a worker belongs to an
+// order asks this.
 bool isWorkerOf(const QString &name, const QString &workerText);
 
 // One job on the planning board. Created only through OrderList::create, which owns it.

@@ -160,13 +160,13 @@ void TestOrderDialog::layoutAndTicks()
     QVERIFY(m_form->pumWorker()->actions().at(1)->isSeparator());
     QCOMPARE(m_form->pumWorker()->actions().at(2)->text(), QStringLiteral("Mitarbeiter löschen"));
 
-    // With the entry Udo, it is ticked for Hans-Udo as well.
+    // The entry Udo is not ticked for Hans-Udo: a worker belongs to an order only by a whole name.
     writeAll(workersFile(), "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n");
     edit(order, [&](OrderDialog *dlg) {
         ticked = tickedNames(dlg->cbxClientWorker());
         dlg->close();
     });
-    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Udo", "Vera"}));
+    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Vera"}));
 }
 
 void TestOrderDialog::okReturnsEditedValues()

@@ -29,6 +29,7 @@
 #include "SettingsFiles.h"
 #include "StoredColor.h"
 #include "WorkerList.h"
+#include "WorkerName.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ constexpr int ResultCancel = 2;
 constexpr int Lime = 0x00FF00;
 
 OrderDialogSeam::Editor currentEditor;
-
-const QString WorkerNameChars = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                               "ÄÖÜäöüß -,") +
-                                QChar(8);
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
@@ -344,7 +341,7 @@ void OrderDialog::addWorker()
         answer = m_nameAsker(name);
     } else {
         answer = m_nameInput->askText(QString(), QStringLiteral("Der Name..."),
-                                      QStringLiteral("Der Name des Mitarbeiters:"), 64, WorkerNameChars);
+                                      QStringLiteral("Der Name des Mitarbeiters:"), 64, isWorkerNameCharacter);
         name = m_nameInput->text();
     }
     if (answer != ResultOK)

@@ -119,17 +119,11 @@ SerialDateTime timeFraction(const QTime &time)
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
 
-// A slot's work that may meet a file it cannot read or write: the failure ends the slot in the error
-// report right where it began, instead of leaving through the event loop.
-template <typename Work> auto reportingFileErrors(Work work)
+// A slot's work: whatever it meets (a file it cannot read or write, an index it does not know) ends the slot
+// in the error report right where it began, instead of leaving through the event loop.
+template <typename Work> auto reporting(Work work)
 {
-    return [work] {
-        try {
-            work();
-        } catch (const FileError &error) {
-            DorvelinApplication::reportError(error.text());
-        }
-    };
+    return DorvelinApplication::reporting(std::move(work));
 }
 
 QTime timeOf(SerialDateTime t)
@@ -162,12 +156,12 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
     m_firstStart->setInterval(50);
-    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { restoreStoredView(); }));
+    connect(m_firstStart, &QTimer::timeout, this, reporting([this] { restoreStoredView(); }));
 
     m_save = new QTimer(this);
     m_save->setObjectName(QStringLiteral("timSave"));
     m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { autoSave(); }));
+    connect(m_save, &QTimer::timeout, this, reporting([this] { autoSave(); }));
     m_save->start();
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
@@ -218,11 +212,11 @@ void MainWindow::buildLayout()
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, reportingFileErrors([this] { showHelp(); }));
+    connect(help, &QAction::triggered, this, reporting([this] { showHelp(); }));
     auto *aboutBar = new QMenuBar(menuBar());
     auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(about, &QAction::triggered, this, reporting([this] { showAbout(); }));
     menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
@@ -264,8 +258,10 @@ QWidget *MainWindow::buildLeftColumn()
     connect(m_workerList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_fillingWorkerList)
             return;
-        m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        reportingFileErrors([this] { workerTicksChanged(); })();
+        reporting([this, item] {
+            m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
+            workerTicksChanged();
+        })();
     });
     layout->addWidget(m_workerList, 1);
 
@@ -276,7 +272,7 @@ QWidget *MainWindow::buildLeftColumn()
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
@@ -292,7 +288,7 @@ QWidget *MainWindow::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this, reportingFileErrors([this] { printWorkSheets(); }));
+    connect(print, &QPushButton::clicked, this, reporting([this] { printWorkSheets(); }));
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
@@ -315,11 +311,13 @@ QWidget *MainWindow::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { newOrderFromDialog(); }));
+    connect(newOrder, &QAction::triggered, this, reporting([this] { newOrderFromDialog(); }));
     connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
         const QPointer<PanelView> asked(panel);
-        if (confirmOrderDeletion() && asked)
-            asked->deleteOrder();
+        reporting([asked] {
+            if (confirmOrderDeletion() && asked)
+                asked->deleteOrder();
+        })();
     });
     connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
             [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
@@ -335,7 +333,7 @@ QWidget *MainWindow::buildCentreColumn()
         button->setIconSize(QSize(24, 24));
         button->setGeometry(left, 9, 75, 30);
         button->setToolTip(hint);
-        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
            QStringLiteral("Verschiebt die Ansicht nach links"), &MainWindow::showLaterPeriod);
@@ -377,7 +375,7 @@ QWidget *MainWindow::buildRightColumn()
     }
     connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { applyTimeSpan(); })();
+            reporting([this] { applyTimeSpan(); })();
     });
     upperLayout->addWidget(timeSpanBox);
 
@@ -389,8 +387,7 @@ QWidget *MainWindow::buildRightColumn()
         picker->setObjectName(name);
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(224);
-        connect(picker, &QTimeEdit::timeChanged, this,
-                reportingFileErrors([this] { redrawBoard(RedrawCause::WorkingHours); }));
+        connect(picker, &QTimeEdit::timeChanged, this, reporting([this] { redrawBoard(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -416,7 +413,7 @@ QWidget *MainWindow::buildRightColumn()
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { loadSelectedArchiveFilter(); })();
+            reporting([this] { loadSelectedArchiveFilter(); })();
     });
     upperLayout->addWidget(archivedBox);
     upperLayout->addStretch(1);
@@ -444,7 +441,7 @@ bool MainWindow::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // The first-paint work shows modal dialogs, which must not run inside the paint itself.
-        QTimer::singleShot(0, this, reportingFileErrors([this] { startOnFirstPaint(); }));
+        QTimer::singleShot(0, this, reporting([this] { startOnFirstPaint(); }));
     }
     return QMainWindow::event(event);
 }
@@ -452,7 +449,7 @@ bool MainWindow::event(QEvent *event)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_centrePanel && event->type() == QEvent::Resize)
-        redrawBoard(RedrawCause::Change);
+        reporting([this] { redrawBoard(RedrawCause::Change); })();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -603,11 +600,16 @@ void MainWindow::offerBackup()
 
 Order::Hooks MainWindow::orderHooks()
 {
+    // The panels call the hooks from their mouse handlers and menu commands: what the work meets is reported
+    // here, and the panel finishes its own part (the cursor, the undo step).
     Order::Hooks hooks;
-    hooks.onRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
+    hooks.onRedraw = [this](QObject *) { reporting([this] { redrawBoard(RedrawCause::Change); })(); };
     hooks.onEdit = [this](QObject *sender) {
-        if (auto *order = qobject_cast<Order *>(sender))
-            openOrder(*order);
+        const QPointer<Order> order = qobject_cast<Order *>(sender);
+        reporting([this, order] {
+            if (order)
+                openOrder(*order);
+        })();
     };
     hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
     hooks.onSave = [this](QObject *) { saveOrders(); };
@@ -954,8 +956,11 @@ void MainWindow::openOrder(Order &order)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const bool saved = saveOrderFile();
-    writeSettings();
+    bool saved = false;
+    reporting([this, &saved] {
+        saved = saveOrderFile();
+        writeSettings();
+    })();
     if (!saved && !Shutdown::inProgress() &&
         showMessageDialog(
             QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),

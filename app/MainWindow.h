@@ -64,7 +64,10 @@ public:
     void redrawBoard(RedrawCause cause);
 
     void startOnFirstPaint();
+    // Selects the stored view (the first-start timer); an index that names no view is reported.
     void restoreStoredView();
+    // The view restoreStoredView selects: read from the settings at the first paint.
+    void setStoredViewIndex(int index) { m_storedViewIndex = index; }
     void autoSave();
     void showHelp();
     void showAbout();

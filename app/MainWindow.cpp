@@ -615,6 +615,7 @@ Order::Hooks MainWindow::orderHooks()
     hooks.onSave = [this](QObject *) { saveOrders(); };
     hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
     hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
+    hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(m_board, edge, column); };
     return hooks;
 }
 

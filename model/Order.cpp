@@ -190,13 +190,18 @@ void Order::textChanged()
 
 QString Order::refreshText()
 {
-    double hours = 0.0;
-    if (m_start != 0.0 && m_stop != 0.0) {
-        raise(m_hooks.onGetWorkTime, this);
-        hours = PanelText::workingHours(m_start, m_stop, m_workStart, m_workStop);
-    }
-    const QString text = PanelText::text(m_start, m_stop, m_worker, m_workToDo, hours);
+    const QString text = textWith(m_start, m_stop);
     if (m_view)
         m_view->setViewText(text);
     return text;
+}
+
+QString Order::textWith(SerialDateTime start, SerialDateTime stop)
+{
+    double hours = 0.0;
+    if (start != 0.0 && stop != 0.0) {
+        raise(m_hooks.onGetWorkTime, this);
+        hours = PanelText::workingHours(start, stop, m_workStart, m_workStop);
+    }
+    return PanelText::text(start, stop, m_worker, m_workToDo, hours);
 }

@@ -26,6 +26,9 @@ enum class UserChange {
     Deleted,        // after the delete command marked the order deleted
 };
 
+// The edges of an order's panel that stand for its times.
+enum class PanelEdge { Start, Stop };
+
 // Rounds Top to the first pixel of the nearest 80-pixel row below the 64-pixel header and Height to
 // whole rows less one pixel.
 void snapToRows(int &top, int &height);
@@ -52,6 +55,11 @@ public:
         Hook onFilter;
         // Not one of the board's own hooks: tells the undo history what the user did; may be unset.
         std::function<void(Order &order, UserChange change)> onUserChange;
+        // Not one of the board's own hooks either: the time the board gives the panel's left edge (the start)
+        // or right edge (the stop) standing at the given board column, as the placement derives it. A drag
+        // shows and sets the times of the edges it moved by it; unset, the drag clears them and the redraw
+        // after it derives them.
+        std::function<SerialDateTime(PanelEdge edge, int column)> timeAtEdge;
     };
     // Creates the panel view of a new order; may return nullptr where no view is wanted.
     using ViewFactory = std::function<OrderView *(Order &order)>;
@@ -108,6 +116,8 @@ public:
 
     // Rebuilds the panel text (asking onGetWorkTime for the working day first), shows it and returns it.
     QString refreshText();
+    // The panel text the order would have with the given start and stop.
+    QString textWith(SerialDateTime start, SerialDateTime stop);
 
     // Raise a hook with the given sender; an unset hook is skipped.
     void raise(const Hook &hook, QObject *sender);

@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -29,7 +30,6 @@
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
-#include "DailyBackup.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "FileProblems.h"
@@ -39,6 +39,7 @@
 #include "NewOrders.h"
 #include "OrderDialog.h"
 #include "OrderFile.h"
+#include "OrderFileSaver.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderQuestions.h"
@@ -48,6 +49,7 @@
 #include "QuickHelpWindow.h"
 #include "SettingsFiles.h"
 #include "Shutdown.h"
+#include "StoredOrders.h"
 #include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 
@@ -164,11 +166,27 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     connect(m_save, &QTimer::timeout, this, reporting([this] { autoSave(); }));
     m_save->start();
 
+    // Every change to the orders is saved shortly after the last change of a burst, on a thread of its own.
+    m_saver = new OrderFileSaver(this);
+    connect(m_saver, &OrderFileSaver::finished, this,
+            [this](const OrderSaveOutcome &outcome) { reporting([this, outcome] { takeSaveOutcome(outcome); })(); });
+    m_saveAfterChange = new QTimer(this);
+    m_saveAfterChange->setObjectName(QStringLiteral("timSaveAfterChange"));
+    m_saveAfterChange->setSingleShot(true);
+    connect(m_saveAfterChange, &QTimer::timeout, this, reporting([this] { saveAfterChangeDue(); }));
+    m_orders.setChangeListener([this] { ordersChanged(); });
+    auto *save = new QAction(this);
+    save->setObjectName(QStringLiteral("actSave"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, reporting([this] { saveInBackground(); }));
+    addAction(save);
+
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
 }
 
 MainWindow::~MainWindow()
 {
+    m_orders.setChangeListener(nullptr);
     // The panels belong to the orders; let them go while their parent still stands.
     m_orders.clear();
     m_canvas->setOrders(nullptr);
@@ -499,7 +517,72 @@ void MainWindow::selectViewIndex(int index)
 
 void MainWindow::autoSave()
 {
-    saveOrders();
+    saveInBackground();
+}
+
+void MainWindow::ordersChanged()
+{
+    // Runs at every mouse step of a drag: the timer is only started here, and put off when it fires.
+    m_sinceChange.start();
+    if (!m_saveAfterChange->isActive())
+        m_saveAfterChange->start(SaveAfterChangeMs);
+}
+
+void MainWindow::saveAfterChangeDue()
+{
+    const qint64 left = SaveAfterChangeMs - m_sinceChange.elapsed();
+    if (left > 0) {
+        m_saveAfterChange->start(static_cast<int>(left));
+        return;
+    }
+    if (m_orders.revision() != m_askedRevision)
+        saveInBackground();
+}
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return m_orders.revision() != m_savedRevision;
+}
+
+bool MainWindow::orderFileWritable()
+{
+    switch (m_orderFileState) {
+    case OrderFileState::NotLoaded:
+        // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
+        // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
+        return false;
+    case OrderFileState::Unreadable:
+        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
+                                         "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
+                                         "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+                              .arg(m_folders.ordersFile()),
+                          DialogKind::Error, DialogButton::Ok);
+        return false;
+    case OrderFileState::Loaded:
+        break;
+    }
+    return true;
+}
+
+OrderSave MainWindow::orderSave() const
+{
+    OrderSave save;
+    save.ordersFile = m_folders.ordersFile();
+    save.backupFolder = m_folders.backupFolder();
+    save.today = DateTime::decode(Clock::now()).date;
+    save.orders = StoredOrders::of(m_orders, m_maxLabelNumber);
+    save.revision = m_orders.revision();
+    return save;
+}
+
+void MainWindow::saveInBackground()
+{
+    m_saveAfterChange->stop();
+    if (orderFileWritable()) {
+        m_saver->start(orderSave());
+        m_askedRevision = m_orders.revision();
+    }
+    writeSettings();
 }
 
 bool MainWindow::saveOrders()
@@ -511,38 +594,35 @@ bool MainWindow::saveOrders()
 
 bool MainWindow::saveOrderFile()
 {
-    switch (m_orderFileState) {
-    case OrderFileState::NotLoaded:
-        // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
-        // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
+    m_saveAfterChange->stop();
+    if (!orderFileWritable())
+        return m_orderFileState == OrderFileState::NotLoaded;
+    OrderSaveOutcome outcome;
+    {
+        // A save on its thread that ends meanwhile is superseded by this one: it tells nothing of its own.
+        const QScopedValueRollback savingNow(m_savingNow, true);
+        outcome = m_saver->saveNow(orderSave());
+    }
+    m_askedRevision = outcome.revision;
+    return takeSaveOutcome(outcome);
+}
+
+bool MainWindow::takeSaveOutcome(const OrderSaveOutcome &outcome)
+{
+    if (!outcome.backupError.isEmpty())
+        FileProblems::reportOnce(m_folders.backupFolder(), outcome.backupError);
+    if (outcome.saved) {
+        m_savedRevision = outcome.revision;
         return true;
-    case OrderFileState::Unreadable:
-        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
-                                         "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
-                                         "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-                              .arg(m_folders.ordersFile()),
-                          DialogKind::Error, DialogButton::Ok);
+    }
+    if (m_savingNow)
         return false;
-    case OrderFileState::Loaded:
-        break;
-    }
-    try {
-        DailyBackup::takeDailyCopy(m_folders.ordersFile(), m_folders.backupFolder(),
-                                   DateTime::decode(Clock::now()).date);
-    } catch (const FileError &error) {
-        FileProblems::reportOnce(m_folders.backupFolder(), error.text());
-    }
-    try {
-        OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
-    } catch (const FileError &error) {
-        showMessageDialog(
-            QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
-                           "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-                .arg(error.text()),
-            DialogKind::Error, DialogButton::Ok);
-        return false;
-    }
-    return true;
+    // The orders stay in memory; the next change, the next timed save or the close tries again.
+    showMessageDialog(QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
+                                     "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+                          .arg(outcome.error),
+                      DialogKind::Error, DialogButton::Ok);
+    return false;
 }
 
 void MainWindow::writeSettings()
@@ -573,6 +653,9 @@ bool MainWindow::loadOrders(int filter)
     m_maxLabelNumber = result.maxLabelNumber;
     m_history->dropStepsOfUnloadedOrders();
     m_orderFileState = OrderFileState::Loaded;
+    // What was just read is what the file holds.
+    m_savedRevision = m_askedRevision = m_orders.revision();
+    m_saveAfterChange->stop();
     if (result.offerBackup)
         offerBackup();
     return result.created;
@@ -612,7 +695,7 @@ Order::Hooks MainWindow::orderHooks()
         })();
     };
     hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
-    hooks.onSave = [this](QObject *) { saveOrders(); };
+    hooks.onSave = [this](QObject *) { reporting([this] { saveInBackground(); })(); };
     hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
     hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
     hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(m_board, edge, column); };
@@ -957,6 +1040,7 @@ void MainWindow::openOrder(Order &order)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Waits for a save under way, then writes what the board holds now.
     bool saved = false;
     reporting([this, &saved] {
         saved = saveOrderFile();

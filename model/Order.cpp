@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "OrderList.h"
 #include "OrderView.h"
 #include "PanelText.h"
 
@@ -109,33 +110,48 @@ void Order::reportChange(UserChange change)
 
 void Order::setStart(SerialDateTime value)
 {
+    const bool changed = value != m_start;
     m_start = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setStop(SerialDateTime value)
 {
+    const bool changed = value != m_stop;
     m_stop = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setWorker(const QString &value)
 {
+    const bool changed = value != m_worker;
     m_worker = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setWorkToDo(const QString &value)
 {
+    const bool changed = value != m_workToDo;
     m_workToDo = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setColor(int value)
 {
+    const bool changed = value != m_color;
     m_color = value;
     if (m_view)
         m_view->setViewColor(value);
+    if (changed)
+        storedChanged();
 }
 
 void Order::setLeft(int value)
@@ -146,8 +162,11 @@ void Order::setLeft(int value)
 
 void Order::setTop(int value)
 {
+    const bool changed = clamp16(value) != m_top;
     m_top = clamp16(value);
     placeView();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setWidth(int value)
@@ -158,8 +177,11 @@ void Order::setWidth(int value)
 
 void Order::setHeight(int value)
 {
+    const bool changed = clamp16(value) != m_height;
     m_height = clamp16(value);
     placeView();
+    if (changed)
+        storedChanged();
 }
 
 void Order::placeView()
@@ -179,7 +201,33 @@ void Order::setVisible(bool value)
 
 void Order::setArchived(bool value)
 {
+    const bool changed = value != m_archived;
     m_archived = value;
+    if (changed)
+        storedChanged();
+}
+
+void Order::setLabelNumber(int value)
+{
+    const bool changed = value != m_labelNumber;
+    m_labelNumber = value;
+    if (changed)
+        storedChanged();
+}
+
+void Order::setTag(int value)
+{
+    // Only the deletion is kept: the save removes a deleted order's keys.
+    const bool changed = (value == TagDeleted) != (m_tag == TagDeleted);
+    m_tag = value;
+    if (changed)
+        storedChanged();
+}
+
+void Order::storedChanged()
+{
+    if (m_list)
+        m_list->changed(*this);
 }
 
 void Order::textChanged()

@@ -109,8 +109,8 @@ public:
     void setHeight(int value);
     void setVisible(bool value);
     void setArchived(bool value);
-    void setLabelNumber(int value) { m_labelNumber = value; }
-    void setTag(int value) { m_tag = value; }
+    void setLabelNumber(int value);
+    void setTag(int value);
     void setWorkStart(SerialDateTime value) { m_workStart = value; }
     void setWorkStop(SerialDateTime value) { m_workStop = value; }
 
@@ -137,7 +137,11 @@ private:
     void placeView();
     // The text is made only for a view that shows it; refreshText makes it on demand.
     void textChanged();
+    // A value the order file keeps has changed.
+    void storedChanged();
 
+    OrderList *m_list = nullptr; // set once the order stands in its list
+    int m_index = -1;            // its place there
     OrderView *m_view = nullptr;
     int m_color = 0;
     SerialDateTime m_start = 0.0;

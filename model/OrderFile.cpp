@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "OrderFileWriter.h"
 #include "OrderList.h"
+#include "StoredOrders.h"
 
 namespace {
 
@@ -213,35 +214,45 @@ LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart
 
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
-    if (const auto written = OrderFileWriter::write(IniFile::readFile(ordersFile), maxLabelNumber, orders)) {
+    save(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+}
+
+void save(const QString &ordersFile, const StoredOrders &orders)
+{
+    if (const auto written = OrderFileWriter::write(IniFile::readFile(ordersFile), orders)) {
         if (written->changed)
             writeAtomically(ordersFile, written->bytes);
         return;
     }
-    saveThroughIniFile(ordersFile, maxLabelNumber, orders);
+    saveThroughIniFile(ordersFile, orders);
 }
 
 void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
+    saveThroughIniFile(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+}
+
+void saveThroughIniFile(const QString &ordersFile, const StoredOrders &stored)
+{
     IniFile ini(ordersFile);
-    ini.writeInteger(Orders, MaxLabelNumberKey, maxLabelNumber);
-    for (int i = 0; i < orders.size(); ++i) {
-        const Order &order = orders.at(i);
-        const int n = order.labelNumber();
-        if (order.tag() == TagDeleted) {
+    ini.writeInteger(Orders, MaxLabelNumberKey, stored.maxLabelNumber());
+    for (int i = 0; i < stored.size(); ++i) {
+        const StoredOrder &order = stored.at(i);
+        const int n = order.labelNumber;
+        if (order.deleted) {
             for (const char *stem :
                  {"Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_", "Archived_", "LabelNumber_"})
                 ini.deleteKey(Orders, key(stem, n));
             continue;
         }
-        ini.writeString(Orders, key("Worker_", n), order.worker());
-        ini.writeString(Orders, key("WorkToDo_", n), order.workToDo());
-        ini.writeInteger(Orders, key("AColor_", n), order.color());
-        ini.writeInteger(Orders, key("Top_", n), order.top());
-        ini.writeInteger(Orders, key("Height_", n), order.height());
-        ini.writeDateTime(Orders, key("Start_", n), order.start());
-        ini.writeDateTime(Orders, key("Stop_", n), order.stop());
-        ini.writeBool(Orders, key("Archived_", n), order.archived());
+        ini.writeString(Orders, key("Worker_", n), order.worker);
+        ini.writeString(Orders, key("WorkToDo_", n), order.workToDo);
+        ini.writeInteger(Orders, key("AColor_", n), order.color);
+        ini.writeInteger(Orders, key("Top_", n), order.top);
+        ini.writeInteger(Orders, key("Height_", n), order.height);
+        ini.writeDateTime(Orders, key("Start_", n), order.start);
+        ini.writeDateTime(Orders, key("Stop_", n), order.stop);
+        ini.writeBool(Orders, key("Archived_", n), order.archived);
         ini.writeInteger(Orders, key("LabelNumber_", n), n);
     }
     ini.close();

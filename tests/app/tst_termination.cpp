@@ -78,8 +78,9 @@ private Q_SLOTS:
         TestHome home;
         const QString data = home.filePath(QStringLiteral("dorvelin"));
         writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"), welcomeOff());
+        // both times set: the first start derives none, so it has no change to save while the second one runs
         writeAll(data + QStringLiteral("/ORDERS.INI"), "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
-                                                       "Start_1=16.12.2026 07:00:00\r\n");
+                                                       "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n");
         QProcess first;
         startProgram(first, home);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data + QStringLiteral("/.dorvelin.lock")), 10000);

@@ -426,6 +426,7 @@ void TestPanelView::withinDragDistanceChangesNothing()
     QFETCH(QPoint, press);
     QFETCH(QPoint, moved);
     const QString caption = m_view->caption();
+    const quint64 revision = m_h->orders.revision();
     QTest::mousePress(m_view, Qt::LeftButton, {}, press);
     QTest::mouseMove(m_view, press + QPoint(moved.x() / 2, moved.y() / 2));
     QTest::mouseMove(m_view, press + moved);
@@ -436,6 +437,7 @@ void TestPanelView::withinDragDistanceChangesNothing()
     QCOMPARE(m_h->calls.size(), std::size_t(0));
     QCOMPARE(m_h->redrawCount, 0);
     QVERIFY(m_h->userChanges.empty());
+    QCOMPARE(m_h->orders.revision(), revision);
     QCOMPARE(m_view->geometry(), QRect(126, 65, 240, 79));
     QCOMPARE(m_order->start(), at(1, 6));
     QCOMPARE(m_order->stop(), at(3, 18));

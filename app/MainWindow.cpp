@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -31,7 +32,6 @@
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
-#include "DailyBackup.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "FileProblems.h"
@@ -42,6 +42,7 @@
 #include "NewOrders.h"
 #include "OrderDialog.h"
 #include "OrderFile.h"
+#include "OrderFileSaver.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderQuestions.h"
@@ -51,6 +52,7 @@
 #include "QuickHelpWindow.h"
 #include "SettingsFiles.h"
 #include "Shutdown.h"
+#include "StoredOrders.h"
 #include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 
@@ -122,17 +124,19 @@ SerialDateTime timeFraction(const QTime &time)
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
 
-// A slot's work that may meet a file it cannot read or write: the failure ends the slot in the error
-// report right where it began, instead of leaving through the event loop.
-template <typename Work> auto reportingFileErrors(Work work)
+// What the user reads when the orders could not be written.
+QString notSavedText(const QString &why)
 {
-    return [work] {
-        try {
-            work();
-        } catch (const FileError &error) {
-            DorvelinApplication::reportError(error.text());
-        }
-    };
+    return QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; beim "
+                          "nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+        .arg(why);
+}
+
+// A slot's work: whatever it meets (a file it cannot read or write, an index it does not know) ends the slot
+// in the error report right where it began, instead of leaving through the event loop.
+template <typename Work> auto reporting(Work work)
+{
+    return DorvelinApplication::reporting(std::move(work));
 }
 
 QTime timeOf(SerialDateTime t)
@@ -166,19 +170,35 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
     m_firstStart->setInterval(50);
-    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { restoreStoredView(); }));
+    connect(m_firstStart, &QTimer::timeout, this, reporting([this] { restoreStoredView(); }));
 
     m_save = new QTimer(this);
     m_save->setObjectName(QStringLiteral("timSave"));
     m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { autoSave(); }));
+    connect(m_save, &QTimer::timeout, this, reporting([this] { autoSave(); }));
     m_save->start();
+
+    // Every change to the orders is saved shortly after the last change of a burst, on a thread of its own.
+    m_saver = new OrderFileSaver(this);
+    connect(m_saver, &OrderFileSaver::finished, this,
+            [this](const OrderSaveOutcome &outcome) { reporting([this, outcome] { takeSaveOutcome(outcome); })(); });
+    m_saveAfterChange = new QTimer(this);
+    m_saveAfterChange->setObjectName(QStringLiteral("timSaveAfterChange"));
+    m_saveAfterChange->setSingleShot(true);
+    connect(m_saveAfterChange, &QTimer::timeout, this, reporting([this] { saveAfterChangeDue(); }));
+    m_orders.setChangeListener([this] { ordersChanged(); });
+    auto *save = new QAction(this);
+    save->setObjectName(QStringLiteral("actSave"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, reporting([this] { saveInBackground(); }));
+    addAction(save);
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
 }
 
 MainWindow::~MainWindow()
 {
+    m_orders.setChangeListener(nullptr);
     // The panels belong to the orders; let them go while their parent still stands.
     m_orders.clear();
     m_canvas->setOrders(nullptr);
@@ -227,7 +247,7 @@ void MainWindow::buildLayout()
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, reportingFileErrors([this] { showHelp(); }));
+    connect(help, &QAction::triggered, this, reporting([this] { showHelp(); }));
     // "Über Dorvelin" at the right end of the same bar, after a separator that the bar's style does not draw.
     auto *barStyle = new MenuBarStyle(menuBar());
     barStyle->setParent(this);
@@ -235,7 +255,7 @@ void MainWindow::buildLayout()
     menuBar()->addSeparator();
     auto *about = menuBar()->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(about, &QAction::triggered, this, reporting([this] { showAbout(); }));
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
     auto *clientLayout = new QHBoxLayout(client);
@@ -305,8 +325,10 @@ QWidget *MainWindow::buildLeftColumn()
     connect(m_workerList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_fillingWorkerList)
             return;
-        m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        reportingFileErrors([this] { workerTicksChanged(); })();
+        reporting([this, item] {
+            m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
+            workerTicksChanged();
+        })();
     });
     layout->addWidget(m_workerList, 1);
 
@@ -317,7 +339,7 @@ QWidget *MainWindow::buildLeftColumn()
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
@@ -333,7 +355,7 @@ QWidget *MainWindow::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this, reportingFileErrors([this] { printWorkSheets(); }));
+    connect(print, &QPushButton::clicked, this, reporting([this] { printWorkSheets(); }));
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
@@ -357,11 +379,13 @@ QWidget *MainWindow::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { newOrderFromDialog(); }));
+    connect(newOrder, &QAction::triggered, this, reporting([this] { newOrderFromDialog(); }));
     connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
         const QPointer<PanelView> asked(panel);
-        if (confirmOrderDeletion() && asked)
-            asked->deleteOrder();
+        reporting([asked] {
+            if (confirmOrderDeletion() && asked)
+                asked->deleteOrder();
+        })();
     });
     connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
             [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
@@ -380,7 +404,7 @@ QWidget *MainWindow::buildCentreColumn()
         // The buttons show arrows only: a screen reader says what they do.
         button->setAccessibleName(accessibleName);
         button->setAccessibleDescription(hint);
-        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
            QStringLiteral("Verschiebt die Ansicht nach links"), QStringLiteral("Ansicht nach links verschieben"),
@@ -424,7 +448,7 @@ QWidget *MainWindow::buildRightColumn()
     }
     connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { applyTimeSpan(); })();
+            reporting([this] { applyTimeSpan(); })();
     });
     // 224 pixels, or as wide as the longest choice needs with a larger font.
     timeSpanBox->setFixedWidth(
@@ -441,8 +465,7 @@ QWidget *MainWindow::buildRightColumn()
         picker->setAccessibleName(QString(label).remove(QLatin1Char(':')));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(std::max(224, picker->sizeHint().width()));
-        connect(picker, &QTimeEdit::timeChanged, this,
-                reportingFileErrors([this] { redrawBoard(RedrawCause::WorkingHours); }));
+        connect(picker, &QTimeEdit::timeChanged, this, reporting([this] { redrawBoard(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -469,7 +492,7 @@ QWidget *MainWindow::buildRightColumn()
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { loadSelectedArchiveFilter(); })();
+            reporting([this] { loadSelectedArchiveFilter(); })();
     });
     upperLayout->addWidget(archivedBox);
     upperLayout->addStretch(1);
@@ -504,7 +527,7 @@ bool MainWindow::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // The first-paint work shows modal dialogs, which must not run inside the paint itself.
-        QTimer::singleShot(0, this, reportingFileErrors([this] { startOnFirstPaint(); }));
+        QTimer::singleShot(0, this, reporting([this] { startOnFirstPaint(); }));
     }
     return QMainWindow::event(event);
 }
@@ -512,7 +535,7 @@ bool MainWindow::event(QEvent *event)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_centrePanel && event->type() == QEvent::Resize)
-        redrawBoard(RedrawCause::Change);
+        reporting([this] { redrawBoard(RedrawCause::Change); })();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -578,7 +601,91 @@ void MainWindow::selectViewIndex(int index)
 
 void MainWindow::autoSave()
 {
-    saveOrders();
+    saveInBackground();
+}
+
+void MainWindow::ordersChanged()
+{
+    // Runs at every mouse step of a drag: the timer is only started here, and put off when it fires.
+    m_sinceChange.start();
+    if (!m_saveAfterChange->isActive())
+        m_saveAfterChange->start(SaveAfterChangeMs);
+}
+
+void MainWindow::saveAfterChangeDue()
+{
+    const qint64 left = SaveAfterChangeMs - m_sinceChange.elapsed();
+    if (left > 0) {
+        m_saveAfterChange->start(static_cast<int>(left));
+        return;
+    }
+    if (m_orders.revision() != m_askedRevision)
+        saveInBackground();
+}
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return m_orders.revision() != m_savedRevision;
+}
+
+bool MainWindow::orderFileWritable(QString &refusal) const
+{
+    switch (m_orderFileState) {
+    case OrderFileState::NotLoaded:
+        // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
+        // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
+        return false;
+    case OrderFileState::Unreadable:
+        refusal = QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht gelesen "
+                                 "werden und wird darum nicht überschrieben, damit keine Aufträge verloren gehen. "
+                                 "Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+                      .arg(m_folders.ordersFile());
+        return false;
+    case OrderFileState::Loaded:
+        break;
+    }
+    if (m_readOnlyReason.isEmpty())
+        return true;
+    try {
+        // no order file and no order: nothing of the user's to keep
+        if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
+            !OrderFile::wouldChange(m_folders.ordersFile(), StoredOrders::of(m_orders, m_maxLabelNumber)))
+            return false;
+    } catch (const FileError &) {
+        // told below as not saved, like any change
+    }
+    refusal = QStringLiteral("Die Aufträge wurden nicht gespeichert. %1 Änderungen bleiben nur bis zum Beenden im "
+                             "Programm erhalten.")
+                  .arg(m_readOnlyReason);
+    return false;
+}
+
+OrderSave MainWindow::orderSave() const
+{
+    OrderSave save;
+    save.ordersFile = m_folders.ordersFile();
+    save.backupFolder = m_folders.backupFolder();
+    save.today = DateTime::decode(Clock::now()).date;
+    save.orders = StoredOrders::of(m_orders, m_maxLabelNumber);
+    save.revision = m_orders.revision();
+    return save;
+}
+
+void MainWindow::saveInBackground()
+{
+    m_saveAfterChange->stop();
+    QString refusal;
+    if (orderFileWritable(refusal)) {
+        m_saver->start(orderSave());
+        m_askedRevision = m_orders.revision();
+        // The settings follow with the outcome, so that a failed save brings one message.
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        // Told once, not again after every change.
+        FileProblems::reportOnce(m_folders.ordersFile(), refusal);
+    }
+    writeSettings();
 }
 
 bool MainWindow::saveOrders()
@@ -601,46 +708,41 @@ QString MainWindow::saveQuietly()
 
 QString MainWindow::writeOrderFile()
 {
-    switch (m_orderFileState) {
-    case OrderFileState::NotLoaded:
-        // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
-        // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
-        return {};
-    case OrderFileState::Unreadable:
-        return QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht gelesen "
-                              "werden und wird darum nicht überschrieben, damit keine Aufträge verloren gehen. "
-                              "Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-            .arg(m_folders.ordersFile());
-    case OrderFileState::Loaded:
-        break;
+    m_saveAfterChange->stop();
+    QString refusal;
+    if (!orderFileWritable(refusal))
+        return refusal;
+    OrderSaveOutcome outcome;
+    {
+        // A save on its thread that ends meanwhile is superseded by this one: it tells nothing of its own.
+        const QScopedValueRollback savingNow(m_savingNow, true);
+        outcome = m_saver->saveNow(orderSave());
     }
-    if (!m_readOnlyReason.isEmpty()) {
-        try {
-            // no order file and no order: nothing of the user's to keep
-            if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
-                !OrderFile::wouldChange(m_folders.ordersFile(), m_maxLabelNumber, m_orders))
-                return {};
-        } catch (const FileError &) {
-            // told below as not saved, like any change
-        }
-        return QStringLiteral("Die Aufträge wurden nicht gespeichert. %1 Änderungen bleiben nur bis zum Beenden im "
-                              "Programm erhalten.")
-            .arg(m_readOnlyReason);
-    }
-    try {
-        DailyBackup::takeDailyCopy(m_folders.ordersFile(), m_folders.backupFolder(),
-                                   DateTime::decode(Clock::now()).date);
-    } catch (const FileError &error) {
-        FileProblems::reportOnce(m_folders.backupFolder(), error.text());
-    }
-    try {
-        OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
-    } catch (const FileError &error) {
-        return QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
-                              "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-            .arg(error.text());
-    }
-    return {};
+    m_askedRevision = outcome.revision;
+    // told by the caller, in the one message of its action
+    return noteSaveOutcome(outcome) ? QString() : notSavedText(outcome.error);
+}
+
+bool MainWindow::noteSaveOutcome(const OrderSaveOutcome &outcome)
+{
+    if (!outcome.backupError.isEmpty())
+        FileProblems::reportOnce(m_folders.backupFolder(), outcome.backupError);
+    if (outcome.saved)
+        m_savedRevision = outcome.revision;
+    return outcome.saved;
+}
+
+void MainWindow::takeSaveOutcome(const OrderSaveOutcome &outcome)
+{
+    FileProblems::Batch others;
+    const bool saved = noteSaveOutcome(outcome);
+    writeSettings();
+    // A save on the window thread that supersedes this one tells for both.
+    if (saved || m_savingNow)
+        return;
+    others.dismiss();
+    // The orders stay in memory; the next change, the next timed save or the close tries again.
+    showMessageDialog(notSavedText(outcome.error), DialogKind::Error, DialogButton::Ok);
 }
 
 void MainWindow::writeSettings()
@@ -672,6 +774,9 @@ bool MainWindow::loadOrders(int filter)
     m_maxLabelNumber = result.maxLabelNumber;
     m_history->dropStepsOfUnloadedOrders();
     m_orderFileState = OrderFileState::Loaded;
+    // What was just read is what the file holds.
+    m_savedRevision = m_askedRevision = m_orders.revision();
+    m_saveAfterChange->stop();
     if (result.offerBackup)
         offerBackup();
     return result.created;
@@ -699,16 +804,22 @@ void MainWindow::offerBackup()
 
 Order::Hooks MainWindow::orderHooks()
 {
+    // The panels call the hooks from their mouse handlers and menu commands: what the work meets is reported
+    // here, and the panel finishes its own part (the cursor, the undo step).
     Order::Hooks hooks;
-    hooks.onRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
+    hooks.onRedraw = [this](QObject *) { reporting([this] { redrawBoard(RedrawCause::Change); })(); };
     hooks.onEdit = [this](QObject *sender) {
-        if (auto *order = qobject_cast<Order *>(sender))
-            openOrder(*order);
+        const QPointer<Order> order = qobject_cast<Order *>(sender);
+        reporting([this, order] {
+            if (order)
+                openOrder(*order);
+        })();
     };
     hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
-    hooks.onSave = [this](QObject *) { saveOrders(); };
+    hooks.onSave = [this](QObject *) { reporting([this] { saveInBackground(); })(); };
     hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
     hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
+    hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(m_board, edge, column); };
     return hooks;
 }
 
@@ -1050,7 +1161,9 @@ void MainWindow::openOrder(Order &order)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const QString failure = saveQuietly();
+    QString failure = QStringLiteral("Die Aufträge wurden nicht gespeichert.");
+    // Waits for a save under way, then writes what the board holds now.
+    reporting([this, &failure] { failure = saveQuietly(); })();
     if (!failure.isEmpty() && !Shutdown::inProgress() &&
         showMessageDialog(failure + QStringLiteral("\r\n\r\nSoll Dorvelin trotzdem beendet werden?"),
                           DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {

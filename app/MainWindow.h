@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -23,6 +24,9 @@ class QScrollArea;
 class QTimeEdit;
 class QTimer;
 class OrderDialog;
+class OrderFileSaver;
+struct OrderSave;
+struct OrderSaveOutcome;
 class WorkSheetDialog;
 class QuickHelpWindow;
 
@@ -67,13 +71,24 @@ public:
     void redrawBoard(RedrawCause cause);
 
     void startOnFirstPaint();
+    // Selects the stored view (the first-start timer); an index that names no view is reported.
     void restoreStoredView();
+    // The view restoreStoredView selects: read from the settings at the first paint.
+    void setStoredViewIndex(int index) { m_storedViewIndex = index; }
     void autoSave();
     void showHelp();
     void showAbout();
     MessageService &messageService() { return *m_messageService; }
-    // False when the order file could not be written (the user has been told).
+    // How long after the last change of a burst the orders are saved.
+    static constexpr int SaveAfterChangeMs = 2000;
+    // Saves on the window thread once a save under way has ended; false when the order file could not be
+    // written (the user has been told). For the close and the switch of the archive filter.
     bool saveOrders();
+    // Saves on a thread of its own, from a copy of the orders (Ctrl+S, the timed save, after a change).
+    void saveInBackground();
+    // Some change to the orders has not reached the order file yet.
+    bool hasUnsavedChanges() const;
+    OrderFileSaver &saver() { return *m_saver; }
     bool loadOrders(int filter);
 
     // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
@@ -133,11 +148,20 @@ private:
     int horizontalExtent() const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
-    // Writes the order file and the settings. Returns why the orders could not be written, for the user, or
-    // an empty text; the caller tells it, in the one message of its action. What else failed (the day's
-    // copy, the settings) is told after a save that wrote the orders, together in one message.
+    // Writes the order file and the settings, waiting for a save under way. Returns why the orders could not
+    // be written, for the user, or an empty text; the caller tells it, in the one message of its action. What
+    // else failed (the day's copy, the settings) is told after a save that wrote the orders.
     QString saveQuietly();
     QString writeOrderFile();
+    // Whether the orders in memory may be written now; refusal says why not, where the user must hear it.
+    bool orderFileWritable(QString &refusal) const;
+    OrderSave orderSave() const;
+    // Takes in how a save went; false when the orders were not saved.
+    bool noteSaveOutcome(const OrderSaveOutcome &outcome);
+    // The same for a save on the thread, whose failure is told here.
+    void takeSaveOutcome(const OrderSaveOutcome &outcome);
+    void ordersChanged();
+    void saveAfterChangeDue();
     void writeSettings();
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
                   SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes);
@@ -174,4 +198,10 @@ private:
     QPlainTextEdit *m_conflicts = nullptr;
     QTimer *m_firstStart = nullptr;
     QTimer *m_save = nullptr;
+    QTimer *m_saveAfterChange = nullptr;
+    QElapsedTimer m_sinceChange; // since the last change to the orders
+    OrderFileSaver *m_saver = nullptr;
+    quint64 m_savedRevision = 0; // the revision of the orders that the order file holds
+    quint64 m_askedRevision = 0; // the revision the latest save was asked to write
+    bool m_savingNow = false;    // a save on the window thread is under way
 };

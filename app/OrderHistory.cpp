@@ -10,6 +10,7 @@
 #include <QScopedValueRollback>
 #include <QWidget>
 
+#include "DorvelinApplication.h"
 #include "OrderList.h"
 
 OrderHistory::OrderHistory(OrderList &orders, int &maxLabelNumber, Redraw redraw, QObject *parent)
@@ -23,13 +24,13 @@ void OrderHistory::addKeysTo(QWidget *window)
     auto *undo = new QAction(window);
     undo->setObjectName(QStringLiteral("actUndo"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(undo, &QAction::triggered, this, &OrderHistory::undo);
+    connect(undo, &QAction::triggered, this, DorvelinApplication::reporting([this] { this->undo(); }));
     window->addAction(undo);
 
     auto *redo = new QAction(window);
     redo->setObjectName(QStringLiteral("actRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    connect(redo, &QAction::triggered, this, &OrderHistory::redo);
+    connect(redo, &QAction::triggered, this, DorvelinApplication::reporting([this] { this->redo(); }));
     window->addAction(redo);
 }
 

@@ -170,11 +170,14 @@ int runChild(const QString &measure)
             QApplication::sendEvent(panel, &event);
         };
         send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        // the drag begins past the drag distance
+        const int begun = QApplication::startDragDistance() + 1;
+        send(QEvent::MouseMove, grab + QPoint(begun, 0), Qt::LeftButton);
         std::vector<double> ms;
         for (int i = 1; i <= 41; ++i) {
             // sideways, one pixel a step: the panel follows the mouse
-            ms.push_back(
-                milliseconds([&] { send(QEvent::MouseMove, grab + QPoint(i % 2 ? 3 : 2, 0), Qt::LeftButton); }));
+            ms.push_back(milliseconds(
+                [&] { send(QEvent::MouseMove, grab + QPoint(begun + (i % 2 ? 2 : 1), 0), Qt::LeftButton); }));
         }
         send(QEvent::MouseButtonRelease, grab, Qt::NoButton);
         print("ms", median(ms));

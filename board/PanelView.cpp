@@ -247,6 +247,10 @@ void PanelView::handleMousePress(Qt::MouseButtons buttons, QPoint pos)
 {
     if (!(buttons & Qt::LeftButton))
         return;
+    // Where the drag, if one follows, takes hold of the panel, and what it starts from.
+    m_pressed = true;
+    m_pressPos = pos;
+    m_pressGeometry = QRect(m_order.left(), m_order.top(), m_order.width(), m_order.height());
     QCursor cursor(Qt::SizeAllCursor);
     switch (zoneAt(pos)) {
     case Zone::HorizontalEdge:
@@ -268,77 +272,108 @@ void PanelView::handleMousePress(Qt::MouseButtons buttons, QPoint pos)
 
 void PanelView::handleMouseMove(Qt::MouseButtons buttons, QPoint pos)
 {
-    if (!(buttons & Qt::LeftButton))
+    if (!(buttons & Qt::LeftButton) || !m_pressed)
         return;
-    // The parent is the board picture, so its coordinates are board coordinates.
-    const QPoint board = mapToParent(pos);
-    const int px = board.x();
-    const int py = board.y();
-    const int x = pos.x();
-    const int y = pos.y();
-    const int l = geometry().left();
-    const int t = geometry().top();
-    const int w = width();
-    const int h = height();
-
     if (m_dragMode == DragMode::None) {
-        if (x < w / 10) {
+        // A hand that shakes while clicking is no drag: below the platform's drag distance nothing happens.
+        if ((pos - m_pressPos).manhattanLength() <= QApplication::startDragDistance())
+            return;
+        // The drag is chosen by where the button went down, and holds the panel there.
+        const int w = width();
+        const int h = height();
+        const int x = m_pressPos.x();
+        const int y = m_pressPos.y();
+        if (x < w / 10)
             m_dragMode = DragMode::LeftEdge;
-        } else if (x > 9 * (w / 10)) {
+        else if (x > 9 * (w / 10))
             m_dragMode = DragMode::RightEdge;
-        } else if (y < h / 10) {
+        else if (y < h / 10)
             m_dragMode = DragMode::TopEdge;
-        } else if (y > 9 * (h / 10)) {
+        else if (y > 9 * (h / 10))
             m_dragMode = DragMode::BottomEdge;
-        } else {
+        else
             m_dragMode = DragMode::Move;
-            m_grabPoint = pos;
-        }
+        m_grabPoint = m_pressPos;
         m_order.reportChange(m_dragMode == DragMode::Move ? UserChange::MoveStarting : UserChange::ResizeStarting);
     } else if (QWidget *picture = parentWidget()) {
         picture->repaint();
     }
 
+    // The parent is the board picture, so its coordinates are board coordinates. An edge moves by as much as
+    // the mouse has moved since the press.
+    const QPoint board = mapToParent(pos);
+    const QPoint moved = board - (m_pressGeometry.topLeft() + m_pressPos);
+    const int l = m_pressGeometry.x();
+    const int t = m_pressGeometry.y();
+    const int r = l + m_pressGeometry.width();
+    const int b = t + m_pressGeometry.height();
     switch (m_dragMode) {
-    case DragMode::LeftEdge:
-        if ((l + w) - px > 10 && px > 10) {
-            m_order.setWidth((l + w) - px);
-            m_order.setLeft(px);
-            m_order.setStart(0.0);
+    case DragMode::LeftEdge: {
+        const int left = l + moved.x();
+        if (r - left > 10 && left > 10) {
+            m_order.setWidth(r - left);
+            m_order.setLeft(left);
         }
         break;
+    }
     case DragMode::RightEdge:
-        if (px - l > 10) {
-            m_order.setWidth(px - l);
-            m_order.setStop(0.0);
+        if (r + moved.x() - l > 10)
+            m_order.setWidth(r + moved.x() - l);
+        break;
+    case DragMode::TopEdge: {
+        const int top = t + moved.y();
+        if (b - top > 10) {
+            m_order.setHeight(b - top);
+            m_order.setTop(top);
         }
         break;
-    case DragMode::TopEdge:
-        if ((t + h) - py > 10) {
-            m_order.setHeight((t + h) - py);
-            m_order.setTop(py);
-        }
-        break;
+    }
     case DragMode::BottomEdge:
-        if (py - t > 10)
-            m_order.setHeight(py - t);
+        if (b + moved.y() - t > 10)
+            m_order.setHeight(b + moved.y() - t);
         break;
     case DragMode::Move: {
+        // Each step goes sideways or up and down, whichever way the mouse went further from the grab point.
         const int gx = m_grabPoint.x();
         const int gy = m_grabPoint.y();
-        if (std::abs(gx - x) > std::abs(gy - y)) {
-            if (px - gx > 10)
-                m_order.setLeft(px - gx);
-            m_order.setStart(0.0);
-            m_order.setStop(0.0);
-        } else if (py - gy > 0) {
-            m_order.setTop(py - gy);
+        if (std::abs(gx - pos.x()) > std::abs(gy - pos.y())) {
+            if (board.x() - gx > 10)
+                m_order.setLeft(board.x() - gx);
+        } else if (board.y() - gy > 0) {
+            m_order.setTop(board.y() - gy);
         }
         break;
     }
     case DragMode::None:
         break;
     }
+    const auto [start, stop] = timesAtRelease();
+    setViewText(m_order.textWith(start, stop));
+}
+
+bool PanelView::startMoved() const
+{
+    return (m_dragMode == DragMode::LeftEdge || m_dragMode == DragMode::Move) && m_order.left() != m_pressGeometry.x();
+}
+
+bool PanelView::stopMoved() const
+{
+    const int right = m_order.left() + m_order.width();
+    return (m_dragMode == DragMode::RightEdge || m_dragMode == DragMode::Move) &&
+           right != m_pressGeometry.x() + m_pressGeometry.width();
+}
+
+std::pair<SerialDateTime, SerialDateTime> PanelView::timesAtRelease() const
+{
+    // A moved edge takes the time of where it stands; without the board's answer its time is left to the redraw.
+    const auto &timeAtEdge = m_order.hooks().timeAtEdge;
+    SerialDateTime start = m_order.start();
+    SerialDateTime stop = m_order.stop();
+    if (startMoved())
+        start = timeAtEdge ? timeAtEdge(PanelEdge::Start, m_order.left()) : 0.0;
+    if (stopMoved())
+        stop = timeAtEdge ? timeAtEdge(PanelEdge::Stop, m_order.left() + m_order.width()) : 0.0;
+    return {start, stop};
 }
 
 void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
@@ -346,9 +381,13 @@ void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
     Q_UNUSED(pos);
     if (buttons & Qt::LeftButton)
         return;
+    m_pressed = false;
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
         const QPointer<Order> order(&m_order);
+        const auto [start, stop] = timesAtRelease();
+        m_order.setStart(start);
+        m_order.setStop(stop);
         m_order.raise(m_order.hooks().onRedraw, this);
         if (order)
             order->reportChange(UserChange::DragEnded);

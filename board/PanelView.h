@@ -1,7 +1,10 @@
 #pragma once
 
+#include <utility>
+
 #include <QFrame>
 #include <QPoint>
+#include <QRect>
 
 #include "Order.h"
 #include "OrderView.h"
@@ -85,6 +88,11 @@ protected:
 private:
     enum class Zone { HorizontalEdge, VerticalEdge, Inside };
     Zone zoneAt(QPoint pos) const;
+    // Whether the drag under way has moved the edge that stands for the start, or the one for the stop.
+    bool startMoved() const;
+    bool stopMoved() const;
+    // The start and stop that releasing the mouse now would give the order.
+    std::pair<SerialDateTime, SerialDateTime> timesAtRelease() const;
 
     QAction *menuItem(const char *name);
     void execMenu(const QPoint &globalPos);
@@ -93,6 +101,9 @@ private:
     QLabel *m_label;
     QString m_caption;
     DragMode m_dragMode = DragMode::None;
+    bool m_pressed = false; // the left button went down on the panel and is still held
+    QPoint m_pressPos;      // where it went down, in the panel
+    QRect m_pressGeometry;  // the order's Left, Top, Width and Height then
     QPoint m_grabPoint;
     bool m_cursorSaved = false;
     bool m_menuOpen = false;

@@ -30,6 +30,7 @@
 #include "SettingsFiles.h"
 #include "StoredColor.h"
 #include "WorkerList.h"
+#include "WorkerName.h"
 
 namespace {
 
@@ -38,10 +39,6 @@ constexpr int ResultCancel = 2;
 const QString OwnColorText = QStringLiteral("Eigene Farbe");
 
 OrderDialogSeam::Editor currentEditor;
-
-const QString WorkerNameChars = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                               "ÄÖÜäöüß -,") +
-                                QChar(8);
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
@@ -186,6 +183,9 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     m_cbxColor->setItemDelegate(new FixedHeightDelegate(16, m_cbxColor));
     for (const auto &[value, name] : colorEntries())
         m_cbxColor->addItem(swatch(QColor::fromRgb(rgbFromStoredColor(value))), name, value);
+    // A colour the list does not hold shows as lime; only a colour chosen here replaces the order's own.
+    connect(m_cbxColor, &QComboBox::currentIndexChanged, this, [this] { m_colorChosen = true; });
+    connect(m_cbxColor, &QComboBox::activated, this, [this] { m_colorChosen = true; });
 
     label(m_pnlClient, "lblClientWorker", QStringLiteral("Ausführende (Kontextmenü zum Anlegen und Löschen):"), 360,
           16);
@@ -319,6 +319,16 @@ void OrderDialog::addWorkerEntry(const QString &name, bool ticked)
     m_cbxClientWorker->insertItem(row, item);
 }
 
+QStringList OrderDialog::tickedNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
+        if (m_cbxClientWorker->item(i)->checkState() == Qt::Checked)
+            names << m_cbxClientWorker->item(i)->text();
+    }
+    return names;
+}
+
 QStringList OrderDialog::workerNames() const
 {
     QStringList names;
@@ -359,6 +369,7 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     }
 
     selectColor(color);
+    m_colorChosen = false;
 
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
         QListWidgetItem *item = m_cbxClientWorker->item(i);
@@ -368,6 +379,14 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     m_edtWorkToDo->setText(workToDo);
     m_edtWorkToDo->setCursorPosition(0);
     m_dtpFrom->setFocus();
+
+    // What the window shows before the user acts. A value the user left as shown is handed back as the order
+    // held it: the pickers cannot show every date, the colour list not every colour, the ticks neither the
+    // names missing from the list nor their order in the text, so OK without a change changes nothing.
+    const QDateTime shownFrom = m_dtpFrom->dateTime();
+    const QDateTime shownTo = m_dtpTo->dateTime();
+    const QStringList shownTicks = tickedNames();
+    const QString shownWorkToDo = m_edtWorkToDo->text();
 
     // Centred at the first showing only: after that the window stays where and as large as the user left it.
     if (!testAttribute(Qt::WA_Moved)) {
@@ -380,22 +399,22 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     // Text still being typed counts as if the field had been left (OK pressed without leaving it).
     m_dtpFrom->interpretText();
     m_dtpTo->interpretText();
-    SerialDateTime newStart = fromPicker(m_dtpFrom->dateTime());
-    SerialDateTime newStop = fromPicker(m_dtpTo->dateTime());
-    const int newColor = m_cbxColor->currentData().toInt();
-    QStringList ticked;
-    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
-        if (m_cbxClientWorker->item(i)->checkState() == Qt::Checked)
-            ticked << m_cbxClientWorker->item(i)->text();
-    }
-    if (newStart > newStop)
+    const bool fromEdited = useGivenTimes || m_dtpFrom->dateTime() != shownFrom;
+    const bool toEdited = useGivenTimes || m_dtpTo->dateTime() != shownTo;
+    SerialDateTime newStart = fromEdited ? fromPicker(m_dtpFrom->dateTime()) : start;
+    SerialDateTime newStop = toEdited ? fromPicker(m_dtpTo->dateTime()) : stop;
+    if ((fromEdited || toEdited) && newStart > newStop)
         std::swap(newStart, newStop);
+    const QStringList ticked = tickedNames();
 
     start = newStart;
     stop = newStop;
-    color = newColor;
-    workerText = ticked.join(QStringLiteral(", "));
-    workToDo = m_edtWorkToDo->text();
+    if (m_colorChosen)
+        color = m_cbxColor->currentData().toInt();
+    if (ticked != shownTicks)
+        workerText = ticked.join(QStringLiteral(", "));
+    if (m_edtWorkToDo->text() != shownWorkToDo)
+        workToDo = m_edtWorkToDo->text();
 
     // The order's values are handed back even when the worker list cannot be written: the user is
     // told, and the edit is not lost with it.
@@ -415,7 +434,7 @@ void OrderDialog::addWorker()
         answer = m_nameAsker(name);
     } else {
         answer = m_nameInput->askText(QString(), QStringLiteral("Der Name..."),
-                                      QStringLiteral("Der Name des Mitarbeiters:"), 64, WorkerNameChars);
+                                      QStringLiteral("Der Name des Mitarbeiters:"), 64, isWorkerNameCharacter);
         name = m_nameInput->text();
     }
     if (answer != ResultOK)

@@ -13,6 +13,7 @@
 #include "IniFile.h"
 #include "OrderFileWriter.h"
 #include "OrderList.h"
+#include "StoredOrders.h"
 
 namespace {
 
@@ -189,26 +190,26 @@ bool taken(int filter, bool archived)
 }
 
 // What a save writes, through the general INI engine, one key at a time.
-void writeOrders(IniFile &ini, int maxLabelNumber, const OrderList &orders)
+void writeOrders(IniFile &ini, const StoredOrders &stored)
 {
-    ini.writeInteger(Orders, MaxLabelNumberKey, maxLabelNumber);
-    for (int i = 0; i < orders.size(); ++i) {
-        const Order &order = orders.at(i);
-        const int n = order.labelNumber();
-        if (order.tag() == TagDeleted) {
+    ini.writeInteger(Orders, MaxLabelNumberKey, stored.maxLabelNumber());
+    for (int i = 0; i < stored.size(); ++i) {
+        const StoredOrder &order = stored.at(i);
+        const int n = order.labelNumber;
+        if (order.deleted) {
             for (const char *stem :
                  {"Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_", "Archived_", "LabelNumber_"})
                 ini.deleteKey(Orders, key(stem, n));
             continue;
         }
-        ini.writeString(Orders, key("Worker_", n), order.worker());
-        ini.writeString(Orders, key("WorkToDo_", n), order.workToDo());
-        ini.writeInteger(Orders, key("AColor_", n), order.color());
-        ini.writeInteger(Orders, key("Top_", n), order.top());
-        ini.writeInteger(Orders, key("Height_", n), order.height());
-        ini.writeDateTime(Orders, key("Start_", n), order.start());
-        ini.writeDateTime(Orders, key("Stop_", n), order.stop());
-        ini.writeBool(Orders, key("Archived_", n), order.archived());
+        ini.writeString(Orders, key("Worker_", n), order.worker);
+        ini.writeString(Orders, key("WorkToDo_", n), order.workToDo);
+        ini.writeInteger(Orders, key("AColor_", n), order.color);
+        ini.writeInteger(Orders, key("Top_", n), order.top);
+        ini.writeInteger(Orders, key("Height_", n), order.height);
+        ini.writeDateTime(Orders, key("Start_", n), order.start);
+        ini.writeDateTime(Orders, key("Stop_", n), order.stop);
+        ini.writeBool(Orders, key("Archived_", n), order.archived);
         ini.writeInteger(Orders, key("LabelNumber_", n), n);
     }
 }
@@ -259,29 +260,39 @@ LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart
 
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
-    if (const auto written = OrderFileWriter::write(IniFile::readFile(ordersFile, RegularFile::OrderFileLimit),
-                                                    maxLabelNumber, orders)) {
+    save(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+}
+
+void save(const QString &ordersFile, const StoredOrders &orders)
+{
+    if (const auto written =
+            OrderFileWriter::write(IniFile::readFile(ordersFile, RegularFile::OrderFileLimit), orders)) {
         if (written->changed)
             writeAtomically(ordersFile, written->bytes);
         return;
     }
-    saveThroughIniFile(ordersFile, maxLabelNumber, orders);
+    saveThroughIniFile(ordersFile, orders);
 }
 
 void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
+    saveThroughIniFile(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+}
+
+void saveThroughIniFile(const QString &ordersFile, const StoredOrders &stored)
+{
     IniFile ini(ordersFile, IniFile::Mode::Cached, RegularFile::OrderFileLimit);
-    writeOrders(ini, maxLabelNumber, orders);
+    writeOrders(ini, stored);
     ini.close();
 }
 
-bool wouldChange(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
+bool wouldChange(const QString &ordersFile, const StoredOrders &stored)
 {
     const QByteArray bytes = IniFile::readFile(ordersFile, RegularFile::OrderFileLimit);
-    if (const auto written = OrderFileWriter::write(bytes, maxLabelNumber, orders))
+    if (const auto written = OrderFileWriter::write(bytes, stored))
         return written->changed;
     IniFile ini = IniFile::fromBytes(bytes);
-    writeOrders(ini, maxLabelNumber, orders);
+    writeOrders(ini, stored);
     return ini.isDirty();
 }
 

@@ -10,6 +10,7 @@
 
 #include "AppSession.h"
 #include "IniFile.h"
+#include "OrderFileSaver.h"
 #include "PanelView.h"
 #include "SettingsFiles.h"
 
@@ -252,6 +253,7 @@ private Q_SLOTS:
         press(Qt::Key_Delete);
         QCOMPARE(s.shown.size(), 2);
         QVERIFY(!panelOf(s, 3));
+        s.window->saver().waitForIdle(); // the delete is saved on a thread of its own
         QVERIFY(
             !IniFile(s.folders.ordersFile()).sectionKeys(QStringLiteral("Orders")).contains(QStringLiteral("Start_3")));
     }

@@ -10,6 +10,7 @@
 
 #include "AppSession.h"
 #include "IniFile.h"
+#include "OrderFileSaver.h"
 #include "PanelView.h"
 
 namespace {
@@ -202,6 +203,7 @@ private Q_SLOTS:
         panelOf(s.orders.at(0))->mnuDelete()->trigger();
         QCOMPARE(s.orders.at(0).tag(), TagNormal);
         QVERIFY(s.orders.at(0).visible());
+        QVERIFY(!s.window->hasUnsavedChanges());
         QCOMPARE(readAll(s.folders.ordersFile()), before);
     }
 
@@ -213,6 +215,9 @@ private Q_SLOTS:
         QVERIFY(s.texts().contains(QStringLiteral("Soll der Auftrag gelöscht werd")));
         QCOMPARE(s.orders.at(0).tag(), TagDeleted);
         QVERIFY(!s.orders.at(0).view()); // a deleted order's panel goes with the redraw
+        // the command saves at once, on the save's thread
+        s.window->saver().waitForIdle();
+        QVERIFY(!s.window->hasUnsavedChanges());
         const QByteArray bytes = readAll(s.folders.ordersFile());
         QVERIFY(!bytes.contains("_3="));
         QVERIFY(bytes.contains("Worker_7=Egon, Klaus\r\n"));
@@ -229,6 +234,8 @@ private Q_SLOTS:
         QVERIFY(!s.orders.at(1).visible());
         QVERIFY(!panel->isViewShown());
         QCOMPARE(panel->mnuArchive()->text(), QStringLiteral("Archivierung wiederrufen"));
+        s.window->saver().waitForIdle();
+        QVERIFY(!s.window->hasUnsavedChanges());
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
                  QStringLiteral("1"));
     }

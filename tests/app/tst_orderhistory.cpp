@@ -11,6 +11,7 @@
 #include "AppSession.h"
 #include "Filters.h"
 #include "IniFile.h"
+#include "OrderFileSaver.h"
 #include "OrderHistory.h"
 #include "PanelView.h"
 
@@ -310,13 +311,19 @@ private Q_SLOTS:
         Order &order = orderNumbered(s, 7);
         panelOf(order)->mnuArchive()->trigger();
         QVERIFY(!panelOf(order)->isViewShown());
+        // the archive command saves at once, on the save's thread
+        s.window->saver().waitForIdle();
+        QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
+                 QStringLiteral("1"));
         press(s, Qt::CTRL | Qt::Key_Z);
         QVERIFY(panelOf(order)->isViewShown());
         QVERIFY(!panelOf(order)->isHidden());
         QCOMPARE(panelOf(order)->mnuArchive()->text(), QStringLiteral("Auftrag archivieren"));
-        // undo changes memory only; the close writes it
+        // the undo is a change like any other, saved shortly after it
+        QVERIFY(s.window->hasUnsavedChanges());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.window->hasUnsavedChanges(), 5000);
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
-                 QStringLiteral("1"));
+                 QStringLiteral("0"));
         s.window->close();
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
                  QStringLiteral("0"));
@@ -392,6 +399,7 @@ private Q_SLOTS:
         QVERIFY(!panelOf(deleted) || !panelOf(deleted)->isViewShown());
         press(s, Qt::CTRL | Qt::Key_Z);
         QCOMPARE(deleted.workToDo(), QStringLiteral("erst"));
+        s.window->saver().waitForIdle();
         QVERIFY(!readAll(s.folders.ordersFile()).contains("_3="));
     }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -21,6 +22,10 @@ namespace {
 // Whether the process has loaded its window system's plugin, which the application object does when it is made.
 bool platformLoaded(qint64 pid)
 {
+    // Until the program is executed, the process is a copy of this test, which has the platform loaded too.
+    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() !=
+        QFileInfo(QStringLiteral(DORVELIN_EXECUTABLE)).canonicalFilePath())
+        return false;
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libqoffscreen");
 }
@@ -115,10 +120,12 @@ private Q_SLOTS:
         const qint64 pid = program.processId();
         QElapsedTimer waited;
         waited.start();
-        while (!platformLoaded(pid) && waited.elapsed() < 20000 && program.state() == QProcess::Running)
+        // Read once each step: the loader may map and unmap a plugin while it looks at it.
+        bool starting = false;
+        while (!(starting = platformLoaded(pid) && catchesTerm(pid)) && waited.elapsed() < 20000 &&
+               program.state() == QProcess::Running)
             QThread::usleep(200);
-        QVERIFY(platformLoaded(pid));
-        QVERIFY(catchesTerm(pid));
+        QVERIFY(starting);
         ::kill(static_cast<pid_t>(pid), signal);
         QVERIFY(program.waitForFinished(5000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -177,8 +184,9 @@ private Q_SLOTS:
         TestHome home;
         const QString data = home.filePath(QStringLiteral("dorvelin"));
         writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI"), welcomeOff());
+        // both times set: the first start derives none, so it has no change to save while the second one runs
         writeAll(data + QStringLiteral("/ORDERS.INI"), "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
-                                                       "Start_1=16.12.2026 07:00:00\r\n");
+                                                       "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n");
         QProcess first;
         startProgram(first, home);
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data + QStringLiteral("/.dorvelin.lock")), 10000);

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!OrderEvents::entry(v, QStringLiteral("Anna"), Folder));
     }
 
-    // The board's membership test decides, as everywhere: a name that ends another worker's name belongs.
+    // The board's membership test decides, as everywhere: only a whole entry of the worker text belongs.
     void workersOfAnOrder_data()
     {
         QTest::addColumn<QString>("workerText");
@@ -113,7 +113,8 @@ private Q_SLOTS:
         QTest::newRow("middle")            << "Anna, Bernd, Carla"   << "Bernd" << true  << "Anna, Carla";
         QTest::newRow("last")              << "Anna, Bernd, Carla"   << "Carla" << true  << "Anna, Bernd";
         QTest::newRow("twice written")     << "Anna, Bernd, Anna"    << "Bernd" << true  << "Anna";
-        QTest::newRow("end of a name")     << "Hans-Udo, Vera"       << "Udo"   << true  << "Hans-Udo, Vera";
+        QTest::newRow("end of a name")     << "Hans-Udo, Vera"       << "Udo"   << false << "";
+        QTest::newRow("beside a longer")   << "Hans-Udo, Udo"        << "Udo"   << true  << "Hans-Udo";
         QTest::newRow("start of a name")   << "Annabell, Bernd"      << "Anna"  << false << "";
         // clang-format on
     }

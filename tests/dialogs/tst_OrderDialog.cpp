@@ -74,6 +74,8 @@ private Q_SLOTS:
     void reversedTimesSwapped();
     void unknownColourIsKept();
     void workersInGermanOrder();
+    void okWithoutChangeKeepsValues_data();
+    void okWithoutChangeKeepsValues();
     void colourConversion_data();
     void colourConversion();
     void colourList();
@@ -166,13 +168,13 @@ void TestOrderDialog::layoutAndTicks()
     QVERIFY(m_form->pumWorker()->actions().at(1)->isSeparator());
     QCOMPARE(m_form->pumWorker()->actions().at(2)->text(), QStringLiteral("Mitarbeiter löschen"));
 
-    // With the entry Udo, it is ticked for Hans-Udo as well.
+    // The entry Udo is not ticked for Hans-Udo: a worker belongs to an order only by a whole name.
     writeAll(workersFile(), "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n");
     edit(order, [&](OrderDialog *dlg) {
         ticked = tickedNames(dlg->cbxClientWorker());
         dlg->close();
     });
-    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Udo", "Vera"}));
+    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Vera"}));
 }
 
 void TestOrderDialog::okReturnsEditedValues()
@@ -249,8 +251,18 @@ void TestOrderDialog::reversedTimesSwapped()
     Order order;
     order.start = DateTime::encode(2024, 3, 9, 10, 0);
     order.stop = DateTime::encode(2024, 3, 5, 8, 0);
+    // OK without a change leaves the times as they are
     QCOMPARE(edit(order, [](OrderDialog *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
-    QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 8, 0));
+    QCOMPARE(order.start, DateTime::encode(2024, 3, 9, 10, 0));
+    QCOMPARE(order.stop, DateTime::encode(2024, 3, 5, 8, 0));
+    // times entered the wrong way round are swapped
+    QCOMPARE(edit(order,
+                  [](OrderDialog *dlg) {
+                      dlg->dtpTo()->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC));
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 9, 0));
     QCOMPARE(order.stop, DateTime::encode(2024, 3, 9, 10, 0));
 
     // Changing one picker never moves the other, also when it passes it.
@@ -325,6 +337,69 @@ void TestOrderDialog::workersInGermanOrder()
     WorkerList main;
     main.setNames(SettingsFiles::readWorkerNames(workersFile()));
     QCOMPARE(main.names(), names);
+}
+
+void TestOrderDialog::okWithoutChangeKeepsValues_data()
+{
+    QTest::addColumn<QByteArray>("workers"); // WORKERS.INI
+    QTest::addColumn<QString>("worker");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
+    QTest::addColumn<QString>("workToDo");
+
+    const QByteArray list = "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n";
+    const SerialDateTime start = DateTime::encode(2024, 3, 5, 8, 30);
+    const SerialDateTime stop = DateTime::encode(2024, 3, 5, 16, 0);
+    const QString work = QStringLiteral("Müller: Dach");
+    // clang-format off
+    QTest::newRow("Hans-Udo beside Udo") << list << "Hans-Udo, Vera" << 0x0000FF << start << stop << work;
+    QTest::newRow("names not in list order") << list << "Vera, Hans-Udo" << 0x0000FF << start << stop << work;
+    QTest::newRow("a name not in the list") << list << "Udo, Zoe" << 0x0000FF << start << stop << work;
+    QTest::newRow("other separators") << list << "Udo,Vera" << 0x0000FF << start << stop << work;
+    QTest::newRow("a name twice") << list << "Udo, Udo" << 0x0000FF << start << stop << work;
+    QTest::newRow("no list at all") << QByteArray() << "Udo" << 0x0000FF << start << stop << work;
+    QTest::newRow("colour not in the list") << list << "Udo" << 0x123456 << start << stop << work;
+    QTest::newRow("times reversed") << list << "Udo" << 0x0000FF << stop << start << work;
+    QTest::newRow("times not set") << list << "Udo" << 0x0000FF << 0.0 << 0.0 << work;
+    QTest::newRow("milliseconds") << list << "Udo" << 0x0000FF << start + 0.25 / 86400 << stop << work;
+    QTest::newRow("before the pickers' range") << list << "Udo" << 0x0000FF << DateTime::encode(1700, 1, 1) << stop << work;
+    QTest::newRow("line breaks in the work") << list << "Udo" << 0x0000FF << start << stop << QStringLiteral("a\tb\u2028c");
+    // clang-format on
+}
+
+void TestOrderDialog::okWithoutChangeKeepsValues()
+{
+    QFETCH(QByteArray, workers);
+    QFETCH(QString, worker);
+    QFETCH(int, color);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
+    QFETCH(QString, workToDo);
+    QFile::remove(workersFile());
+    if (!workers.isEmpty())
+        writeAll(workersFile(), workers);
+
+    Order order{start, stop, color, worker, workToDo};
+    QCOMPARE(edit(order, [](OrderDialog *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
+    QCOMPARE(order.worker, worker);
+    QCOMPARE(order.color, color);
+    QCOMPARE(order.start, start);
+    QCOMPARE(order.stop, stop);
+    QCOMPARE(order.workToDo, workToDo);
+
+    // a change of one value changes that value only
+    QCOMPARE(edit(order,
+                  [](OrderDialog *dlg) {
+                      dlg->edtWorkToDo()->setText(QStringLiteral("neu"));
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    QCOMPARE(order.workToDo, QStringLiteral("neu"));
+    QCOMPARE(order.worker, worker);
+    QCOMPARE(order.color, color);
+    QCOMPARE(order.start, start);
+    QCOMPARE(order.stop, stop);
 }
 
 void TestOrderDialog::colourConversion_data()
@@ -622,7 +697,8 @@ void TestOrderDialog::missingWorkersFile()
     });
     QCOMPARE(count, 0);
     QCOMPARE(readAll(workersFile()), QByteArray("[Workers]\r\nKurt=0\r\n"));
-    QCOMPARE(order.worker, QString());
+    // no tick was changed: the order keeps its workers, though the list does not know them
+    QCOMPARE(order.worker, QStringLiteral("Hans-Udo, Vera"));
 }
 
 void TestOrderDialog::editorSeam()

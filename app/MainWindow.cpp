@@ -46,6 +46,7 @@
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderQuestions.h"
+#include "OrderStore.h"
 #include "PanelView.h"
 #include "Placement.h"
 #include "Profiler.h"
@@ -124,14 +125,6 @@ SerialDateTime timeFraction(const QTime &time)
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
 
-// What the user reads when the orders could not be written.
-QString notSavedText(const QString &why)
-{
-    return QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; beim "
-                          "nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-        .arg(why);
-}
-
 // A slot's work: whatever it meets (a file it cannot read or write, an index it does not know) ends the slot
 // in the error report right where it began, instead of leaving through the event loop.
 template <typename Work> auto reporting(Work work)
@@ -148,7 +141,7 @@ QTime timeOf(SerialDateTime t)
 } // namespace
 
 MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *parent)
-    : QMainWindow(parent), m_orders(orders), m_folders(folders)
+    : QMainWindow(parent), m_orders(orders), m_folders(folders), m_store(new OrderStore(orders, folders, this))
 {
     setObjectName(QStringLiteral("frmMainForm"));
     setWindowTitle(QStringLiteral("Dorvelin"));
@@ -163,9 +156,15 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     buildLayout();
 
     m_history = new OrderHistory(
-        m_orders, m_maxLabelNumber, [this] { redrawBoard(RedrawCause::Change); }, this);
+        m_orders, m_store->labelCounter(), [this] { redrawBoard(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
     connect(m_history, &OrderHistory::stepTaken, this, &MainWindow::showStep);
+    m_store->setOrderHooks(orderHooks());
+    connect(m_store, &OrderStore::loaded, m_history, &OrderHistory::dropStepsOfUnloadedOrders);
+    connect(m_store, &OrderStore::settingsDue, this, &MainWindow::writeSettings);
+    // A failed save on the thread is told here, as the store shows nothing.
+    connect(m_store, &OrderStore::saveFailed, this,
+            [](const QString &text) { showMessageDialog(text, DialogKind::Error, DialogButton::Ok); });
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
@@ -178,15 +177,6 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     connect(m_save, &QTimer::timeout, this, reporting([this] { autoSave(); }));
     m_save->start();
 
-    // Every change to the orders is saved shortly after the last change of a burst, on a thread of its own.
-    m_saver = new OrderFileSaver(this);
-    connect(m_saver, &OrderFileSaver::finished, this,
-            [this](const OrderSaveOutcome &outcome) { reporting([this, outcome] { takeSaveOutcome(outcome); })(); });
-    m_saveAfterChange = new QTimer(this);
-    m_saveAfterChange->setObjectName(QStringLiteral("timSaveAfterChange"));
-    m_saveAfterChange->setSingleShot(true);
-    connect(m_saveAfterChange, &QTimer::timeout, this, reporting([this] { saveAfterChangeDue(); }));
-    m_orders.setChangeListener([this] { ordersChanged(); });
     auto *save = new QAction(this);
     save->setObjectName(QStringLiteral("actSave"));
     save->setShortcut(QKeySequence::Save);
@@ -198,7 +188,6 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
 
 MainWindow::~MainWindow()
 {
-    m_orders.setChangeListener(nullptr);
     // The panels belong to the orders; let them go while their parent still stands.
     m_orders.clear();
     m_canvas->setOrders(nullptr);
@@ -211,7 +200,7 @@ QString MainWindow::welcomeText()
 
 void MainWindow::setReadOnly(const QString &reason)
 {
-    m_readOnlyReason = reason;
+    m_store->setReadOnly(reason);
 }
 
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
@@ -571,7 +560,7 @@ void MainWindow::startOnFirstPaint()
         return;
     }
     // Demo orders could not be saved into a folder that is open only to read.
-    if (!loaded && m_readOnlyReason.isEmpty()) {
+    if (!loaded && m_store->readOnlyReason().isEmpty()) {
         if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
             DialogResult::Yes)
             createDemoOrders();
@@ -601,154 +590,41 @@ void MainWindow::selectViewIndex(int index)
 
 void MainWindow::autoSave()
 {
-    saveInBackground();
-}
-
-void MainWindow::ordersChanged()
-{
-    // Runs at every mouse step of a drag: the timer is only started here, and put off when it fires.
-    m_sinceChange.start();
-    if (!m_saveAfterChange->isActive())
-        m_saveAfterChange->start(SaveAfterChangeMs);
-}
-
-void MainWindow::saveAfterChangeDue()
-{
-    const qint64 left = SaveAfterChangeMs - m_sinceChange.elapsed();
-    if (left > 0) {
-        m_saveAfterChange->start(static_cast<int>(left));
-        return;
-    }
-    if (m_orders.revision() != m_askedRevision)
-        saveInBackground();
+    m_store->saveInBackground();
 }
 
 bool MainWindow::hasUnsavedChanges() const
 {
-    return m_orders.revision() != m_savedRevision;
+    return m_store->hasUnsavedChanges();
 }
 
-bool MainWindow::orderFileWritable(QString &refusal) const
+OrderFileSaver &MainWindow::saver()
 {
-    switch (m_orderFileState) {
-    case OrderFileState::NotLoaded:
-        // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
-        // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
-        return false;
-    case OrderFileState::Unreadable:
-        refusal = QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht gelesen "
-                                 "werden und wird darum nicht überschrieben, damit keine Aufträge verloren gehen. "
-                                 "Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-                      .arg(m_folders.ordersFile());
-        return false;
-    case OrderFileState::Loaded:
-        break;
-    }
-    if (m_readOnlyReason.isEmpty())
-        return true;
-    try {
-        // no order file and no order: nothing of the user's to keep
-        if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
-            !OrderFile::wouldChange(m_folders.ordersFile(), StoredOrders::of(m_orders, m_maxLabelNumber)))
-            return false;
-    } catch (const FileError &) {
-        // told below as not saved, like any change
-    }
-    refusal = QStringLiteral("Die Aufträge wurden nicht gespeichert. %1 Änderungen bleiben nur bis zum Beenden im "
-                             "Programm erhalten.")
-                  .arg(m_readOnlyReason);
-    return false;
+    return m_store->saver();
 }
 
-OrderSave MainWindow::orderSave() const
+int MainWindow::maxLabelNumber() const
 {
-    OrderSave save;
-    save.ordersFile = m_folders.ordersFile();
-    save.backupFolder = m_folders.backupFolder();
-    save.today = DateTime::decode(Clock::now()).date;
-    save.orders = StoredOrders::of(m_orders, m_maxLabelNumber);
-    save.revision = m_orders.revision();
-    return save;
+    return m_store->maxLabelNumber();
 }
 
 void MainWindow::saveInBackground()
 {
-    m_saveAfterChange->stop();
-    QString refusal;
-    if (orderFileWritable(refusal)) {
-        m_saver->start(orderSave());
-        m_askedRevision = m_orders.revision();
-        // The settings follow with the outcome, so that a failed save brings one message.
-        return;
-    }
-    if (!refusal.isEmpty()) {
-        // Told once, not again after every change.
-        FileProblems::reportOnce(m_folders.ordersFile(), refusal);
-    }
-    writeSettings();
+    m_store->saveInBackground();
 }
 
 bool MainWindow::saveOrders()
 {
-    const QString failure = saveQuietly();
+    const QString failure = m_store->saveQuietly();
     if (!failure.isEmpty())
         showMessageDialog(failure, DialogKind::Error, DialogButton::Ok);
     return failure.isEmpty();
 }
 
-QString MainWindow::saveQuietly()
-{
-    FileProblems::Batch others;
-    const QString failure = writeOrderFile();
-    writeSettings();
-    if (!failure.isEmpty())
-        others.dismiss();
-    return failure;
-}
-
-QString MainWindow::writeOrderFile()
-{
-    m_saveAfterChange->stop();
-    QString refusal;
-    if (!orderFileWritable(refusal))
-        return refusal;
-    OrderSaveOutcome outcome;
-    {
-        // A save on its thread that ends meanwhile is superseded by this one: it tells nothing of its own.
-        const QScopedValueRollback savingNow(m_savingNow, true);
-        outcome = m_saver->saveNow(orderSave());
-    }
-    m_askedRevision = outcome.revision;
-    // told by the caller, in the one message of its action
-    return noteSaveOutcome(outcome) ? QString() : notSavedText(outcome.error);
-}
-
-bool MainWindow::noteSaveOutcome(const OrderSaveOutcome &outcome)
-{
-    if (!outcome.backupError.isEmpty())
-        FileProblems::reportOnce(m_folders.backupFolder(), outcome.backupError);
-    if (outcome.saved)
-        m_savedRevision = outcome.revision;
-    return outcome.saved;
-}
-
-void MainWindow::takeSaveOutcome(const OrderSaveOutcome &outcome)
-{
-    FileProblems::Batch others;
-    const bool saved = noteSaveOutcome(outcome);
-    writeSettings();
-    // A save on the window thread that supersedes this one tells for both.
-    if (saved || m_savingNow)
-        return;
-    others.dismiss();
-    // The orders stay in memory; the next change, the next timed save or the close tries again.
-    showMessageDialog(notSavedText(outcome.error), DialogKind::Error, DialogButton::Ok);
-}
-
 void MainWindow::writeSettings()
 {
     // Before the first paint has read the settings, writing would replace them by the defaults.
-    if (m_orderFileState == OrderFileState::NotLoaded || !m_readOnlyReason.isEmpty())
+    if (!m_store->settingsWritable())
         return;
     BoardSettings settings;
     settings.workStart = workStart();
@@ -765,18 +641,7 @@ void MainWindow::writeSettings()
 
 bool MainWindow::loadOrders(int filter)
 {
-    m_orders.clear();
-    m_maxLabelNumber = 0;
-    // stays so when the load throws
-    m_orderFileState = OrderFileState::Unreadable;
-    const OrderFile::LoadResult result = OrderFile::load(m_folders.ordersFile(), filter, m_board.axisStart,
-                                                         [this](const Order::Values &values) { createOrder(values); });
-    m_maxLabelNumber = result.maxLabelNumber;
-    m_history->dropStepsOfUnloadedOrders();
-    m_orderFileState = OrderFileState::Loaded;
-    // What was just read is what the file holds.
-    m_savedRevision = m_askedRevision = m_orders.revision();
-    m_saveAfterChange->stop();
+    const OrderFile::LoadResult result = m_store->load(filter, m_board.axisStart);
     if (result.offerBackup)
         offerBackup();
     return result.created;
@@ -816,17 +681,11 @@ Order::Hooks MainWindow::orderHooks()
         })();
     };
     hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
-    hooks.onSave = [this](QObject *) { reporting([this] { saveInBackground(); })(); };
+    hooks.onSave = [this](QObject *) { reporting([this] { m_store->saveInBackground(); })(); };
     hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
     hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
     hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(m_board, edge, column); };
     return hooks;
-}
-
-Order &MainWindow::createOrder(const Order::Values &values)
-{
-    // the board makes the panel once the order stands where it can be seen
-    return m_orders.create({}, values, orderHooks());
 }
 
 void MainWindow::getWorkTime(QObject *sender)
@@ -909,7 +768,7 @@ void MainWindow::applyTimeSpan()
 
 void MainWindow::loadSelectedArchiveFilter()
 {
-    if (const QString failure = saveQuietly(); !failure.isEmpty()) {
+    if (const QString failure = m_store->saveQuietly(); !failure.isEmpty()) {
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
@@ -1049,9 +908,8 @@ int MainWindow::editOrder(SerialDateTime &start, SerialDateTime &stop, int &colo
 
 bool MainWindow::orderNumberLeft()
 {
-    if (m_maxLabelNumber != std::numeric_limits<int>::max())
+    if (m_store->numberLeft())
         return true;
-    // A number past the highest would wrap below zero, where no load finds the order again.
     showMessageDialog(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
                                      "vergeben."),
                       DialogKind::Error, DialogButton::Ok);
@@ -1065,14 +923,6 @@ Order::Values MainWindow::newOrderPlace() const
     values.left = 1;
     values.height = 80;
     return values;
-}
-
-const Order &MainWindow::addOrder(Order::Values values)
-{
-    ++m_maxLabelNumber;
-    values.labelNumber = m_maxLabelNumber;
-    values.archived = false;
-    return createOrder(values);
 }
 
 void MainWindow::addDemoOrder()
@@ -1092,7 +942,7 @@ void MainWindow::addDemoOrder()
         refreshWorkerListWidget();
     }
     // Not a step of the undo history: the demonstration is not the user's own work.
-    addOrder(values);
+    m_store->addNumbered(values);
     redrawBoard(RedrawCause::Recheck);
 }
 
@@ -1108,7 +958,7 @@ void MainWindow::newOrderFromDialog()
     if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
                   true) != 1)
         return;
-    m_history->orderCreated(addOrder(values));
+    m_history->orderCreated(m_store->addNumbered(values));
     redrawBoard(RedrawCause::Change);
 }
 
@@ -1125,7 +975,7 @@ void MainWindow::duplicateOrder(const Order &original)
     if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original.start(),
                   original.stop(), true) != 1)
         return;
-    m_history->orderCreated(addOrder(values));
+    m_history->orderCreated(m_store->addNumbered(values));
     redrawBoard(RedrawCause::Change);
 }
 
@@ -1163,7 +1013,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     QString failure = QStringLiteral("Die Aufträge wurden nicht gespeichert.");
     // Waits for a save under way, then writes what the board holds now.
-    reporting([this, &failure] { failure = saveQuietly(); })();
+    reporting([this, &failure] { failure = m_store->saveQuietly(); })();
     if (!failure.isEmpty() && !Shutdown::inProgress() &&
         showMessageDialog(failure + QStringLiteral("\r\n\r\nSoll Dorvelin trotzdem beendet werden?"),
                           DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {

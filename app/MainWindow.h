@@ -3,13 +3,13 @@
 #include <functional>
 #include <random>
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
 #include "BoardState.h"
 #include "Folders.h"
 #include "Order.h"
+#include "OrderStore.h"
 #include "WorkerList.h"
 
 class BoardCanvas;
@@ -25,13 +25,12 @@ class QTimeEdit;
 class QTimer;
 class OrderDialog;
 class OrderFileSaver;
-struct OrderSave;
-struct OrderSaveOutcome;
+class OrderStore;
 class WorkSheetDialog;
 class QuickHelpWindow;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
-// conflict box. It owns the board state and binds the hooks of every order it creates.
+// conflict box. It owns the board state and binds the hooks of every order its order store creates.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -57,7 +56,8 @@ public:
     const BoardState &board() const { return m_board; }
     OrderList &orders() { return m_orders; }
     const WorkerList &workers() const { return m_workers; }
-    int maxLabelNumber() const { return m_maxLabelNumber; }
+    int maxLabelNumber() const;
+    OrderStore &store() { return *m_store; }
     const Folders &folders() const { return m_folders; }
     OrderHistory &history() { return *m_history; }
 
@@ -80,7 +80,7 @@ public:
     void showAbout();
     MessageService &messageService() { return *m_messageService; }
     // How long after the last change of a burst the orders are saved.
-    static constexpr int SaveAfterChangeMs = 2000;
+    static constexpr int SaveAfterChangeMs = OrderStore::SaveAfterChangeMs;
     // Saves on the window thread once a save under way has ended; false when the order file could not be
     // written (the user has been told). For the close and the switch of the archive filter.
     bool saveOrders();
@@ -88,7 +88,7 @@ public:
     void saveInBackground();
     // Some change to the orders has not reached the order file yet.
     bool hasUnsavedChanges() const;
-    OrderFileSaver &saver() { return *m_saver; }
+    OrderFileSaver &saver();
     bool loadOrders(int filter);
 
     // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
@@ -128,13 +128,10 @@ private:
     void scrollToOrder(const Order &order);
     static constexpr int StepMessageMs = 15000;
 
-    Order &createOrder(const Order::Values &values);
     // Whether a new order can still get a number; tells the user when not.
     bool orderNumberLeft();
     // Where a new order starts on the board.
     Order::Values newOrderPlace() const;
-    // Numbers a new order and adds it.
-    const Order &addOrder(Order::Values values);
     Order::Hooks orderHooks();
     void getWorkTime(QObject *sender);
     void visibilityFilter(QObject *sender);
@@ -148,36 +145,17 @@ private:
     int horizontalExtent() const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
-    // Writes the order file and the settings, waiting for a save under way. Returns why the orders could not
-    // be written, for the user, or an empty text; the caller tells it, in the one message of its action. What
-    // else failed (the day's copy, the settings) is told after a save that wrote the orders.
-    QString saveQuietly();
-    QString writeOrderFile();
-    // Whether the orders in memory may be written now; refusal says why not, where the user must hear it.
-    bool orderFileWritable(QString &refusal) const;
-    OrderSave orderSave() const;
-    // Takes in how a save went; false when the orders were not saved.
-    bool noteSaveOutcome(const OrderSaveOutcome &outcome);
-    // The same for a save on the thread, whose failure is told here.
-    void takeSaveOutcome(const OrderSaveOutcome &outcome);
-    void ordersChanged();
-    void saveAfterChangeDue();
     void writeSettings();
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
                   SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes);
 
     OrderList &m_orders;
     Folders m_folders;
+    OrderStore *m_store;
     BoardState m_board;
     WorkerList m_workers;
-    int m_maxLabelNumber = 0;
     int m_storedViewIndex = 4;
-    QString m_readOnlyReason; // empty: the run may write
     bool m_firstPaintDone = false;
-    // Whether the orders in memory stand for the order file. Until the first load nothing is in memory
-    // to save; after a failed load the file is kept from being overwritten with less than it holds.
-    enum class OrderFileState { NotLoaded, Loaded, Unreadable };
-    OrderFileState m_orderFileState = OrderFileState::NotLoaded;
     int m_loadedArchiveFilter = 0; // the archive filter entry whose orders are in memory
     bool m_fillingWorkerList = false;
     std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
@@ -198,10 +176,4 @@ private:
     QPlainTextEdit *m_conflicts = nullptr;
     QTimer *m_firstStart = nullptr;
     QTimer *m_save = nullptr;
-    QTimer *m_saveAfterChange = nullptr;
-    QElapsedTimer m_sinceChange; // since the last change to the orders
-    OrderFileSaver *m_saver = nullptr;
-    quint64 m_savedRevision = 0; // the revision of the orders that the order file holds
-    quint64 m_askedRevision = 0; // the revision the latest save was asked to write
-    bool m_savingNow = false;    // a save on the window thread is under way
 };

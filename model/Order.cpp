@@ -204,7 +204,7 @@ void Order::setArchived(bool value)
     const bool changed = value != m_archived;
     m_archived = value;
     if (changed)
-        storedChanged();
+        storedChanged(OrderChange::Archived);
 }
 
 void Order::setLabelNumber(int value)
@@ -221,13 +221,13 @@ void Order::setTag(int value)
     const bool changed = (value == TagDeleted) != (m_tag == TagDeleted);
     m_tag = value;
     if (changed)
-        storedChanged();
+        storedChanged(value == TagDeleted ? OrderChange::Removed : OrderChange::Changed);
 }
 
-void Order::storedChanged()
+void Order::storedChanged(OrderChange change)
 {
     if (m_list)
-        m_list->changed(*this);
+        m_list->changed(*this, change);
 }
 
 void Order::textChanged()

@@ -26,6 +26,14 @@ enum class UserChange {
     Deleted,        // after the delete command marked the order deleted
 };
 
+// What became of an order in its list, as its list tells it.
+enum class OrderChange {
+    Added,    // created at the end of the list
+    Changed,  // a value the order file keeps was set to another one
+    Archived, // moved into the archive or taken out of it
+    Removed,  // marked deleted
+};
+
 // The edges of an order's panel that stand for its times.
 enum class PanelEdge { Start, Stop };
 
@@ -138,7 +146,7 @@ private:
     // The text is made only for a view that shows it; refreshText makes it on demand.
     void textChanged();
     // A value the order file keeps has changed.
-    void storedChanged();
+    void storedChanged(OrderChange change = OrderChange::Changed);
 
     OrderList *m_list = nullptr; // set once the order stands in its list
     int m_index = -1;            // its place there

@@ -17,16 +17,16 @@ Order &OrderList::create(const Order::ViewFactory &createView, const Order::Valu
     m_stored.append(StoredOrder::of(order));
     ++m_revision;
     if (m_changeListener)
-        m_changeListener();
+        m_changeListener(order, OrderChange::Added);
     return order;
 }
 
-void OrderList::changed(const Order &order)
+void OrderList::changed(Order &order, OrderChange change)
 {
     m_stored.set(order.m_index, StoredOrder::of(order));
     ++m_revision;
     if (m_changeListener)
-        m_changeListener();
+        m_changeListener(order, change);
 }
 
 void OrderList::clear()

@@ -32,17 +32,19 @@ public:
     // Counts the changes to what the order file keeps of the orders in the list: an order created, a kept
     // value set to another one, an order marked deleted or taken back. Destroying orders is no change.
     quint64 revision() const { return m_revision; }
-    // Called after every such change; cheap, as it runs for every mouse step of a drag. Unset by default.
-    void setChangeListener(std::function<void()> listener) { m_changeListener = std::move(listener); }
+    // Called after every such change with the order and what became of it; cheap, as it runs for every mouse
+    // step of a drag. Unset by default.
+    using ChangeListener = std::function<void(Order &order, OrderChange change)>;
+    void setChangeListener(ChangeListener listener) { m_changeListener = std::move(listener); }
     // What the order file keeps of each order, in list order, as of the last change.
     const StoredOrderTable &stored() const { return m_stored; }
 
 private:
     friend class Order;
-    void changed(const Order &order);
+    void changed(Order &order, OrderChange change);
 
     std::vector<std::unique_ptr<Order>> m_orders;
     StoredOrderTable m_stored;
     quint64 m_revision = 0;
-    std::function<void()> m_changeListener;
+    ChangeListener m_changeListener;
 };

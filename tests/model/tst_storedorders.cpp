@@ -89,7 +89,7 @@ private Q_SLOTS:
         std::mt19937 random(20261215);
         OrderList orders;
         int changes = 0;
-        orders.setChangeListener([&changes] { ++changes; });
+        orders.setChangeListener([&changes](Order &, OrderChange) { ++changes; });
         std::vector<std::pair<StoredOrders, std::vector<StoredOrder>>> snapshots;
         for (int step = 0; step < 10000; ++step) {
             const int what = std::uniform_int_distribution<int>(0, 99)(random);

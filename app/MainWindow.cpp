@@ -206,6 +206,9 @@ void MainWindow::setReadOnly(const QString &reason)
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
 {
     m_orderDialog = orderDialog;
+    // The next redraw reads the names again.
+    if (orderDialog)
+        connect(orderDialog, &OrderDialog::workerNamesChanged, this, [this] { m_workers.setNamesOutdated(true); });
 }
 
 void MainWindow::setWorkSheetDialog(WorkSheetDialog *workSheetDialog)
@@ -532,7 +535,6 @@ void MainWindow::startOnFirstPaint()
 {
     m_messageService->createThread();
     showMessageUnlessDismissed(WelcomeText, true, false);
-    WorkerList::setChangedFlag(false);
     m_board.axisToYesterday(Clock::now());
 
     const BoardSettings settings = SettingsFiles::readDefaults(m_folders.defaultsFile());

@@ -444,7 +444,7 @@ void OrderDialog::addWorker()
             return;
     }
     addWorkerEntry(name, false);
-    WorkerList::setChangedFlag(true);
+    Q_EMIT workerNamesChanged();
 }
 
 void OrderDialog::deleteWorker()
@@ -452,7 +452,7 @@ void OrderDialog::deleteWorker()
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
         if (m_cbxClientWorker->item(i)->isSelected()) {
             delete m_cbxClientWorker->takeItem(i);
-            WorkerList::setChangedFlag(true);
+            Q_EMIT workerNamesChanged();
             return;
         }
     }

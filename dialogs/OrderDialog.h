@@ -78,6 +78,11 @@ public:
     QAction *mnuDelWorker() const { return m_mnuDelWorker; }
     NameInputDialog *nameInputDialog() const { return m_nameInput; }
 
+Q_SIGNALS:
+    // A worker was added to the list or taken from it, whether or not OK then writes it to WORKERS.INI: whoever
+    // shows the names reads them again.
+    void workerNamesChanged();
+
 protected:
     void reject() override;
 

@@ -63,9 +63,9 @@ void rewriteWorkers(const QString &workersFile, const QStringList &names)
 
 bool reloadWorkerList(WorkerList &workers, const QString &workersFile)
 {
-    if (!workers.isEmpty() && !WorkerList::changedFlag())
+    if (!workers.isEmpty() && !workers.namesOutdated())
         return false;
-    WorkerList::setChangedFlag(false);
+    workers.setNamesOutdated(false);
     workers.setNames(readWorkerNames(workersFile));
     return true;
 }

@@ -37,7 +37,7 @@ void writeWorkerPositions(const QString &workersFile, const QStringList &names);
 // Replaces the section by the names with their positions; empty names are left out (order dialog).
 void rewriteWorkers(const QString &workersFile, const QStringList &names);
 
-// Reloads the worker list's names when it is empty or the changed flag is set; ticks every name.
+// Reloads the worker list's names when it is empty or they are outdated; ticks every name.
 // Returns whether it reloaded.
 bool reloadWorkerList(WorkerList &workers, const QString &workersFile);
 

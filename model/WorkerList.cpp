@@ -5,10 +5,6 @@
 #include <QCollator>
 #include <QLocale>
 
-namespace {
-bool workerListChanged = false;
-} // namespace
-
 bool workerNameLess(const QString &a, const QString &b)
 {
     static const QCollator collator = [] {
@@ -68,14 +64,4 @@ void WorkerList::invertTicks()
 {
     for (Entry &e : m_entries)
         e.ticked = !e.ticked;
-}
-
-bool WorkerList::changedFlag()
-{
-    return workerListChanged;
-}
-
-void WorkerList::setChangedFlag(bool changed)
-{
-    workerListChanged = changed;
 }

@@ -29,12 +29,13 @@ public:
     void tickAll(bool ticked);
     void invertTicks();
 
-    // The program-wide worker-list-changed flag: the next redraw reloads the names.
-    static bool changedFlag();
-    static void setChangedFlag(bool changed);
+    // The names in the worker file changed since the list read them: the next redraw reloads them.
+    bool namesOutdated() const { return m_namesOutdated; }
+    void setNamesOutdated(bool outdated) { m_namesOutdated = outdated; }
 
 private:
     std::vector<Entry> m_entries;
+    bool m_namesOutdated = false;
 };
 
 // The order of every list of names (the main window's, the order dialog's, the worksheet window's): German

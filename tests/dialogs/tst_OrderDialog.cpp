@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "DialogDriver.h"
@@ -101,6 +102,7 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<NameInputDialog> m_names;
     std::unique_ptr<OrderDialog> m_form;
+    std::unique_ptr<QSignalSpy> m_namesChanged; // the form told that its worker names changed
     QString m_settings;
 };
 
@@ -111,12 +113,13 @@ void TestOrderDialog::init()
     writeAll(workersFile(), "; Mitarbeiter\r\n[Workers]\r\nVera=0\r\nudo=1\r\nHans-Udo=2\r\nEgon=3\r\n");
     m_names = std::make_unique<NameInputDialog>();
     m_form = std::make_unique<OrderDialog>(m_names.get());
-    WorkerList::setChangedFlag(false);
+    m_namesChanged = std::make_unique<QSignalSpy>(m_form.get(), &OrderDialog::workerNamesChanged);
 }
 
 void TestOrderDialog::cleanup()
 {
     OrderDialogSeam::setEditor(nullptr);
+    m_namesChanged.reset();
     m_form.reset();
     m_names.reset();
     m_home.reset();
@@ -199,7 +202,7 @@ void TestOrderDialog::okReturnsEditedValues()
     QCOMPARE(order.workToDo, QStringLiteral("Schmidt, Fenster ")); // unchanged, trailing blank kept
     QCOMPARE(readAll(workersFile()),
              QByteArray("; Mitarbeiter\r\n[Workers]\r\nEgon=0\r\nHans-Udo=1\r\nudo=2\r\nVera=3\r\n"));
-    QVERIFY(!WorkerList::changedFlag());
+    QVERIFY(m_namesChanged->isEmpty());
 }
 
 void TestOrderDialog::cancelChangesNothing()
@@ -228,7 +231,7 @@ void TestOrderDialog::cancelChangesNothing()
     QCOMPARE(order.worker, original.worker);
     QCOMPARE(order.workToDo, original.workToDo);
     QCOMPARE(readAll(workersFile()), before);
-    QVERIFY(WorkerList::changedFlag()); // the list did change, whatever the result
+    QVERIFY(!m_namesChanged->isEmpty()); // the list did change, whatever the result
 }
 
 void TestOrderDialog::closeButtonIsCancel()
@@ -599,7 +602,7 @@ void TestOrderDialog::duplicateNameIgnoringCase()
         QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
     });
     QCOMPARE(names, (QStringList{"Egon", "Hans-Udo", "udo", "Vera"}));
-    QVERIFY(!WorkerList::changedFlag());
+    QVERIFY(m_namesChanged->isEmpty());
     QCOMPARE(IniFile(workersFile()).sectionKeys(QStringLiteral("Workers")),
              (QStringList{"Egon", "Hans-Udo", "udo", "Vera"}));
 }
@@ -625,7 +628,7 @@ void TestOrderDialog::addWorkerThroughNameDialog()
     QCOMPARE(prompt, QStringLiteral("Der Name des Mitarbeiters:"));
     QCOMPARE(m_names->edtString()->maxLength(), 64);
     QCOMPARE(names, (QStringList{"Egon", "Franz", "Hans-Udo", "udo", "Vera"}));
-    QVERIFY(WorkerList::changedFlag());
+    QVERIFY(!m_namesChanged->isEmpty());
     QCOMPARE(readAll(workersFile()),
              QByteArray("; Mitarbeiter\r\n[Workers]\r\nEgon=0\r\nFranz=1\r\nHans-Udo=2\r\nudo=3\r\nVera=4\r\n"));
     QCOMPARE(order.worker, QStringLiteral("Hans-Udo, Vera")); // the new worker is not ticked
@@ -662,7 +665,7 @@ void TestOrderDialog::deleteWorkerAndOk()
                       QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
                   }),
              1);
-    QVERIFY(WorkerList::changedFlag());
+    QVERIFY(!m_namesChanged->isEmpty());
     QCOMPARE(readAll(workersFile()), QByteArray("; Mitarbeiter\r\n[Workers]\r\nEgon=0\r\nudo=1\r\nVera=2\r\n"));
     QCOMPARE(order.worker, QStringLiteral("Vera")); // the deleted worker leaves the edited order
 }
@@ -678,7 +681,7 @@ void TestOrderDialog::deleteWithoutSelection()
         dlg->close();
     });
     QCOMPARE(count, 4);
-    QVERIFY(!WorkerList::changedFlag());
+    QVERIFY(m_namesChanged->isEmpty());
 }
 
 void TestOrderDialog::missingWorkersFile()

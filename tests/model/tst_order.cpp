@@ -114,7 +114,6 @@ class TestOrder : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { WorkerList::setChangedFlag(false); }
 
     void defaultsAtCreation();
     void constructorSteps();
@@ -137,7 +136,7 @@ private Q_SLOTS:
     void workerListSorting();
     void germanOrder_data();
     void germanOrder();
-    void workerListChangedFlag();
+    void workerNamesOutdated();
 };
 
 void TestOrder::defaultsAtCreation()
@@ -688,13 +687,17 @@ void TestOrder::germanOrder()
     QCOMPARE(sortedInsertPosition({later}, earlier), 0);
 }
 
-void TestOrder::workerListChangedFlag()
+void TestOrder::workerNamesOutdated()
 {
-    QVERIFY(!WorkerList::changedFlag());
-    WorkerList::setChangedFlag(true);
-    QVERIFY(WorkerList::changedFlag());
-    WorkerList::setChangedFlag(false);
-    QVERIFY(!WorkerList::changedFlag());
+    // The mark belongs to one list: another list is not outdated by it.
+    WorkerList list;
+    const WorkerList other;
+    QVERIFY(!list.namesOutdated());
+    list.setNamesOutdated(true);
+    QVERIFY(list.namesOutdated());
+    QVERIFY(!other.namesOutdated());
+    list.setNamesOutdated(false);
+    QVERIFY(!list.namesOutdated());
 }
 
 QTEST_GUILESS_MAIN(TestOrder)

@@ -38,8 +38,6 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { WorkerList::setChangedFlag(false); }
-    void cleanup() { WorkerList::setChangedFlag(false); }
 
     void removableFolders_data();
     void removableFolders();
@@ -303,18 +301,18 @@ void TestSettings::reloadWorkerList()
     QCOMPARE(workers.names(), (QStringList{QStringLiteral("Egon"), QStringLiteral("Kurt")}));
     QVERIFY(workers.at(0).ticked && workers.at(1).ticked);
 
-    // a list with names and no flag stays as it is, ticks included
+    // a list with names that are not outdated stays as it is, ticks included
     workers.setTicked(0, false);
     writeAll(path, "[Workers]\r\nVera=0\r\n");
     SettingsFiles::reloadWorkerList(workers, path);
     QCOMPARE(workers.names(), (QStringList{QStringLiteral("Egon"), QStringLiteral("Kurt")}));
     QVERIFY(!workers.at(0).ticked);
 
-    // the flag makes the next reload read the file, tick every name and clear the flag
-    WorkerList::setChangedFlag(true);
+    // outdated names make the next reload read the file, tick every name and take the mark away
+    workers.setNamesOutdated(true);
     writeAll(path, "[Workers]\r\nVera=0\r\nanna=1\r\nEgon=2\r\n");
     SettingsFiles::reloadWorkerList(workers, path);
-    QVERIFY(!WorkerList::changedFlag());
+    QVERIFY(!workers.namesOutdated());
     QCOMPARE(workers.names(), (QStringList{QStringLiteral("anna"), QStringLiteral("Egon"), QStringLiteral("Vera")}));
     for (int i = 0; i < workers.size(); ++i)
         QVERIFY(workers.at(i).ticked);

@@ -31,6 +31,7 @@
 #include "AboutDialog.h"
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
+#include "BoardController.h"
 #include "Consistence.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
@@ -148,12 +149,12 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     resize(1300, 818);
     setMinimumSize(640, 480);
 
-    // The starting span, until the stored view is restored.
-    m_board.timeSpanKind = 1;
-    m_board.spanScale = 0.0;
-    m_board.spanQuarterHours = 4032.0;
-
     buildLayout();
+    m_boardControl = new BoardController(m_orders, m_folders.workersFile(), m_scrollBox, m_conflicts, this);
+    m_boardControl->setWorkingDay(workStart(), workStop());
+    connect(m_boardControl, &BoardController::workersReloaded, this, &MainWindow::refreshWorkerListWidget);
+    connect(m_boardControl, &BoardController::conflictsFound, this,
+            [] { showMessageUnlessDismissed(conflictMessage(), true, false); });
 
     m_history = new OrderHistory(
         m_orders, m_store->labelCounter(), [this] { redrawBoard(RedrawCause::Change); }, this);
@@ -208,7 +209,8 @@ void MainWindow::setOrderDialog(OrderDialog *orderDialog)
     m_orderDialog = orderDialog;
     // The next redraw reads the names again.
     if (orderDialog)
-        connect(orderDialog, &OrderDialog::workerNamesChanged, this, [this] { m_workers.setNamesOutdated(true); });
+        connect(orderDialog, &OrderDialog::workerNamesChanged, this,
+                [this] { m_boardControl->workers().setNamesOutdated(true); });
 }
 
 void MainWindow::setWorkSheetDialog(WorkSheetDialog *workSheetDialog)
@@ -278,23 +280,7 @@ void MainWindow::showStep(const QString &message, Order *order)
 {
     statusBar()->showMessage(message, StepMessageMs);
     if (order)
-        scrollToOrder(*order);
-}
-
-void MainWindow::scrollToOrder(const Order &order)
-{
-    if (order.tag() != TagNormal || !order.visible())
-        return;
-    const QRect panel(order.left(), order.top(), std::max(order.width(), 1), std::max(order.height(), 1));
-    const QSize shown = m_scrollBox->viewport()->size();
-    const QRect visible(QPoint(m_scrollBox->horizontalScrollBar()->value(), m_scrollBox->verticalScrollBar()->value()),
-                        shown);
-    if (visible.intersects(panel))
-        return;
-    // As much of the panel as the box can show, from its start.
-    const int halfWidth = std::min(panel.width(), shown.width()) / 2;
-    const int halfHeight = std::min(panel.height(), shown.height()) / 2;
-    m_scrollBox->ensureVisible(panel.left() + halfWidth, panel.top() + halfHeight, halfWidth, halfHeight);
+        m_boardControl->scrollToOrder(*order);
 }
 
 QWidget *MainWindow::buildLeftColumn()
@@ -318,8 +304,7 @@ QWidget *MainWindow::buildLeftColumn()
         if (m_fillingWorkerList)
             return;
         reporting([this, item] {
-            m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-            workerTicksChanged();
+            m_boardControl->setWorkerTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
         })();
     });
     layout->addWidget(m_workerList, 1);
@@ -327,19 +312,19 @@ QWidget *MainWindow::buildLeftColumn()
     auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
     buttons->setFixedHeight(109);
     const auto addButton = [&](QWidget *bar, const QString &name, const QString &text, int top, int height,
-                               void (MainWindow::*handler)()) {
+                               void (BoardController::*handler)()) {
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (m_boardControl->*handler)(); }));
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
-              &MainWindow::tickAllWorkers);
+              &BoardController::tickAllWorkers);
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40, 30,
-              &MainWindow::untickAllWorkers);
+              &BoardController::untickAllWorkers);
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
-              30, &MainWindow::invertWorkerTicks);
+              30, &BoardController::invertWorkerTicks);
     layout->addWidget(buttons);
 
     auto *printBar = bevelled(column, QStringLiteral("pnlCalendarClientLeftDownBottom"));
@@ -386,7 +371,7 @@ QWidget *MainWindow::buildCentreColumn()
     auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
     const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                            const QString &accessibleName, void (MainWindow::*handler)()) {
+                            const QString &accessibleName, void (BoardController::*handler)()) {
         auto *button = new QPushButton(bottom);
         button->setObjectName(name);
         button->setIcon(navigationIcon(glyph));
@@ -396,17 +381,17 @@ QWidget *MainWindow::buildCentreColumn()
         // The buttons show arrows only: a screen reader says what they do.
         button->setAccessibleName(accessibleName);
         button->setAccessibleDescription(hint);
-        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (m_boardControl->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
            QStringLiteral("Verschiebt die Ansicht nach links"), QStringLiteral("Ansicht nach links verschieben"),
-           &MainWindow::showLaterPeriod);
+           &BoardController::showLaterPeriod);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
            QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), QStringLiteral("Heute anzeigen"),
-           &MainWindow::showToday);
+           &BoardController::showToday);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
            QStringLiteral("Verschiebt die Ansicht nach rechts"), QStringLiteral("Ansicht nach rechts verschieben"),
-           &MainWindow::showEarlierPeriod);
+           &BoardController::showEarlierPeriod);
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);
@@ -438,9 +423,9 @@ QWidget *MainWindow::buildRightColumn()
         m_timeSpan->addButton(radio, i);
         timeSpanLayout->addWidget(radio);
     }
-    connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked)
-            reporting([this] { applyTimeSpan(); })();
+            reporting([this, index] { m_boardControl->showViewKind(index); })();
     });
     // 224 pixels, or as wide as the longest choice needs with a larger font.
     timeSpanBox->setFixedWidth(
@@ -457,7 +442,10 @@ QWidget *MainWindow::buildRightColumn()
         picker->setAccessibleName(QString(label).remove(QLatin1Char(':')));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         picker->setFixedWidth(std::max(224, picker->sizeHint().width()));
-        connect(picker, &QTimeEdit::timeChanged, this, reporting([this] { redrawBoard(RedrawCause::WorkingHours); }));
+        connect(picker, &QTimeEdit::timeChanged, this, reporting([this] {
+                    m_boardControl->setWorkingDay(workStart(), workStop());
+                    redrawBoard(RedrawCause::WorkingHours);
+                }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -526,7 +514,7 @@ bool MainWindow::event(QEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_centrePanel && event->type() == QEvent::Resize)
+    if (watched == m_centrePanel && event->type() == QEvent::Resize && m_boardControl)
         reporting([this] { redrawBoard(RedrawCause::Change); })();
     return QMainWindow::eventFilter(watched, event);
 }
@@ -535,7 +523,7 @@ void MainWindow::startOnFirstPaint()
 {
     m_messageService->createThread();
     showMessageUnlessDismissed(WelcomeText, true, false);
-    m_board.axisToYesterday(Clock::now());
+    board().axisToYesterday(Clock::now());
 
     const BoardSettings settings = SettingsFiles::readDefaults(m_folders.defaultsFile());
     {
@@ -544,6 +532,7 @@ void MainWindow::startOnFirstPaint()
         m_from->setTime(timeOf(settings.workStart));
         m_to->setTime(timeOf(settings.workStop));
     }
+    m_boardControl->setWorkingDay(workStart(), workStop());
     m_storedViewIndex = settings.viewIndex;
     if (!settings.rejectedView.isEmpty())
         showMessageDialog(
@@ -643,7 +632,7 @@ void MainWindow::writeSettings()
 
 bool MainWindow::loadOrders(int filter)
 {
-    const OrderFile::LoadResult result = m_store->load(filter, m_board.axisStart);
+    const OrderFile::LoadResult result = m_store->load(filter, board().axisStart);
     if (result.offerBackup)
         offerBackup();
     return result.created;
@@ -682,26 +671,18 @@ Order::Hooks MainWindow::orderHooks()
                 openOrder(*order);
         })();
     };
-    hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
+    hooks.onGetWorkTime = [this](QObject *sender) {
+        if (auto *order = qobject_cast<Order *>(sender))
+            m_boardControl->giveWorkTime(*order);
+    };
     hooks.onSave = [this](QObject *) { reporting([this] { m_store->saveInBackground(); })(); };
-    hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
+    hooks.onFilter = [this](QObject *sender) {
+        if (auto *order = qobject_cast<Order *>(sender))
+            m_boardControl->applyArchiveFilter(*order);
+    };
     hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
-    hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(m_board, edge, column); };
+    hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(board(), edge, column); };
     return hooks;
-}
-
-void MainWindow::getWorkTime(QObject *sender)
-{
-    if (auto *order = qobject_cast<Order *>(sender)) {
-        order->setWorkStart(workStart());
-        order->setWorkStop(workStop());
-    }
-}
-
-void MainWindow::visibilityFilter(QObject *sender)
-{
-    if (auto *order = qobject_cast<Order *>(sender))
-        applyVisibilityFilter(*order, archiveFilter());
 }
 
 int MainWindow::archiveFilter() const
@@ -728,44 +709,13 @@ void MainWindow::refreshWorkerListWidget()
 {
     m_fillingWorkerList = true;
     m_workerList->clear();
-    for (int i = 0; i < m_workers.size(); ++i) {
-        auto *item = new QListWidgetItem(m_workers.at(i).name, m_workerList);
+    const WorkerList &workers = m_boardControl->workers();
+    for (int i = 0; i < workers.size(); ++i) {
+        auto *item = new QListWidgetItem(workers.at(i).name, m_workerList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(m_workers.at(i).ticked ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(workers.at(i).ticked ? Qt::Checked : Qt::Unchecked);
     }
     m_fillingWorkerList = false;
-}
-
-void MainWindow::workerTicksChanged()
-{
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::tickAllWorkers()
-{
-    m_workers.tickAll(true);
-    refreshWorkerListWidget();
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::untickAllWorkers()
-{
-    m_workers.tickAll(false);
-    refreshWorkerListWidget();
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::invertWorkerTicks()
-{
-    m_workers.invertTicks();
-    refreshWorkerListWidget();
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::applyTimeSpan()
-{
-    m_board.applyViewKind(selectedViewIndex());
-    redrawBoard(RedrawCause::Change);
 }
 
 void MainWindow::loadSelectedArchiveFilter()
@@ -782,6 +732,7 @@ void MainWindow::loadSelectedArchiveFilter()
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
+    m_boardControl->setArchiveFilter(m_loadedArchiveFilter);
     loadOrders(m_loadedArchiveFilter);
     redrawBoard(RedrawCause::Change);
 }
@@ -792,7 +743,7 @@ void MainWindow::printWorkSheets()
         return;
     WorkSheets sheets;
     try {
-        if (m_workSheetDialog->composeWorkSheets(m_workers, m_orders, sheets) != 1)
+        if (m_workSheetDialog->composeWorkSheets(workers(), m_orders, sheets) != 1)
             return;
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
@@ -805,98 +756,9 @@ void MainWindow::printWorkSheets()
     WorkSheetPrintJob::printWorkSheets(sheets.pages, sheets.background, this);
 }
 
-void MainWindow::showLaterPeriod()
-{
-    m_board.shiftLater();
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::showEarlierPeriod()
-{
-    m_board.shiftEarlier();
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::showToday()
-{
-    if (m_board.todayScrollPos > 0) {
-        m_scrollBox->horizontalScrollBar()->setValue(m_board.todayScrollPos);
-        return;
-    }
-    m_board.axisToYesterday(Clock::now());
-    redrawBoard(RedrawCause::Change);
-}
-
-// The picture widget: as wide as its content and as high as the rows reach, and at least what the scroll box
-// shows, less the scroll bars that a wider or taller content brings. So an empty board shows no scroll bar.
-QSize MainWindow::pictureSize(int contentWidth, int contentBottom) const
-{
-    const QSize client = m_scrollBox->maximumViewportSize();
-    const int barHeight = m_scrollBox->horizontalScrollBar()->sizeHint().height();
-    const int barWidth = m_scrollBox->verticalScrollBar()->sizeHint().width();
-    bool wide = contentWidth > client.width();
-    const bool tall = contentBottom > client.height() - (wide ? barHeight : 0);
-    if (tall)
-        wide = contentWidth > client.width() - barWidth;
-    return {std::max(contentWidth, client.width() - (tall ? barWidth : 0)), client.height() - (wide ? barHeight : 0)};
-}
-
-int MainWindow::horizontalExtent() const
-{
-    int extent = std::max(m_scrollBox->width(), m_canvas->width());
-    for (const auto &order : m_orders) {
-        if (order->tag() != TagDeleted && order->visible())
-            extent = std::max(extent, order->left() + std::max(order->width(), 0));
-    }
-    return extent;
-}
-
 void MainWindow::redrawBoard(RedrawCause cause)
 {
-    m_board.visibleWidth = m_scrollBox->width();
-    if (SettingsFiles::reloadWorkerList(m_workers, m_folders.workersFile()))
-        refreshWorkerListWidget();
-    applyWorkerFilter(m_orders, m_workers);
-    m_board.updateScale();
-    if (m_board.pixelsPerQuarterHour <= 0.0)
-        return;
-    m_board.axisMargin = 6;
-
-    PlacementContext placement{
-        m_board,
-        m_orders,
-        [this] { return horizontalExtent(); },
-        // Nothing is painted while the panels are placed, as no events run, so the board stays shown: hiding
-        // it would repaint all of it and take the keyboard focus from a panel.
-        [this] { m_canvas->holdPanels(true); },
-        [this] { m_canvas->holdPanels(false); },
-    };
-    const bool firstPass = cause != RedrawCause::Recheck;
-    if (placePanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
-        redrawBoard(RedrawCause::Recheck);
-        return;
-    }
-    // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
-    // must not, or it would always be a little wider than what can be seen.
-    const int panelsRight = m_board.boardWidth;
-    m_board.boardWidth = std::max(m_board.boardWidth, m_board.visibleWidth);
-
-    {
-        const ProfilerScope graph("DoGraph");
-        int lowest = 0;
-        for (const auto &order : m_orders)
-            lowest = std::max(lowest, order->top() + order->height() + 1);
-        const QSize picture = pictureSize(panelsRight, lowest);
-        const BoardPicture before = m_canvas->picture();
-        m_board.todayScrollPos =
-            m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
-        m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
-        // the panels repaint themselves where they changed; the picture only when it did
-        if (!(m_canvas->picture() == before))
-            m_canvas->update();
-        if (!updateConflictList(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
-            showMessageUnlessDismissed(conflictMessage(), true, false);
-    }
+    m_boardControl->redraw(cause);
 }
 
 int MainWindow::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
@@ -938,9 +800,9 @@ void MainWindow::addDemoOrder()
     values.color = demo.color;
     values.worker = demo.worker;
     values.workToDo = demo.workToDo;
-    if (!m_workers.contains(demo.worker)) {
-        m_workers.add(demo.worker);
-        m_workers.tickAll(true);
+    if (WorkerList &workers = m_boardControl->workers(); !workers.contains(demo.worker)) {
+        workers.add(demo.worker);
+        workers.tickAll(true);
         refreshWorkerListWidget();
     }
     // Not a step of the undo history: the demonstration is not the user's own work.
@@ -985,7 +847,7 @@ void MainWindow::createDemoOrders()
 {
     for (int i = 0; i < 5; ++i)
         addDemoOrder();
-    SettingsFiles::writeWorkerPositions(m_folders.workersFile(), m_workers.names());
+    SettingsFiles::writeWorkerPositions(m_folders.workersFile(), workers().names());
 }
 
 void MainWindow::openOrder(Order &order)

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "BoardController.h"
 #include "BoardState.h"
 #include "Folders.h"
 #include "Order.h"
@@ -13,6 +14,8 @@
 #include "WorkerList.h"
 
 class BoardCanvas;
+class BoardController;
+class BoardScrollArea;
 class OrderHistory;
 class MessageService;
 class OrderList;
@@ -20,7 +23,6 @@ class QButtonGroup;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QScrollArea;
 class QTimeEdit;
 class QTimer;
 class OrderDialog;
@@ -52,21 +54,16 @@ public:
     // Test seam for the folder selection of the backup offer; unset means the real dialog.
     static std::function<QString()> selectDirectoryOverride;
 
-    BoardState &board() { return m_board; }
-    const BoardState &board() const { return m_board; }
+    BoardState &board() { return m_boardControl->board(); }
+    const BoardState &board() const { return m_boardControl->board(); }
     OrderList &orders() { return m_orders; }
-    const WorkerList &workers() const { return m_workers; }
+    const WorkerList &workers() const { return m_boardControl->workers(); }
     int maxLabelNumber() const;
     OrderStore &store() { return *m_store; }
     const Folders &folders() const { return m_folders; }
     OrderHistory &history() { return *m_history; }
 
-    // Why the board is redrawn.
-    enum class RedrawCause {
-        Change,       // something changed the board; placed again from scratch, twice if that widened it
-        WorkingHours, // as Change, and the panels' texts are made anew for the new working day
-        Recheck,      // a pass after another one, which keeps the board's width so far
-    };
+    using RedrawCause = BoardController::RedrawCause;
     // The board redraw that every change of the board ends in.
     void redrawBoard(RedrawCause cause);
 
@@ -100,15 +97,6 @@ public:
     void openOrder(Order &order);
     void createDemoOrders();
 
-    void tickAllWorkers();
-    void untickAllWorkers();
-    void invertWorkerTicks();
-    // The arrow buttons: the left one moves the axis on to later times, the right one back to earlier times;
-    // the middle one brings today into view.
-    void showLaterPeriod();
-    void showToday();
-    void showEarlierPeriod();
-    void applyTimeSpan();
     void loadSelectedArchiveFilter();
     void printWorkSheets();
 
@@ -125,7 +113,6 @@ private:
 
     // What an undo or redo did, in the status bar; the board scrolls to the order it changed.
     void showStep(const QString &message, Order *order);
-    void scrollToOrder(const Order &order);
     static constexpr int StepMessageMs = 15000;
 
     // Whether a new order can still get a number; tells the user when not.
@@ -133,17 +120,12 @@ private:
     // Where a new order starts on the board.
     Order::Values newOrderPlace() const;
     Order::Hooks orderHooks();
-    void getWorkTime(QObject *sender);
-    void visibilityFilter(QObject *sender);
     int archiveFilter() const;
     int selectedViewIndex() const;
     void selectViewIndex(int index);
     SerialDateTime workStart() const;
     SerialDateTime workStop() const;
     void refreshWorkerListWidget();
-    void workerTicksChanged();
-    int horizontalExtent() const;
-    QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
     void writeSettings();
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
@@ -152,8 +134,6 @@ private:
     OrderList &m_orders;
     Folders m_folders;
     OrderStore *m_store;
-    BoardState m_board;
-    WorkerList m_workers;
     int m_storedViewIndex = 4;
     bool m_firstPaintDone = false;
     int m_loadedArchiveFilter = 0; // the archive filter entry whose orders are in memory
@@ -164,10 +144,11 @@ private:
     OrderHistory *m_history = nullptr;
     QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
+    BoardController *m_boardControl = nullptr;
 
     QListWidget *m_workerList = nullptr;
     QWidget *m_centrePanel = nullptr;
-    QScrollArea *m_scrollBox = nullptr;
+    BoardScrollArea *m_scrollBox = nullptr;
     BoardCanvas *m_canvas = nullptr;
     QButtonGroup *m_timeSpan = nullptr;
     QButtonGroup *m_archived = nullptr;

@@ -1,0 +1,186 @@
+#include "BoardController.h"
+
+#include <algorithm>
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include "BoardCanvas.h"
+#include "Consistence.h"
+#include "Filters.h"
+#include "OrderList.h"
+#include "Placement.h"
+#include "Profiler.h"
+#include "SettingsFiles.h"
+
+BoardController::BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox,
+                                 QPlainTextEdit *conflicts, QObject *parent)
+    : QObject(parent), m_orders(orders), m_workersFile(std::move(workersFile)), m_scrollBox(scrollBox),
+      m_canvas(scrollBox->canvas()), m_conflicts(conflicts)
+{
+    // The starting span, until the stored view is restored.
+    m_board.timeSpanKind = 1;
+    m_board.spanScale = 0.0;
+    m_board.spanQuarterHours = 4032.0;
+}
+
+void BoardController::setWorkingDay(SerialDateTime start, SerialDateTime stop)
+{
+    m_workStart = start;
+    m_workStop = stop;
+}
+
+void BoardController::giveWorkTime(Order &order) const
+{
+    order.setWorkStart(m_workStart);
+    order.setWorkStop(m_workStop);
+}
+
+void BoardController::applyArchiveFilter(Order &order) const
+{
+    applyVisibilityFilter(order, m_archiveFilter);
+}
+
+void BoardController::showViewKind(int index)
+{
+    m_viewIndex = index;
+    m_board.applyViewKind(index);
+    redraw(RedrawCause::Change);
+}
+
+void BoardController::showLaterPeriod()
+{
+    m_board.shiftLater();
+    redraw(RedrawCause::Change);
+}
+
+void BoardController::showEarlierPeriod()
+{
+    m_board.shiftEarlier();
+    redraw(RedrawCause::Change);
+}
+
+void BoardController::showToday()
+{
+    if (m_board.todayScrollPos > 0) {
+        m_scrollBox->horizontalScrollBar()->setValue(m_board.todayScrollPos);
+        return;
+    }
+    m_board.axisToYesterday(Clock::now());
+    redraw(RedrawCause::Change);
+}
+
+void BoardController::scrollToOrder(const Order &order)
+{
+    if (order.tag() != TagNormal || !order.visible())
+        return;
+    const QRect panel(order.left(), order.top(), std::max(order.width(), 1), std::max(order.height(), 1));
+    const QSize shown = m_scrollBox->viewport()->size();
+    const QRect visible(QPoint(m_scrollBox->horizontalScrollBar()->value(), m_scrollBox->verticalScrollBar()->value()),
+                        shown);
+    if (visible.intersects(panel))
+        return;
+    // As much of the panel as the box can show, from its start.
+    const int halfWidth = std::min(panel.width(), shown.width()) / 2;
+    const int halfHeight = std::min(panel.height(), shown.height()) / 2;
+    m_scrollBox->ensureVisible(panel.left() + halfWidth, panel.top() + halfHeight, halfWidth, halfHeight);
+}
+
+void BoardController::tickAllWorkers()
+{
+    m_workers.tickAll(true);
+    Q_EMIT workersReloaded();
+    redraw(RedrawCause::Change);
+}
+
+void BoardController::untickAllWorkers()
+{
+    m_workers.tickAll(false);
+    Q_EMIT workersReloaded();
+    redraw(RedrawCause::Change);
+}
+
+void BoardController::invertWorkerTicks()
+{
+    m_workers.invertTicks();
+    Q_EMIT workersReloaded();
+    redraw(RedrawCause::Change);
+}
+
+void BoardController::setWorkerTicked(int row, bool ticked)
+{
+    m_workers.setTicked(row, ticked);
+    redraw(RedrawCause::Change);
+}
+
+// The picture widget: as wide as its content and as high as the rows reach, and at least what the scroll box
+// shows, less the scroll bars that a wider or taller content brings. So an empty board shows no scroll bar.
+QSize BoardController::pictureSize(int contentWidth, int contentBottom) const
+{
+    const QSize client = m_scrollBox->maximumViewportSize();
+    const int barHeight = m_scrollBox->horizontalScrollBar()->sizeHint().height();
+    const int barWidth = m_scrollBox->verticalScrollBar()->sizeHint().width();
+    bool wide = contentWidth > client.width();
+    const bool tall = contentBottom > client.height() - (wide ? barHeight : 0);
+    if (tall)
+        wide = contentWidth > client.width() - barWidth;
+    return {std::max(contentWidth, client.width() - (tall ? barWidth : 0)), client.height() - (wide ? barHeight : 0)};
+}
+
+int BoardController::horizontalExtent() const
+{
+    int extent = std::max(m_scrollBox->width(), m_canvas->width());
+    for (const auto &order : m_orders) {
+        if (order->tag() != TagDeleted && order->visible())
+            extent = std::max(extent, order->left() + std::max(order->width(), 0));
+    }
+    return extent;
+}
+
+void BoardController::redraw(RedrawCause cause)
+{
+    m_board.visibleWidth = m_scrollBox->width();
+    if (SettingsFiles::reloadWorkerList(m_workers, m_workersFile))
+        Q_EMIT workersReloaded();
+    applyWorkerFilter(m_orders, m_workers);
+    m_board.updateScale();
+    if (m_board.pixelsPerQuarterHour <= 0.0)
+        return;
+    m_board.axisMargin = 6;
+
+    PlacementContext placement{
+        m_board,
+        m_orders,
+        [this] { return horizontalExtent(); },
+        // Nothing is painted while the panels are placed, as no events run, so the board stays shown: hiding
+        // it would repaint all of it and take the keyboard focus from a panel.
+        [this] { m_canvas->holdPanels(true); },
+        [this] { m_canvas->holdPanels(false); },
+    };
+    const bool firstPass = cause != RedrawCause::Recheck;
+    if (placePanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
+        redraw(RedrawCause::Recheck);
+        return;
+    }
+    // The panels' reach; the board's width also counts the scroll box's frame, which the picture widget
+    // must not, or it would always be a little wider than what can be seen.
+    const int panelsRight = m_board.boardWidth;
+    m_board.boardWidth = std::max(m_board.boardWidth, m_board.visibleWidth);
+
+    {
+        const ProfilerScope graph("DoGraph");
+        int lowest = 0;
+        for (const auto &order : m_orders)
+            lowest = std::max(lowest, order->top() + order->height() + 1);
+        const QSize picture = pictureSize(panelsRight, lowest);
+        const BoardPicture before = m_canvas->picture();
+        m_board.todayScrollPos =
+            m_canvas->picture().rebuild(m_board, m_workStart, m_workStop, picture.height(), m_viewIndex);
+        m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
+        // the panels repaint themselves where they changed; the picture only when it did
+        if (!(m_canvas->picture() == before))
+            m_canvas->update();
+        if (!updateConflictList(m_orders, m_workersFile, m_conflicts).isEmpty())
+            Q_EMIT conflictsFound();
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include "BoardState.h"
+#include "DateTime.h"
+#include "Order.h"
+#include "WorkerList.h"
+
+class BoardCanvas;
+class BoardScrollArea;
+class OrderList;
+class QPlainTextEdit;
+
+// What the board shows and how: the time span and the period in view, the scrolling, the worker and archive
+// filters, and the one redraw that every change of the board ends in. The window hands it its board widgets
+// and the values of its controls; it tells the window what the window must show through its signals.
+class BoardController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Why the board is redrawn.
+    enum class RedrawCause {
+        Change,       // something changed the board; placed again from scratch, twice if that widened it
+        WorkingHours, // as Change, and the panels' texts are made anew for the new working day
+        Recheck,      // a pass after another one, which keeps the board's width so far
+    };
+
+    BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox, QPlainTextEdit *conflicts,
+                    QObject *parent = nullptr);
+
+    BoardState &board() { return m_board; }
+    const BoardState &board() const { return m_board; }
+    WorkerList &workers() { return m_workers; }
+    const WorkerList &workers() const { return m_workers; }
+
+    // The working day of the controls "Arbeitszeitbeginn" and "Arbeitszeitende", as fractions of a day.
+    void setWorkingDay(SerialDateTime start, SerialDateTime stop);
+    SerialDateTime workStart() const { return m_workStart; }
+    SerialDateTime workStop() const { return m_workStop; }
+    // The entry of "Angezeigte Aufträge" whose orders are shown.
+    void setArchiveFilter(int filter) { m_archiveFilter = filter; }
+    // The selected entry of "Zeitraum", -1 before one is selected.
+    int viewIndex() const { return m_viewIndex; }
+
+    // The board redraw that every change of the board ends in.
+    void redraw(RedrawCause cause);
+    // Selects the time span of the given entry of "Zeitraum" and redraws.
+    void showViewKind(int index);
+    // The left arrow moves the axis on to later times, the right one back to earlier times; the middle one
+    // brings today into view.
+    void showLaterPeriod();
+    void showEarlierPeriod();
+    void showToday();
+    // Scrolls the order's panel into sight when it is out of it.
+    void scrollToOrder(const Order &order);
+
+    void tickAllWorkers();
+    void untickAllWorkers();
+    void invertWorkerTicks();
+    void setWorkerTicked(int row, bool ticked);
+
+    // What the orders ask of the board: their working day, and whether the archive filter shows them.
+    void giveWorkTime(Order &order) const;
+    void applyArchiveFilter(Order &order) const;
+
+Q_SIGNALS:
+    // The worker names were read again, or their ticks changed all at once: the list of them is to be filled.
+    void workersReloaded();
+    // The redraw found conflicts, now in the conflict box: the window tells the user.
+    void conflictsFound();
+
+private:
+    int horizontalExtent() const;
+    QSize pictureSize(int contentWidth, int contentBottom) const;
+
+    OrderList &m_orders;
+    QString m_workersFile;
+    BoardScrollArea *m_scrollBox;
+    BoardCanvas *m_canvas;
+    QPlainTextEdit *m_conflicts;
+    BoardState m_board;
+    WorkerList m_workers;
+    SerialDateTime m_workStart = 0.0;
+    SerialDateTime m_workStop = 0.0;
+    int m_archiveFilter = 0;
+    int m_viewIndex = -1;
+};

@@ -75,16 +75,19 @@ public:
     void restoreStoredView();
     // The view restoreStoredView selects: read from the settings at the first paint.
     void setStoredViewIndex(int index) { m_storedViewIndex = index; }
+    // The save every 15 minutes, which stays beside the save after each change.
     void autoSave();
     void showHelp();
     void showAbout();
     MessageService &messageService() { return *m_messageService; }
     // How long after the last change of a burst the orders are saved.
     static constexpr int SaveAfterChangeMs = 2000;
-    // Saves on the window thread once a save under way has ended; false when the order file could not be
-    // written (the user has been told). For the close and the switch of the archive filter.
+    // Saves on the window thread once a save under way has ended, as saveQuietly does, and tells a failure
+    // itself; false when the order file could not be written.
     bool saveOrders();
-    // Saves on a thread of its own, from a copy of the orders (Ctrl+S, the timed save, after a change).
+    // Starts a save on a thread of its own, from a copy of the orders, and returns at once: Ctrl+S, the
+    // 15-minute save, the save after a burst of changes, delete and archive. Its outcome comes back through
+    // the saver, and a failure is told then.
     void saveInBackground();
     // Some change to the orders has not reached the order file yet.
     bool hasUnsavedChanges() const;
@@ -152,6 +155,7 @@ private:
     // be written, for the user, or an empty text; the caller tells it, in the one message of its action. What
     // else failed (the day's copy, the settings) is told after a save that wrote the orders.
     QString saveQuietly();
+    // The order file's part of saveQuietly: why the orders could not be written, or an empty text.
     QString writeOrderFile();
     // Whether the orders in memory may be written now; refusal says why not, where the user must hear it.
     bool orderFileWritable(QString &refusal) const;

@@ -20,6 +20,8 @@
 #include "MessageDialog.h"
 #include "OrderList.h"
 #include "SettingsFiles.h"
+#include "WorkSheetComposition.h"
+#include "WorkSheetDays.h"
 #include "WorkerList.h"
 
 namespace {
@@ -101,6 +103,13 @@ void AbsencePlanning::addWorkerListMenu(QListWidget *list)
         if (menu.exec(list->viewport()->mapToGlobal(pos)) == absences)
             DorvelinApplication::reporting([this, list, worker] { showAbsences(list->window(), worker); })();
     });
+}
+
+void AbsencePlanning::addToWorkSheets(std::vector<WorkSheetPage> &pages, SerialDateTime first,
+                                      SerialDateTime second) const
+{
+    WorkSheetDays::addTo(pages, DateTime::toQDateTime(first).date(), DateTime::toQDateTime(second).date(), *m_holidays,
+                         m_absences);
 }
 
 void AbsencePlanning::showHolidaySettings(QWidget *parent)

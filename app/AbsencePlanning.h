@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "AbsenceBook.h"
+#include "DateTime.h"
 #include "Folders.h"
 #include "HolidayCalendar.h"
 
@@ -19,6 +21,7 @@ class QPlainTextEdit;
 class QWidget;
 class WorkerList;
 struct BoardState;
+struct WorkSheetPage;
 
 // The public holidays of the chosen state and the workers' absences, for the main window: loads them, gives
 // the board its day shading and the conflict box its lines below the conflicts, and opens the settings and
@@ -48,6 +51,9 @@ public:
     void addMenuEntries(QMenuBar *bar, QWidget *window);
     // "Abwesenheiten…" in the worker list's context menu, for the worker under the mouse.
     void addWorkerListMenu(QListWidget *list);
+
+    // The worker's absences and the holidays of the period on every worksheet page.
+    void addToWorkSheets(std::vector<WorkSheetPage> &pages, SerialDateTime first, SerialDateTime second) const;
 
     void showHolidaySettings(QWidget *parent);
     // worker empty: the window starts with the first worker of the list.

@@ -940,6 +940,7 @@ void MainWindow::printWorkSheets()
     try {
         if (m_workSheetDialog->composeWorkSheets(m_workers, m_orders, sheets) != 1)
             return;
+        m_planning->addToWorkSheets(sheets.pages, m_workSheetDialog->firstBound(), m_workSheetDialog->secondBound());
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
         return;

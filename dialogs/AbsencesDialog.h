@@ -45,6 +45,8 @@ public:
     bool redo();
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
+    // Cancel, Escape and the window's close button: asks before changes are lost.
+    void reject() override;
 
     QComboBox *workerBox() const { return m_worker; }
     QTreeWidget *list() const { return m_list; }
@@ -59,9 +61,6 @@ public:
     QPushButton *deleteButton() const { return m_delete; }
     QPushButton *undoButton() const { return m_undoButton; }
     QPushButton *redoButton() const { return m_redoButton; }
-
-protected:
-    void reject() override;
 
 private:
     struct Step

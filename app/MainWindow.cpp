@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "AboutDialog.h"
+#include "AbsencePlanning.h"
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
@@ -160,6 +161,8 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_board.spanScale = 0.0;
     m_board.spanQuarterHours = 4032.0;
 
+    m_planning = new AbsencePlanning(
+        m_folders, [this] { redrawBoard(RedrawCause::Change); }, this);
     buildLayout();
 
     m_history = new OrderHistory(
@@ -212,6 +215,7 @@ QString MainWindow::welcomeText()
 void MainWindow::setReadOnly(const QString &reason)
 {
     m_readOnlyReason = reason;
+    m_planning->setReadOnly(!reason.isEmpty());
 }
 
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
@@ -248,6 +252,7 @@ void MainWindow::buildLayout()
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, reporting([this] { showHelp(); }));
+    m_planning->addMenuEntries(menuBar(), this);
     // "Über Dorvelin" at the right end of the same bar, after a separator that the bar's style does not draw.
     auto *barStyle = new MenuBarStyle(menuBar());
     barStyle->setParent(this);
@@ -330,6 +335,7 @@ QWidget *MainWindow::buildLeftColumn()
             workerTicksChanged();
         })();
     });
+    m_planning->addWorkerListMenu(m_workerList);
     layout->addWidget(m_workerList, 1);
 
     auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
@@ -554,6 +560,7 @@ void MainWindow::startOnFirstPaint()
         m_to->setTime(timeOf(settings.workStop));
     }
     m_storedViewIndex = settings.viewIndex;
+    m_planning->load(SettingsFiles::readWorkerNames(m_folders.workersFile()));
     if (!settings.rejectedView.isEmpty())
         showMessageDialog(
             QStringLiteral("Die gespeicherte Ansicht „%1“ (ViewKind in „%2“) gibt es nicht. Dorvelin "
@@ -933,6 +940,7 @@ void MainWindow::printWorkSheets()
     try {
         if (m_workSheetDialog->composeWorkSheets(m_workers, m_orders, sheets) != 1)
             return;
+        m_planning->addToWorkSheets(sheets.pages, m_workSheetDialog->firstBound(), m_workSheetDialog->secondBound());
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
         return;
@@ -1030,10 +1038,11 @@ void MainWindow::redrawBoard(RedrawCause cause)
         m_board.todayScrollPos =
             m_canvas->picture().rebuild(m_board, workStart(), workStop(), picture.height(), selectedViewIndex());
         m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
+        m_planning->updateBoard(*m_canvas, m_board, m_workers);
         // the panels repaint themselves where they changed; the picture only when it did
         if (!(m_canvas->picture() == before))
             m_canvas->update();
-        if (!updateConflictList(m_orders, m_folders.workersFile(), m_conflicts).isEmpty())
+        if (!m_planning->updateConflictBox(m_orders, m_conflicts).isEmpty())
             showMessageUnlessDismissed(conflictMessage(), true, false);
     }
 }

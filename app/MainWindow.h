@@ -12,6 +12,7 @@
 #include "Order.h"
 #include "WorkerList.h"
 
+class AbsencePlanning;
 class BoardCanvas;
 class OrderHistory;
 class MessageService;
@@ -192,6 +193,7 @@ private:
     MessageService *m_messageService = nullptr;
 
     QListWidget *m_workerList = nullptr;
+    AbsencePlanning *m_planning = nullptr; // holidays and absences: board days, conflict lines, their windows
     QWidget *m_centrePanel = nullptr;
     QScrollArea *m_scrollBox = nullptr;
     BoardCanvas *m_canvas = nullptr;

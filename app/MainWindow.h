@@ -13,6 +13,7 @@
 #include "WorkerList.h"
 
 class BoardCanvas;
+class CalendarPublishing;
 class OrderHistory;
 class MessageService;
 class OrderList;
@@ -79,6 +80,7 @@ public:
     void showHelp();
     void showAbout();
     MessageService &messageService() { return *m_messageService; }
+    CalendarPublishing &calendar() { return *m_calendar; }
     // How long after the last change of a burst the orders are saved.
     static constexpr int SaveAfterChangeMs = 2000;
     // Saves on the window thread once a save under way has ended; false when the order file could not be
@@ -186,6 +188,7 @@ private:
     OrderHistory *m_history = nullptr;
     QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
+    CalendarPublishing *m_calendar = nullptr;
 
     QListWidget *m_workerList = nullptr;
     QWidget *m_centrePanel = nullptr;

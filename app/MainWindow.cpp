@@ -32,6 +32,7 @@
 #include "AbsencePlanning.h"
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
+#include "CalendarPublishing.h"
 #include "Consistence.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
@@ -197,6 +198,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     addAction(save);
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
+    m_calendar = new CalendarPublishing(*this);
 }
 
 MainWindow::~MainWindow()
@@ -744,6 +746,8 @@ void MainWindow::takeSaveOutcome(const OrderSaveOutcome &outcome)
     FileProblems::Batch others;
     const bool saved = noteSaveOutcome(outcome);
     writeSettings();
+    if (saved)
+        m_calendar->ordersSaved();
     // A save on the window thread that supersedes this one tells for both.
     if (saved || m_savingNow)
         return;

@@ -14,6 +14,7 @@
 
 class AbsencePlanning;
 class BoardCanvas;
+class CalendarPublishing;
 class OrderHistory;
 class MessageService;
 class OrderList;
@@ -81,6 +82,7 @@ public:
     void showHelp();
     void showAbout();
     MessageService &messageService() { return *m_messageService; }
+    CalendarPublishing &calendar() { return *m_calendar; }
     // How long after the last change of a burst the orders are saved.
     static constexpr int SaveAfterChangeMs = 2000;
     // Saves on the window thread once a save under way has ended, as saveQuietly does, and tells a failure
@@ -191,6 +193,7 @@ private:
     OrderHistory *m_history = nullptr;
     QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
+    CalendarPublishing *m_calendar = nullptr;
 
     QListWidget *m_workerList = nullptr;
     AbsencePlanning *m_planning = nullptr; // holidays and absences: board days, conflict lines, their windows

@@ -29,9 +29,11 @@
 #include <QVBoxLayout>
 
 #include "AboutDialog.h"
+#include "AbsencePlanning.h"
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "BoardController.h"
+#include "CalendarPublishing.h"
 #include "Consistence.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
@@ -149,9 +151,16 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     resize(1300, 818);
     setMinimumSize(640, 480);
 
+    m_planning = new AbsencePlanning(
+        m_folders, [this] { redrawBoard(RedrawCause::Change); }, this);
     buildLayout();
     m_boardControl = new BoardController(m_orders, m_folders.workersFile(), m_scrollBox, m_conflicts, this);
     m_boardControl->setWorkingDay(workStart(), workStop());
+    m_boardControl->setRedrawAdditions(
+        [this](BoardCanvas &canvas, const BoardState &state, const WorkerList &workers) {
+            m_planning->updateBoard(canvas, state, workers);
+        },
+        m_planning->conflictBoxAddition());
     connect(m_boardControl, &BoardController::workersReloaded, this, &MainWindow::refreshWorkerListWidget);
     connect(m_boardControl, &BoardController::conflictsFound, this,
             [] { showMessageUnlessDismissed(conflictMessage(), true, false); });
@@ -185,6 +194,9 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     addAction(save);
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
+    m_calendar = new CalendarPublishing(*this);
+    // Each save on the thread that wrote the orders may publish the calendars.
+    connect(m_store, &OrderStore::saved, m_calendar, &CalendarPublishing::ordersSaved);
 }
 
 MainWindow::~MainWindow()
@@ -202,6 +214,7 @@ QString MainWindow::welcomeText()
 void MainWindow::setReadOnly(const QString &reason)
 {
     m_store->setReadOnly(reason);
+    m_planning->setReadOnly(!reason.isEmpty());
 }
 
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
@@ -242,6 +255,7 @@ void MainWindow::buildLayout()
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, reporting([this] { showHelp(); }));
+    m_planning->addMenuEntries(menuBar(), this);
     // "Über Dorvelin" at the right end of the same bar, after a separator that the bar's style does not draw.
     auto *barStyle = new MenuBarStyle(menuBar());
     barStyle->setParent(this);
@@ -307,6 +321,7 @@ QWidget *MainWindow::buildLeftColumn()
             m_boardControl->setWorkerTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
         })();
     });
+    m_planning->addWorkerListMenu(m_workerList);
     layout->addWidget(m_workerList, 1);
 
     auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
@@ -534,6 +549,7 @@ void MainWindow::startOnFirstPaint()
     }
     m_boardControl->setWorkingDay(workStart(), workStop());
     m_storedViewIndex = settings.viewIndex;
+    m_planning->load(SettingsFiles::readWorkerNames(m_folders.workersFile()));
     if (!settings.rejectedView.isEmpty())
         showMessageDialog(
             QStringLiteral("Die gespeicherte Ansicht „%1“ (ViewKind in „%2“) gibt es nicht. Dorvelin "
@@ -745,6 +761,7 @@ void MainWindow::printWorkSheets()
     try {
         if (m_workSheetDialog->composeWorkSheets(workers(), m_orders, sheets) != 1)
             return;
+        m_planning->addToWorkSheets(sheets.pages, m_workSheetDialog->firstBound(), m_workSheetDialog->secondBound());
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
         return;
@@ -754,6 +771,11 @@ void MainWindow::printWorkSheets()
         return;
     }
     WorkSheetPrintJob::printWorkSheets(sheets.pages, sheets.background, this);
+}
+
+void MainWindow::untickAllWorkers()
+{
+    m_boardControl->untickAllWorkers();
 }
 
 void MainWindow::redrawBoard(RedrawCause cause)

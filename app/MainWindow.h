@@ -13,9 +13,11 @@
 #include "OrderStore.h"
 #include "WorkerList.h"
 
+class AbsencePlanning;
 class BoardCanvas;
 class BoardController;
 class BoardScrollArea;
+class CalendarPublishing;
 class OrderHistory;
 class MessageService;
 class OrderList;
@@ -72,20 +74,26 @@ public:
     void restoreStoredView();
     // The view restoreStoredView selects: read from the settings at the first paint.
     void setStoredViewIndex(int index) { m_storedViewIndex = index; }
+    // The save every 15 minutes, which stays beside the save after each change.
     void autoSave();
     void showHelp();
     void showAbout();
     MessageService &messageService() { return *m_messageService; }
+    CalendarPublishing &calendar() { return *m_calendar; }
     // How long after the last change of a burst the orders are saved.
     static constexpr int SaveAfterChangeMs = OrderStore::SaveAfterChangeMs;
-    // Saves on the window thread once a save under way has ended; false when the order file could not be
-    // written (the user has been told). For the close and the switch of the archive filter.
+    // Saves on the window thread once a save under way has ended, as the store's saveQuietly does, and tells a
+    // failure itself; false when the order file could not be written.
     bool saveOrders();
-    // Saves on a thread of its own, from a copy of the orders (Ctrl+S, the timed save, after a change).
+    // Starts a save on a thread of its own, from a copy of the orders, and returns at once: Ctrl+S, the
+    // 15-minute save, the save after a burst of changes, delete and archive. Its outcome comes back through
+    // the saver, and a failure is told then.
     void saveInBackground();
     // Some change to the orders has not reached the order file yet.
     bool hasUnsavedChanges() const;
     OrderFileSaver &saver();
+    // No worker ticked any more, and the board redrawn.
+    void untickAllWorkers();
     bool loadOrders(int filter);
 
     // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
@@ -145,8 +153,10 @@ private:
     QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
     BoardController *m_boardControl = nullptr;
+    CalendarPublishing *m_calendar = nullptr;
 
     QListWidget *m_workerList = nullptr;
+    AbsencePlanning *m_planning = nullptr; // holidays and absences: board days, conflict lines, their windows
     QWidget *m_centrePanel = nullptr;
     BoardScrollArea *m_scrollBox = nullptr;
     BoardCanvas *m_canvas = nullptr;

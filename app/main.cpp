@@ -61,8 +61,10 @@ int main(int argc, char *argv[])
         return 0;
     if (locked == StartLock::Outcome::Locked) {
         removeUnfinishedWrites(folders.dataFolder, {QStringLiteral("ORDERS.INI"), QStringLiteral("Message.INI")});
-        removeUnfinishedWrites(folders.settingsFolder, {QStringLiteral("DEFAULTS.INI"), QStringLiteral("WORKERS.INI")});
-        removeUnfinishedWrites(folders.backupFolder(), {QStringLiteral("ORDERS-\?\?\?\?-\?\?-\?\?.INI")});
+        removeUnfinishedWrites(folders.settingsFolder, {QStringLiteral("DEFAULTS.INI"), QStringLiteral("WORKERS.INI"),
+                                                        QStringLiteral("ABSENCES.INI")});
+        removeUnfinishedWrites(folders.backupFolder(), {QStringLiteral("ORDERS-\?\?\?\?-\?\?-\?\?.INI"),
+                                                        QStringLiteral("ABSENCES-\?\?\?\?-\?\?-\?\?.INI")});
     }
 
     OrderList orders; // outlives the windows; the main window lets the orders go first

@@ -275,3 +275,12 @@ QStringList absenceConflictLines(const std::vector<ConflictRecord> &records, con
         lines.append(absenceConflictLine(c, records[static_cast<std::size_t>(c.record)].workToDo));
     return lines;
 }
+
+QString absenceConflictText(const std::vector<ConflictRecord> &records, const QStringList &workers, const QDate &today,
+                            const HolidayCalendar &holidays, const AbsenceBook &absences)
+{
+    const QStringList lines = absenceConflictLines(records, workers, today, holidays, absences);
+    if (lines.isEmpty())
+        return {};
+    return absenceConflictHeading() + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}

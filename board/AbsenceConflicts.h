@@ -57,3 +57,8 @@ QString absenceConflictLine(const AbsenceConflict &conflict, const QString &work
 // All lines in report order.
 QStringList absenceConflictLines(const std::vector<ConflictRecord> &records, const QStringList &workers,
                                  const QDate &today, const HolidayCalendar &holidays, const AbsenceBook &absences);
+
+// The part of the conflict box below today's conflicts: the heading and the lines, one a line; empty when there
+// are none.
+QString absenceConflictText(const std::vector<ConflictRecord> &records, const QStringList &workers, const QDate &today,
+                            const HolidayCalendar &holidays, const AbsenceBook &absences);

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "OrderList.h"
 #include "PanelView.h"
@@ -129,7 +130,28 @@ void BoardCanvas::syncOrderPanels()
 void BoardCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    m_picture.paint(painter, event->rect());
+    m_picture.paint(painter, event->rect(), &m_days);
+}
+
+bool BoardCanvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = m_days.toolTipAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            // Names are the user's text: shown as they stand, angle brackets included.
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style='white-space:pre'>") +
+                                   text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+                                   QStringLiteral("</p>"),
+                               this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void BoardCanvas::contextMenuEvent(QContextMenuEvent *event)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "BoardPicture.h"
+#include "DayShading.h"
 
 class OrderList;
 class PanelView;
@@ -19,6 +20,9 @@ public:
 
     BoardPicture &picture() { return m_picture; }
     const BoardPicture &picture() const { return m_picture; }
+    // Holidays and absences over the picture's shading.
+    DayShading &days() { return m_days; }
+    const DayShading &days() const { return m_days; }
 
     // With the orders given, the canvas makes the panels itself, and only for the orders shown where the
     // board can be seen: an order elsewhere costs its data only. Without them the panels are made with
@@ -43,6 +47,7 @@ Q_SIGNALS:
     void deleteRequested(PanelView *panel);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -54,6 +59,7 @@ private:
     QRect shownRect() const;
 
     BoardPicture m_picture;
+    DayShading m_days;
     const OrderList *m_orders = nullptr;
     QRect m_visibleArea;
     bool m_panelsHeld = false;

@@ -1,6 +1,7 @@
 #include "BoardController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -28,6 +29,12 @@ void BoardController::setWorkingDay(SerialDateTime start, SerialDateTime stop)
 {
     m_workStart = start;
     m_workStop = stop;
+}
+
+void BoardController::setRedrawAdditions(DayShading dayShading, ConflictBoxAddition conflictAddition)
+{
+    m_dayShading = std::move(dayShading);
+    m_conflictAddition = std::move(conflictAddition);
 }
 
 void BoardController::giveWorkTime(Order &order) const
@@ -177,10 +184,12 @@ void BoardController::redraw(RedrawCause cause)
         m_board.todayScrollPos =
             m_canvas->picture().rebuild(m_board, m_workStart, m_workStop, picture.height(), m_viewIndex);
         m_canvas->resize(picture.width(), std::max(picture.height(), lowest));
+        if (m_dayShading)
+            m_dayShading(*m_canvas, m_board, m_workers);
         // the panels repaint themselves where they changed; the picture only when it did
         if (!(m_canvas->picture() == before))
             m_canvas->update();
-        if (!updateConflictList(m_orders, m_workersFile, m_conflicts).isEmpty())
+        if (!updateConflictList(m_orders, m_workersFile, m_conflicts, m_conflictAddition).isEmpty())
             Q_EMIT conflictsFound();
     }
 }

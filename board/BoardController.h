@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QObject>
 #include <QSize>
 #include <QString>
 
 #include "BoardState.h"
+#include "Consistence.h"
 #include "DateTime.h"
 #include "Order.h"
 #include "WorkerList.h"
@@ -45,6 +48,11 @@ public:
     void setArchiveFilter(int filter) { m_archiveFilter = filter; }
     // The selected entry of "Zeitraum", -1 before one is selected.
     int viewIndex() const { return m_viewIndex; }
+
+    // What others add to the redraw: the shading of days on the rebuilt picture, and the text below the
+    // conflicts in the conflict box. Either may be left empty.
+    using DayShading = std::function<void(BoardCanvas &canvas, const BoardState &state, const WorkerList &workers)>;
+    void setRedrawAdditions(DayShading dayShading, ConflictBoxAddition conflictAddition);
 
     // The board redraw that every change of the board ends in.
     void redraw(RedrawCause cause);
@@ -88,4 +96,6 @@ private:
     SerialDateTime m_workStop = 0.0;
     int m_archiveFilter = 0;
     int m_viewIndex = -1;
+    DayShading m_dayShading;
+    ConflictBoxAddition m_conflictAddition;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include "DayShading.h"
 #include "Profiler.h"
 #include "StoredColor.h"
 
@@ -188,7 +189,7 @@ QString BoardPicture::dateLabelText(SerialDateTime t)
     return DateTime::dateText(t);
 }
 
-void BoardPicture::paint(QPainter &painter, const QRect &exposed) const
+void BoardPicture::paint(QPainter &painter, const QRect &exposed, const DayShading *days) const
 {
     const QRect picture(0, 0, m_width, m_height);
     const QRect area = exposed & picture;
@@ -207,6 +208,8 @@ void BoardPicture::paint(QPainter &painter, const QRect &exposed) const
     const int left = area.left();
     const int right = area.right() + 1;
     paintShading(painter, left, right, area);
+    if (days)
+        days->paint(painter, area);
     paintLines(painter, left, right, area);
     paintLabels(painter, left, right);
 

@@ -9,6 +9,7 @@
 #include "BoardState.h"
 #include "DateTime.h"
 
+class DayShading;
 class QPainter;
 
 // The board picture: background, working-hours shading, header lines, now band, major marks with their
@@ -41,8 +42,9 @@ public:
                 int selectedViewIndex);
 
     // Draws the part of the picture inside exposed (picture coordinates) with painter; parts of
-    // exposed outside the picture get the background colour.
-    void paint(QPainter &painter, const QRect &exposed) const;
+    // exposed outside the picture get the background colour. The days (holidays, absences) lie over the
+    // shading and under the lines.
+    void paint(QPainter &painter, const QRect &exposed, const DayShading *days = nullptr) const;
 
     // Equal pictures paint alike.
     bool operator==(const BoardPicture &) const = default;

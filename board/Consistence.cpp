@@ -339,12 +339,24 @@ void fillBox(QPlainTextEdit &box, const QString &text)
 
 QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
 {
+    return updateConflictList(orders, workersFile, box, {});
+}
+
+QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+                           const ConflictBoxAddition &addition)
+{
     const ProfilerScope section(SectionName);
     try {
         const QStringList workers = SettingsFiles::readWorkerNames(workersFile);
-        QString text = conflictText(conflictRecords(orders), workers);
-        if (box)
-            fillBox(*box, text);
+        const std::vector<ConflictRecord> records = conflictRecords(orders);
+        QString text = conflictText(records, workers);
+        if (box) {
+            const QString below = addition ? addition(records, workers) : QString();
+            if (below.isEmpty())
+                fillBox(*box, text);
+            else
+                fillBox(*box, text.isEmpty() ? below : text + QStringLiteral("\n\n") + below);
+        }
         return text;
     } catch (...) {
         if (box)

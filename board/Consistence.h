@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -34,3 +35,11 @@ QString conflictText(const std::vector<ConflictRecord> &records, const QStringLi
 // Rebuilds the conflict box from the orders and the worker names in the workers file, and returns the text
 // it put there; with conflicts found the caller shows conflictMessage(). A failure empties the box first.
 QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);
+
+// Text that stands in the box below the conflicts, made from the same records and worker names; empty for none.
+using ConflictBoxAddition =
+    std::function<QString(const std::vector<ConflictRecord> &records, const QStringList &workers)>;
+// The same with the addition below the conflict text, after a blank line. Returns the conflict text alone: only
+// it decides on the message.
+QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+                           const ConflictBoxAddition &addition);

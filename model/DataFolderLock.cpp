@@ -59,8 +59,11 @@ DataFolderLock::Result DataFolderLock::acquire()
         // QLockFile would open a FIFO in the lock's place to read it, and wait for ever.
         if (!isRegularOrMissing() && !removeStale())
             return Result::Unavailable;
-        if (m_lock.tryLock(0))
+        if (m_lock.tryLock(0)) {
+            // no one takes over a lock that is held: what a take-over left beside it can go now
+            removeTakeOverLeftover();
             return Result::Acquired;
+        }
         switch (m_lock.error()) {
         case QLockFile::LockFailedError:
             break;
@@ -76,6 +79,9 @@ DataFolderLock::Result DataFolderLock::acquire()
         // Held: QLockFile has already taken over the lock of a process of this machine that is gone.
         switch (inspectHolder()) {
         case Holder::Running:
+            // or the take-over of a gone process's lock was stopped by what a killed one left: try once more
+            if (removeTakeOverLeftover())
+                break;
             return Result::HeldByOther;
         case Holder::OtherHost:
             return Result::HeldOnOtherHost;
@@ -161,4 +167,28 @@ bool DataFolderLock::removeStale()
                     : QStringLiteral("die veraltete Sperrdatei „%1“ lässt sich nicht entfernen: %2")
                           .arg(m_path, qt_error_string(errno));
     return false;
+}
+
+bool DataFolderLock::removeTakeOverLeftover()
+{
+    const QByteArray native = QFile::encodeName(m_path + QStringLiteral(".rmlock"));
+    struct stat info
+    {};
+    if (::lstat(native.constData(), &info) != 0)
+        return false;
+    if (S_ISDIR(info.st_mode))
+        return ::rmdir(native.constData()) == 0; // an empty folder only
+    if (!S_ISREG(info.st_mode))
+        return false;
+    const Descriptor file(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    // Held while it goes, so that a take-over by QLockFile, which must lock it first, cannot remove it
+    // meanwhile; a take-over under way holds it, and it stays.
+    if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    struct stat opened
+    {};
+    if (::fstat(file.get(), &opened) != 0 || ::lstat(native.constData(), &info) != 0 || info.st_ino != opened.st_ino ||
+        info.st_dev != opened.st_dev)
+        return false;
+    return ::unlink(native.constData()) == 0;
 }

@@ -6,8 +6,8 @@
 
 struct stat;
 
-// One running program per data folder: two would each save at close, and the last would silently
-// overwrite the other's orders. Held for the whole run.
+// One running program per data folder: two would each save their own orders, shortly after every change and
+// at close, and every save would silently overwrite the other's orders. Held for the whole run.
 class DataFolderLock
 {
 public:
@@ -40,6 +40,10 @@ private:
     // False, and the thing noted for removeStale, when something else than a regular file has the lock's name.
     bool isRegularOrMissing();
     bool removeStale();
+    // QLockFile takes over the lock of a process that is gone under a second lock beside it, named like it
+    // with ".rmlock" appended. A start killed during a take-over leaves that one behind, and while it stands
+    // QLockFile takes over no stale lock. Removes it when no program holds it; true when it was there.
+    bool removeTakeOverLeftover();
 
     QString m_folder;
     QString m_path;

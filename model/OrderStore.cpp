@@ -226,10 +226,12 @@ bool OrderStore::noteSaveOutcome(const OrderSaveOutcome &outcome)
 void OrderStore::takeSaveOutcome(const OrderSaveOutcome &outcome)
 {
     FileProblems::Batch others;
-    const bool saved = noteSaveOutcome(outcome);
+    const bool wrote = noteSaveOutcome(outcome);
     askForSettings();
+    if (wrote)
+        Q_EMIT saved();
     // A save on the calling thread that supersedes this one tells for both.
-    if (saved || m_savingNow)
+    if (wrote || m_savingNow)
         return;
     others.dismiss();
     // The orders stay in memory; the next change, the next timed save or the close tries again.

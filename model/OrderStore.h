@@ -76,6 +76,8 @@ Q_SIGNALS:
     void loaded();
     // The settings are to be written now, along with the orders.
     void settingsDue();
+    // A save on the thread wrote the orders (after the settings were asked for).
+    void saved();
     // A save on the thread failed; text is what the user reads.
     void saveFailed(const QString &text);
 

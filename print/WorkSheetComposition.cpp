@@ -47,7 +47,7 @@ std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &wor
         if (records.empty())
             continue;
         exchangeSort(records);
-        WorkSheetPage page{worker, std::move(records), false};
+        WorkSheetPage page{worker, std::move(records), false, {}};
         if (page.records.size() >= MaxRecordsPerSheet) {
             page.records.resize(MaxRecordsPerSheet);
             page.full = true;

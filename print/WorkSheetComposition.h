@@ -23,6 +23,8 @@ struct WorkSheetPage
     QString worker;
     std::vector<ConflictRecord> records;
     bool full = false;
+    // The worker's absences and the public holidays inside the sheet's period, one line each, by date.
+    QStringList days;
 };
 
 // What one press of the print button prints: the pages in order and the picture under each of them.

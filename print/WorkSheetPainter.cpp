@@ -1,5 +1,6 @@
 #include "WorkSheetPainter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QFontMetricsF>
@@ -65,9 +66,11 @@ void paintWorkSheet(QPainter &painter, const WorkSheetPage &page, const QImage &
     const QFont work = sheetFont(32);
     const QFont times = sheetFont(22);
     const QFont mark = sheetFont(42);
+    QFont daysTitle = sheetFont(22);
+    daysTitle.setBold(true);
 
     std::vector<Line> lines;
-    lines.reserve(1 + 3 * page.records.size());
+    lines.reserve(2 + 3 * page.records.size() + static_cast<std::size_t>(page.days.size()));
     lines.push_back({&title, QPointF(TextLeft, TitleTop), page.worker});
     int y = 76;
     for (const ConflictRecord &record : page.records) {
@@ -79,6 +82,24 @@ void paintWorkSheet(QPainter &painter, const WorkSheetPage &page, const QImage &
         y += 22;
         lines.push_back(
             {&times, QPointF(TextLeft, y), QStringLiteral("Ende:   ") + DateTime::dateTimeText(record.stop)});
+    }
+    if (!page.days.isEmpty()) {
+        // Below the orders, as many lines as the page holds; the last one left says how many more there are.
+        constexpr int DayLine = 26;
+        constexpr int Foot = SheetHeight - 24;
+        y += 48;
+        lines.push_back({&daysTitle, QPointF(TextLeft, y), QStringLiteral("Abwesenheiten und Feiertage im Zeitraum:")});
+        const int room = std::max(0, (Foot - y) / DayLine - 1);
+        const int count = static_cast<int>(page.days.size());
+        const int shown = count <= room ? count : std::max(0, room - 1);
+        for (int i = 0; i < shown; ++i) {
+            y += DayLine;
+            lines.push_back({&times, QPointF(TextLeft, y), page.days[i]});
+        }
+        if (shown < count && room > 0) {
+            y += DayLine;
+            lines.push_back({&times, QPointF(TextLeft, y), QStringLiteral("… und %1 weitere").arg(count - shown)});
+        }
     }
     // All boxes first, then all texts: a box must not cut off the descenders of the line above it.
     for (const Line &line : lines)

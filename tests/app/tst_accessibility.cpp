@@ -113,6 +113,7 @@ private Q_SLOTS:
 
         // clang-format off
         const QList<std::tuple<const char *, QAccessible::Role, QString>> expected{
+            {"mnuCalendar",                                QAccessible::MenuItem,   "Kalender"},
             {"mnuHelp",                                    QAccessible::MenuItem,   "Schnellhilfe"},
             {"mnuAbout",                                   QAccessible::MenuItem,   "Über Dorvelin"},
             {"clbCalendarClientLeftClient",                QAccessible::List,       "Angezeigte Mitarbeiter"},

@@ -61,7 +61,10 @@ private Q_SLOTS:
         QVERIFY(s.window->close());
         const QByteArray saved = readAll(s.folders.ordersFile());
 
-        const QByteArray conflictDigest = sha256(conflicts.toUtf8());
+        // The holidays below the conflicts depend on today's date; the digest pins the conflicts alone.
+        const QString holidays = QStringLiteral("\n\nAbwesenheiten und Feiertage\n");
+        const QString conflictsAlone = conflicts.left(conflicts.indexOf(holidays));
+        const QByteArray conflictDigest = sha256(conflictsAlone.toUtf8());
         const QByteArray savedDigest = sha256(saved);
         if (conflictDigest != ExpectedConflicts || savedDigest != ExpectedSaved) {
             // keep what came out, so that it can be compared line by line with the output of an older build

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTest>
 
 #include "IniFile.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
         int saved = 0;
         int kept = 0;
         qsizetype unfinishedSeen = 0;
+        qsizetype takeOverLeftSeen = 0;
         int span = 300; // ms from the termination signal over which the kill is spread; follows the save's length
         for (int generation = 1; kills < wantedKills && generation <= wantedKills * 10; ++generation) {
             const QByteArray old = writtenBoard(generation);
@@ -133,6 +135,9 @@ private Q_SLOTS:
                 QStringLiteral("\\A\\.ORDERS\\.INI\\.dorvelin-save-[A-Za-z0-9]{6}\\z"));
             QStringList stray = strayFiles(data, {QStringLiteral("ORDERS.INI"), QStringLiteral(".dorvelin.lock")});
             unfinishedSeen += stray.removeIf([](const QString &name) { return unfinished.match(name).hasMatch(); });
+            // a kill while the start took over the lock of the killed run before leaves the take-over's own lock,
+            // which the next start clears
+            takeOverLeftSeen += stray.removeAll(QStringLiteral(".dorvelin.lock.rmlock"));
             stray += strayFiles(data + QStringLiteral("/SysData"), {QStringLiteral("DEFAULTS.INI")});
             QVERIFY2(stray.isEmpty(), qPrintable(QStringLiteral("left beside the files after kill %1: %2")
                                                      .arg(kills)
@@ -153,6 +158,10 @@ private Q_SLOTS:
         }
         // what the loop's last kill may have left is older than the file now
         writeAll(ordersFile, writtenBoard(0));
+        // the lock of a killed run, and beside it an empty take-over lock of a start killed right after making it
+        writeAll(data + QStringLiteral("/.dorvelin.lock"),
+                 "2147483646\ndorvelin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        writeAll(data + QStringLiteral("/.dorvelin.lock.rmlock"), QByteArray());
         QProcess program;
         startProgram(program, home);
         QVERIFY(program.waitForStarted());
@@ -171,8 +180,8 @@ private Q_SLOTS:
         QCOMPARE(stray, (QStringList{QStringLiteral("ORDERS.INI.backup"), QStringLiteral("ORDERS.INI.bak"),
                                      QStringLiteral("ORDERS.INI.kopie1"), QStringLiteral("WORKERS.INI.backup")}));
         qInfo("%d kills; order file afterwards: %d times the old board, %d times the new one, 0 damaged; %d times a "
-              "temporary file left until the next start",
-              kills, kept, saved, int(unfinishedSeen));
+              "temporary file and %d times a take-over's lock left until the next start",
+              kills, kept, saved, int(unfinishedSeen), int(takeOverLeftSeen));
         QVERIFY(kills >= wantedKills);
         QVERIFY(saved > 0 && kept > 0);
     }

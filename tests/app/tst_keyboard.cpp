@@ -295,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(!s.window->workers().at(0).ticked);
     }
 
-    // Alt alone leads into the menu bar; the arrow keys reach "Über Dorvelin" at its right end.
+    // Alt alone leads into the menu bar, to its first entry; the arrow keys reach "Über Dorvelin" at its right end.
     void altKeyIntoTheMenuBar()
     {
         Session s;
@@ -306,7 +306,13 @@ private Q_SLOTS:
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
         QTRY_VERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuCalendar"));
+        QTest::keyClick(bar, Qt::Key_Right);
         QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuHelp"));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuHolidays"));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuAbsences"));
         QTest::keyClick(bar, Qt::Key_Right);
         QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuAbout"));
         // At the right end of the bar, as before.

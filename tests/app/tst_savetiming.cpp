@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "AppSession.h"
 #include "IniFile.h"
@@ -190,17 +191,32 @@ private Q_SLOTS:
         QCOMPARE(saves.count(), 1);
     }
 
+    // Ctrl+S writes at once: the key itself starts the write, which does not wait for the pause that ends a
+    // burst of changes, and the file is on disk as soon as the write is done.
     void ctrlSSavesAtOnce()
     {
         Session s;
         start(s);
         orderNumbered(s, 7).setWorkToDo(QStringLiteral("sofort"));
         QVERIFY(s.window->hasUnsavedChanges());
+        const auto *afterChange = s.window->findChild<QTimer *>(QStringLiteral("timSaveAfterChange"));
+        QVERIFY(afterChange && afterChange->isActive());
+        QSignalSpy saves(&s.window->saver(), &OrderFileSaver::finished);
+        QElapsedTimer clock;
+        clock.start();
         QTest::keyClick(s.window.get(), Qt::Key_S, Qt::ControlModifier);
-        // no event has run since the key: the save was started by the key itself
+        // no event has run since the key: the write under way was started by the key itself
+        QVERIFY(!s.window->saver().isIdle());
+        QVERIFY(!afterChange->isActive());
+        // on disk once the write's thread is done, without the event loop's help
         s.window->saver().waitForIdle();
         QCOMPARE(stored(s, QStringLiteral("WorkToDo_7")), QStringLiteral("sofort"));
+        QVERIFY(clock.elapsed() < MainWindow::SaveAfterChangeMs);
+        QCOMPARE(saves.count(), 1);
         QVERIFY(!s.window->hasUnsavedChanges());
+        // and no second save follows for the same change
+        QTest::qWait(MainWindow::SaveAfterChangeMs + 300);
+        QCOMPARE(saves.count(), 1);
     }
 
     // A save on its thread that fails is told, and the next change tries again.

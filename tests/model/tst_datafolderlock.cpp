@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTest>
 
 #include "DataFolderLock.h"
@@ -96,6 +97,56 @@ private Q_SLOTS:
         // a link is taken away, never the file it points at
         if (leftover == Leftover::LinkToFile)
             QCOMPARE(readAll(elsewhere), QByteArray("Meine Notizen\n"));
+    }
+
+    // A start killed while it took over a stale lock leaves the note of that take-over beside the lock; the
+    // next start is not stopped by it, takes the stale lock, and clears the leftover.
+    void leftoverOfAKilledTakeOver_data()
+    {
+        QTest::addColumn<QByteArray>("leftover"); // the take-over's note, beside a lock of a process gone
+        QTest::addColumn<bool>("isFolder");
+        const QByteArray here = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("empty, killed before it was written") << QByteArray() << false;
+        QTest::newRow("of a process gone") << lockOf("2147483645", here) << false;
+        QTest::newRow("half written") << QByteArray("21474") << false;
+        QTest::newRow("of another machine") << lockOf("4242", "werkstatt-pc") << false;
+        QTest::newRow("an empty folder of that name") << QByteArray() << true;
+    }
+    void leftoverOfAKilledTakeOver()
+    {
+        QFETCH(QByteArray, leftover);
+        QFETCH(bool, isFolder);
+        TestHome home;
+        const QString folder = home.filePath(QStringLiteral("dorvelin"));
+        const QString path = folder + QStringLiteral("/.dorvelin.lock");
+        const QString note = path + QStringLiteral(".rmlock");
+        writeAll(path, lockOf("2147483646", QSysInfo::machineHostName().toUtf8()));
+        if (isFolder)
+            QVERIFY(QDir().mkpath(note));
+        else
+            writeAll(note, leftover);
+
+        DataFolderLock lock(folder);
+        QCOMPARE(lock.acquire(), DataFolderLock::Result::Acquired);
+        QVERIFY(readAll(path).startsWith(QByteArray(QByteArray::number(QCoreApplication::applicationPid()) + "\n")));
+        QVERIFY(!QFileInfo::exists(note));
+        // and the lock is really held
+        DataFolderLock second(folder);
+        QCOMPARE(second.acquire(), DataFolderLock::Result::HeldByOther);
+    }
+
+    // A take-over under way in another program is not disturbed: its note stays while that program holds it.
+    void takeOverUnderWayLeftAlone()
+    {
+        TestHome home;
+        const QString folder = home.filePath(QStringLiteral("dorvelin"));
+        const QString path = folder + QStringLiteral("/.dorvelin.lock");
+        QVERIFY(QDir().mkpath(folder));
+        QLockFile note(path + QStringLiteral(".rmlock"));
+        QVERIFY(note.tryLock(0));
+        DataFolderLock lock(folder);
+        QCOMPARE(lock.acquire(), DataFolderLock::Result::Acquired);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral(".rmlock")));
     }
 
     // A lock written on another machine (a removable drive last used there) cannot be checked from here: it

@@ -1,0 +1,296 @@
+#include "CalendarPublishing.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "AbsenceBook.h"
+#include "BoardCalendars.h"
+#include "CalDavPublisher.h"
+#include "CalendarExport.h"
+#include "CalendarExportDialog.h"
+#include "CalendarPasswordDialog.h"
+#include "CalendarSettings.h"
+#include "CalendarSettingsDialog.h"
+#include "DorvelinApplication.h"
+#include "FileError.h"
+#include "IcsWriter.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
+#include "OrderEvents.h"
+#include "PasswordKeeper.h"
+
+namespace {
+
+constexpr int StatusMs = 15000;
+
+QString problemList(const QList<PublishProblem> &problems)
+{
+    QStringList lines;
+    for (const PublishProblem &p : problems)
+        lines << p.text;
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// Everything that went wrong in one text; empty when nothing did.
+QString failureText(const PublishReport &report)
+{
+    QStringList parts;
+    if (!report.failures.isEmpty())
+        parts << QStringLiteral("Der Kalender wurde nicht für alle Mitarbeiter veröffentlicht. Was schon auf dem "
+                                "Server steht, bleibt dort; beim nächsten Veröffentlichen wird der Rest erneut "
+                                "versucht.\r\n\r\n") +
+                     problemList(report.failures);
+    if (!report.conflicts.isEmpty())
+        parts << QStringLiteral("Auf dem Server geändert und darum nicht überschrieben:\r\n") +
+                     problemList(report.conflicts);
+    if (!report.stateError.isEmpty())
+        parts << report.stateError;
+    return parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+} // namespace
+
+CalendarPublishing::CalendarPublishing(MainWindow &window)
+    : QObject(&window), m_window(window),
+      m_state(window.folders().settingsFolder + QLatin1String(CalendarState::FileName))
+{
+    m_publisher = new CalDavPublisher(m_state, this);
+    m_keeper = new PasswordKeeper(this);
+    connect(m_publisher, &CalDavPublisher::progress, this, &CalendarPublishing::progress);
+    connect(m_publisher, &CalDavPublisher::finished, this, [this](const PublishReport &report) {
+        DorvelinApplication::runReporting([this, report] { finished(report); });
+    });
+    connect(m_keeper, &PasswordKeeper::passwordRead, this,
+            [this](const QString &account, const QString &password, bool found) {
+                DorvelinApplication::runReporting(
+                    [this, account, password, found] { passwordRead(account, password, found); });
+            });
+    connect(m_keeper, &PasswordKeeper::passwordWritten, this, [this](const QString &, bool keyring) {
+        if (!keyring)
+            m_window.statusBar()->showMessage(QStringLiteral("Kein Schlüsselbund erreichbar: Das Kalender-Passwort "
+                                                             "gilt bis zum Beenden von Dorvelin."),
+                                              StatusMs);
+    });
+
+    auto *menu = new QMenu(QStringLiteral("&Kalender"), &m_window);
+    menu->setObjectName(QStringLiteral("popCalendar"));
+    menu->menuAction()->setObjectName(QStringLiteral("mnuCalendar"));
+    auto *exportAction = menu->addAction(QStringLiteral("Kalender &exportieren…"));
+    exportAction->setObjectName(QStringLiteral("mnuCalendarExport"));
+    connect(exportAction, &QAction::triggered, this, DorvelinApplication::reporting([this] { exportCalendars(); }));
+    m_publishAction = menu->addAction(QStringLiteral("Kalender &veröffentlichen"));
+    m_publishAction->setObjectName(QStringLiteral("mnuCalendarPublish"));
+    connect(m_publishAction, &QAction::triggered, this, DorvelinApplication::reporting([this] { publish(); }));
+    menu->addSeparator();
+    auto *settingsAction = menu->addAction(QStringLiteral("Kalender-&Einstellungen…"));
+    settingsAction->setObjectName(QStringLiteral("mnuCalendarSettings"));
+    connect(settingsAction, &QAction::triggered, this, DorvelinApplication::reporting([this] { editSettings(); }));
+    QMenuBar *bar = m_window.menuBar();
+    bar->insertMenu(bar->actions().value(0), menu);
+}
+
+CalendarPublishing::~CalendarPublishing() = default;
+
+QString CalendarPublishing::settingsFile() const
+{
+    return m_window.folders().settingsFolder + QLatin1String(CalendarSettings::FileName);
+}
+
+QString CalendarPublishing::stateFile() const
+{
+    return m_state.path();
+}
+
+bool CalendarPublishing::isPublishing() const
+{
+    return m_publisher->isRunning() || !m_waitingAccount.isEmpty();
+}
+
+QStringList CalendarPublishing::workerNames() const
+{
+    return m_window.workers().names();
+}
+
+void CalendarPublishing::loadState()
+{
+    if (m_stateLoaded)
+        return;
+    m_stateLoaded = true;
+    // A damaged state is only a cache: it starts empty and is rebuilt from the servers.
+    if (const QString problem = m_state.load(); !problem.isEmpty())
+        m_window.statusBar()->showMessage(problem, StatusMs);
+}
+
+void CalendarPublishing::exportCalendars()
+{
+    if (!IcsWriter::zoneAvailable()) {
+        showMessageDialog(QStringLiteral("Die Zeitzone Europe/Berlin fehlt auf diesem Rechner (Paket tzdata); ohne "
+                                         "sie können keine Kalenderdateien geschrieben werden."),
+                          DialogKind::Error, DialogButton::Ok);
+        return;
+    }
+    if (!m_exportDialog)
+        m_exportDialog = new CalendarExportDialog(&m_window);
+    CalendarExportChoice choice;
+    if (m_exportDialog->chooseExport(workerNames(), choice) != 1)
+        return;
+    QStringList paths;
+    try {
+        const QString folderId = CalendarSettings::folderId(settingsFile());
+        const std::vector<Order::Values> orders =
+            BoardCalendars::boardOrders(m_window.folders().ordersFile(), m_window.orders());
+        const AbsenceBook absences = AbsenceBook::load(m_window.folders().absencesFile(), workerNames());
+        QList<WorkerCalendar> calendars = BoardCalendars::build(choice.workers, orders, absences, folderId);
+        const SerialDateTime from = DateTime::fromDate(choice.from);
+        const SerialDateTime to = DateTime::fromDate(choice.to.addDays(1));
+        for (WorkerCalendar &c : calendars)
+            c.entries = OrderEvents::inPeriod(c.entries, from, to);
+        loadState();
+        paths = CalendarExport::writeFiles(choice.folder, calendars, m_state);
+    } catch (const FileError &error) {
+        showMessageDialog(QStringLiteral("Die Kalender konnten nicht exportiert werden.\r\n\r\n%1").arg(error.text()),
+                          DialogKind::Error, DialogButton::Ok);
+        return;
+    }
+    m_window.statusBar()->showMessage(
+        QStringLiteral("Kalender exportiert: %1 Dateien in „%2“").arg(paths.size()).arg(choice.folder), StatusMs);
+}
+
+void CalendarPublishing::editSettings()
+{
+    if (!m_settingsDialog)
+        m_settingsDialog = new CalendarSettingsDialog(*m_keeper, &m_window);
+    if (m_settingsDialog->editSettings(settingsFile(), workerNames()) == 1) {
+        m_passwordDeclined = false;
+        m_lastToldFailure.clear();
+        m_window.statusBar()->showMessage(QStringLiteral("Kalender-Einstellungen gespeichert."), StatusMs);
+    }
+}
+
+void CalendarPublishing::publish()
+{
+    start(Trigger::User);
+}
+
+void CalendarPublishing::ordersSaved()
+{
+    if (CalendarSettings::read(settingsFile()).automatic)
+        start(Trigger::Save);
+}
+
+void CalendarPublishing::start(Trigger trigger)
+{
+    const CalendarSettings settings = CalendarSettings::read(settingsFile());
+    if (const QString problem = CalendarSettingsDialog::problemOf(settings, workerNames()); !problem.isEmpty()) {
+        if (trigger == Trigger::User)
+            showMessageDialog(QStringLiteral("Der Kalender kann nicht veröffentlicht werden: %1\r\n\r\nBitte prüfen "
+                                             "Sie die Kalender-Einstellungen (Menü „Kalender“).")
+                                  .arg(problem),
+                              DialogKind::Warning, DialogButton::Ok);
+        else
+            m_window.statusBar()->showMessage(QStringLiteral("Kalender nicht veröffentlicht: ") + problem, StatusMs);
+        return;
+    }
+    if (settings.userName.isEmpty()) {
+        m_waitingTrigger = trigger;
+        run(QString());
+        return;
+    }
+    // The answer comes from the keyring as a signal; a read under way takes this one's place.
+    if (m_waitingAccount.isEmpty() || trigger == Trigger::User)
+        m_waitingTrigger = trigger;
+    const bool reading = !m_waitingAccount.isEmpty();
+    m_waitingAccount = BoardCalendars::passwordAccount(settings);
+    if (!reading)
+        m_keeper->read(m_waitingAccount);
+}
+
+void CalendarPublishing::passwordRead(const QString &account, const QString &password, bool found)
+{
+    if (account != m_waitingAccount)
+        return;
+    m_waitingAccount.clear();
+    if (found) {
+        run(password);
+        return;
+    }
+    if (m_waitingTrigger == Trigger::Save && m_passwordDeclined) {
+        m_window.statusBar()->showMessage(QStringLiteral("Kalender nicht veröffentlicht: Das Passwort fehlt."),
+                                          StatusMs);
+        return;
+    }
+    if (!m_passwordDialog)
+        m_passwordDialog = new CalendarPasswordDialog(&m_window);
+    QString entered;
+    if (m_passwordDialog->askPassword(account, entered) != 1) {
+        m_passwordDeclined = true;
+        m_window.statusBar()->showMessage(QStringLiteral("Kalender nicht veröffentlicht."), StatusMs);
+        return;
+    }
+    m_passwordDeclined = false;
+    m_keeper->write(account, entered);
+    run(entered);
+}
+
+void CalendarPublishing::run(const QString &password)
+{
+    const CalendarSettings settings = CalendarSettings::read(settingsFile());
+    QList<WorkerCalendar> calendars;
+    PublishOptions options;
+    try {
+        const QString folderId = CalendarSettings::folderId(settingsFile());
+        const std::vector<Order::Values> orders =
+            BoardCalendars::boardOrders(m_window.folders().ordersFile(), m_window.orders());
+        const AbsenceBook absences = AbsenceBook::load(m_window.folders().absencesFile(), workerNames());
+        calendars = BoardCalendars::build(workerNames(), orders, absences, folderId, &settings);
+        options.ownUidPrefix = OrderEvents::uidPrefix(folderId);
+    } catch (const FileError &error) {
+        showMessageDialog(QStringLiteral("Der Kalender kann nicht veröffentlicht werden.\r\n\r\n%1").arg(error.text()),
+                          DialogKind::Error, DialogButton::Ok);
+        return;
+    }
+    options.userName = settings.userName;
+    options.certificateFile = settings.certificateFile;
+    loadState();
+    m_runningTrigger = m_waitingTrigger;
+    m_window.statusBar()->showMessage(CalDavPublisher::progressText(0, static_cast<int>(calendars.size())));
+    m_publisher->publish(std::move(calendars), std::move(options), password);
+}
+
+void CalendarPublishing::progress(int done, int total)
+{
+    m_window.statusBar()->showMessage(CalDavPublisher::progressText(done, total));
+}
+
+void CalendarPublishing::finished(const PublishReport &report)
+{
+    if (report.cancelled) {
+        m_window.statusBar()->showMessage(QStringLiteral("Veröffentlichen der Kalender abgebrochen."), StatusMs);
+        Q_EMIT published(report);
+        return;
+    }
+    const QString failure = failureText(report);
+    if (failure.isEmpty()) {
+        m_lastToldFailure.clear();
+        m_window.statusBar()->showMessage(
+            QStringLiteral("Kalender veröffentlicht: %1 Mitarbeiter, %2 Termine geschrieben, %3 gelöscht.")
+                .arg(report.calendarsDone)
+                .arg(report.written)
+                .arg(report.deleted),
+            StatusMs);
+        Q_EMIT published(report);
+        return;
+    }
+    m_window.statusBar()->showMessage(QStringLiteral("Kalender: %1 von %2 Mitarbeitern veröffentlicht, mit Fehlern.")
+                                          .arg(report.calendarsDone)
+                                          .arg(report.calendars),
+                                      StatusMs);
+    // After a save the same failure (the server down all afternoon) is told once, not after every save.
+    const bool tell = m_runningTrigger == Trigger::User || failure != m_lastToldFailure;
+    m_lastToldFailure = failure;
+    if (tell)
+        showMessageDialog(failure, DialogKind::Warning, DialogButton::Ok);
+    Q_EMIT published(report);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "CalendarState.h"
+#include "PublishTypes.h"
+
+class CalDavPublisher;
+class CalendarExportDialog;
+class CalendarPasswordDialog;
+class CalendarSettingsDialog;
+class MainWindow;
+class PasswordKeeper;
+class QAction;
+
+// The main window's calendars: the "Kalender" menu with the export of .ics files, the settings window and
+// the publishing to a CalDAV server, by hand or after every save. Publishing runs in the background of the
+// event loop; the status bar shows its progress, and its failures are told in one message at its end.
+class CalendarPublishing : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Puts the "Kalender" menu at the front of the window's menu bar.
+    explicit CalendarPublishing(MainWindow &window);
+    ~CalendarPublishing() override;
+
+    void exportCalendars();
+    void editSettings();
+    // "Kalender veröffentlichen": asks for the password when the keyring has none.
+    void publish();
+    // After the orders were saved: publishes when the settings ask for it.
+    void ordersSaved();
+
+    bool isPublishing() const;
+    CalDavPublisher &publisher() { return *m_publisher; }
+
+    QString settingsFile() const;
+    QString stateFile() const;
+
+Q_SIGNALS:
+    // A publish has ended and its outcome was told.
+    void published(const PublishReport &report);
+
+private:
+    enum class Trigger { User, Save };
+
+    void start(Trigger trigger);
+    void passwordRead(const QString &account, const QString &password, bool found);
+    void run(const QString &password);
+    void progress(int done, int total);
+    void finished(const PublishReport &report);
+    void loadState();
+    QStringList workerNames() const;
+
+    MainWindow &m_window;
+    CalendarState m_state;
+    bool m_stateLoaded = false;
+    CalDavPublisher *m_publisher = nullptr;
+    PasswordKeeper *m_keeper = nullptr;
+    QPointer<CalendarExportDialog> m_exportDialog;
+    QPointer<CalendarSettingsDialog> m_settingsDialog;
+    QPointer<CalendarPasswordDialog> m_passwordDialog;
+    QAction *m_publishAction = nullptr;
+
+    // The publish that waits for its password.
+    QString m_waitingAccount;
+    Trigger m_waitingTrigger = Trigger::User;
+    Trigger m_runningTrigger = Trigger::User;
+    // The user declined to give the password: publishing after a save asks no more in this run.
+    bool m_passwordDeclined = false;
+    // What the last message after a publish on saving told, so that a lasting failure is told once.
+    QString m_lastToldFailure;
+};

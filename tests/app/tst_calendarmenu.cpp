@@ -1,0 +1,350 @@
+// The "Kalender" menu of the main window: the .ics export through its window, read back by python3-icalendar;
+// the settings window with its German refusals and the password kept out of every file; publishing from the
+// window to a real CalDAV server (Radicale on a loopback port), by hand and after a save, read back by
+// python3-caldav.
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTableWidget>
+
+#include "../calendar/CalendarTestTools.h"
+#include "../dialogs/DialogDriver.h"
+#include "AppSession.h"
+#include "CalDavPublisher.h"
+#include "CalendarExportDialog.h"
+#include "CalendarPasswordDialog.h"
+#include "CalendarPublishing.h"
+#include "CalendarSettings.h"
+#include "CalendarSettingsDialog.h"
+#include "RadicaleServer.h"
+#include "SettingsFiles.h"
+
+using namespace CalendarTestTools;
+
+namespace {
+
+// Two workers; Anna's job in the export's period, one after it, Bernd's whole-day job; one archived order.
+const QByteArray Orders = "[Orders]\r\nMaxLabelNumber=4\r\n"
+                          "Worker_1=Anna Berger\r\nWorkToDo_1=Meier, Dach decken\r\nTop_1=65\r\nHeight_1=79\r\n"
+                          "Start_1=18.12.2026 08:00:00\r\nStop_1=18.12.2026 16:30:00\r\n"
+                          "Worker_2=Anna Berger\r\nWorkToDo_2=Schulz, Gaube\r\nTop_2=145\r\nHeight_2=79\r\n"
+                          "Start_2=12.02.2027 08:00:00\r\nStop_2=12.02.2027 12:00:00\r\n"
+                          "Worker_3=Bernd Müller\r\nWorkToDo_3=Lange, Keller\r\nTop_3=225\r\nHeight_3=79\r\n"
+                          "Start_3=21.12.2026\r\nStop_3=23.12.2026\r\n"
+                          "Worker_4=Bernd Müller\r\nWorkToDo_4=Alt, archiviert\r\nTop_4=305\r\nHeight_4=79\r\n"
+                          "Start_4=17.12.2026 08:00:00\r\nStop_4=17.12.2026 12:00:00\r\nArchived_4=1\r\n";
+const QByteArray Absences = "[Anna Berger]\r\n1=Urlaub;28.12.2026;30.12.2026;0;0;Skiurlaub\r\n";
+
+const QStringList Workers{QStringLiteral("Anna Berger"), QStringLiteral("Bernd Müller")};
+
+QAction *action(Session &s, const char *name)
+{
+    return s.window->findChild<QAction *>(QLatin1String(name));
+}
+
+QJsonObject eventWithSummary(const QJsonArray &events, const QString &summary)
+{
+    for (const QJsonValue &e : events) {
+        if (e.toObject().value(QStringLiteral("summary")).toString() == summary)
+            return e.toObject();
+    }
+    return {};
+}
+
+} // namespace
+
+class TestCalendarMenu : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_bus;
+
+    static void start(Session &s)
+    {
+        SettingsFiles::rewriteWorkers(s.folders.workersFile(), Workers);
+        writeAll(s.folders.ordersFile(), Orders);
+        writeAll(s.folders.absencesFile(), Absences);
+        s.start();
+        QApplication::setActiveWindow(s.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    }
+
+    static QString calendarFile(Session &s)
+    {
+        return s.folders.settingsFolder + QLatin1String(CalendarSettings::FileName);
+    }
+
+    // Every file below the folder that holds the bytes, in UTF-8 or UTF-16.
+    static QStringList filesHolding(const QString &folder, const QString &text)
+    {
+        QStringList found;
+        QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            if (bytes.contains(text.toUtf8()) ||
+                bytes.contains(QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)))
+                found << file.fileName();
+        }
+        return found;
+    }
+
+    static RadicaleServer::Options serverOptions()
+    {
+        RadicaleServer::Options options;
+        options.radicale = QStringLiteral(DORVELIN_RADICALE);
+        options.openssl = QStringLiteral(DORVELIN_OPENSSL);
+        return options;
+    }
+
+    // Publishes from the menu, answering the password question when it comes; the report of the publish.
+    static PublishReport publishFromMenu(Session &s, const QString &password)
+    {
+        QSignalSpy published(&s.window->calendar(), &CalendarPublishing::published);
+        auto driver = ModalDriver::when<CalendarPasswordDialog>(
+            [password](CalendarPasswordDialog *d) {
+                QTest::keyClicks(d->edtPassword(), password);
+                d->btnOK()->click();
+            },
+            60000);
+        action(s, "mnuCalendarPublish")->trigger();
+        if (!published.wait(120000))
+            return PublishReport{};
+        return published.first().first().value<PublishReport>();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!QStringLiteral(DORVELIN_CALENDAR_PYTHON).isEmpty(),
+                 "no python3 with caldav and icalendar was found at configure time (scripts/deps.sh)");
+        // A home and a session bus of its own, on which no keyring runs: the test never reaches the keyring of
+        // whoever runs it, and the password is asked for.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", m_home.path().toUtf8());
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        QByteArray address = "unix:path=" + m_home.filePath(QStringLiteral("no-bus")).toUtf8();
+        if (!daemon.isEmpty()) {
+            m_bus.start(daemon,
+                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+            if (m_bus.waitForStarted(10000) && m_bus.waitForReadyRead(10000))
+                address = m_bus.readLine().trimmed();
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+
+    void cleanupTestCase()
+    {
+        m_bus.kill();
+        m_bus.waitForFinished();
+    }
+
+    void init() { Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30)); }
+    void cleanup() { Clock::reset(); }
+
+    // The menu stands at the front of the bar and holds the three entries.
+    void menuEntries()
+    {
+        Session s;
+        start(s);
+        const QList<QAction *> bar = s.window->menuBar()->actions();
+        QCOMPARE(bar.first()->objectName(), QStringLiteral("mnuCalendar"));
+        QCOMPARE(bar.first()->text(), QStringLiteral("&Kalender"));
+        QCOMPARE(action(s, "mnuCalendarExport")->text(), QStringLiteral("Kalender &exportieren…"));
+        QCOMPARE(action(s, "mnuCalendarPublish")->text(), QStringLiteral("Kalender &veröffentlichen"));
+        QCOMPARE(action(s, "mnuCalendarSettings")->text(), QStringLiteral("Kalender-&Einstellungen…"));
+    }
+
+    // One file per chosen worker with the events of the period, as another program reads them.
+    void exportChosenWorkersAndPeriod()
+    {
+        Session s;
+        start(s);
+        QTemporaryDir target;
+        const QString folder = target.filePath(QStringLiteral("Kalender neu"));
+        bool refusedEmptyChoice = false;
+        auto driver = ModalDriver::when<CalendarExportDialog>([&](CalendarExportDialog *d) {
+            QCOMPARE(d->workerList()->count(), 2);
+            // Nobody ticked: told, and the window stays.
+            d->tickAll(false);
+            d->btnOK()->click();
+            refusedEmptyChoice = d->isVisible() && s.texts().contains(QStringLiteral("Bitte wählen Sie mindestens ei"));
+            d->workerList()->item(0)->setCheckState(Qt::Checked);
+            d->dtpFrom()->setDate(QDate(2026, 12, 16));
+            d->dtpTo()->setDate(QDate(2027, 1, 31));
+            d->edtFolder()->setText(folder);
+            d->btnOK()->click();
+        });
+        action(s, "mnuCalendarExport")->trigger();
+        QVERIFY(driver->handled());
+        QVERIFY(refusedEmptyChoice);
+
+        const QString anna = folder + QStringLiteral("/Anna Berger.ics");
+        QVERIFY(QFileInfo::exists(anna));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Bernd Müller.ics")));
+        QVERIFY(s.window->statusBar()->currentMessage().startsWith(QStringLiteral("Kalender exportiert: 1 Dateien")));
+
+        const QJsonObject file = runPython(QStringLiteral("ics_read.py"), {anna}).value(anna).toObject();
+        const QJsonArray events = file.value(QStringLiteral("events")).toArray();
+        QCOMPARE(events.size(), 2); // the job in the period and the holiday; the February job lies after it
+        const QJsonObject job = eventWithSummary(events, QStringLiteral("Meier, Dach decken"));
+        QCOMPARE(job.value(QStringLiteral("start")).toString(), QStringLiteral("2026-12-18T08:00:00+01:00"));
+        QCOMPARE(job.value(QStringLiteral("end")).toString(), QStringLiteral("2026-12-18T16:30:00+01:00"));
+        QCOMPARE(job.value(QStringLiteral("startZone")).toString(), QStringLiteral("Europe/Berlin"));
+        const QJsonObject holiday = eventWithSummary(events, QStringLiteral("Urlaub"));
+        QVERIFY(holiday.value(QStringLiteral("allDay")).toBool());
+        QCOMPARE(holiday.value(QStringLiteral("start")).toString(), QStringLiteral("2026-12-28"));
+        QCOMPARE(holiday.value(QStringLiteral("end")).toString(), QStringLiteral("2026-12-31"));
+        QCOMPARE(holiday.value(QStringLiteral("description")).toString(), QStringLiteral("Skiurlaub"));
+        QCOMPARE(file.value(QStringLiteral("zones")).toArray(), QJsonArray{QStringLiteral("Europe/Berlin")});
+
+        // The next time the window remembers who was left out.
+        auto again = ModalDriver::when<CalendarExportDialog>([](CalendarExportDialog *d) {
+            QCOMPARE(d->workerList()->item(1)->checkState(), Qt::Unchecked);
+            d->btnCancel()->click();
+        });
+        action(s, "mnuCalendarExport")->trigger();
+        QVERIFY(again->handled());
+    }
+
+    // Plain http only to this machine: the refusal is shown in the window and told at Speichern; what is
+    // saved reads back, and the password is in no file.
+    void settingsWindow()
+    {
+        Session s;
+        start(s);
+        const QString password = QStringLiteral("Dachdecker-Geheimnis-ÄÖÜ-4711");
+        QString shownRefusal;
+        bool stayedOpen = false;
+        auto driver = ModalDriver::when<CalendarSettingsDialog>([&](CalendarSettingsDialog *d) {
+            QCOMPARE(d->tblWorkerUrls()->rowCount(), 2);
+            d->edtServerUrl()->setText(QStringLiteral("http://dav.example.de/dorvelin/{Mitarbeiter}/"));
+            shownRefusal = d->lblProblem()->text();
+            d->btnOK()->click();
+            stayedOpen = d->isVisible();
+            d->edtServerUrl()->setText(QStringLiteral("https://dav.example.de/dorvelin/{Mitarbeiter}/"));
+            d->tblWorkerUrls()->item(1, 1)->setText(QStringLiteral("http://127.0.0.1:5232/office/bernd/"));
+            QTest::keyClicks(d->edtUserName(), QStringLiteral("office"));
+            QTest::keyClicks(d->edtPassword(), password);
+            d->chkAutomatic()->setChecked(true);
+            QVERIFY(d->lblProblem()->text().isEmpty());
+            d->btnOK()->click();
+        });
+        action(s, "mnuCalendarSettings")->trigger();
+        QVERIFY(driver->handled());
+        QVERIFY(shownRefusal.startsWith(QStringLiteral("Unverschlüsselt (http) wird nur mit diesem Rechner")));
+        QVERIFY(stayedOpen);
+        QVERIFY(!s.shown.isEmpty());
+        QCOMPARE(s.shown.last().text, shownRefusal);
+
+        const CalendarSettings saved = CalendarSettings::read(calendarFile(s));
+        QCOMPARE(saved.serverUrl, QStringLiteral("https://dav.example.de/dorvelin/{Mitarbeiter}/"));
+        QCOMPARE(saved.userName, QStringLiteral("office"));
+        QVERIFY(saved.automatic);
+        QCOMPARE(saved.workerUrls.size(), 1);
+        QCOMPARE(saved.workerUrls.value(QStringLiteral("Bernd Müller")),
+                 QStringLiteral("http://127.0.0.1:5232/office/bernd/"));
+
+        // Kept for the session (there is no keyring here), and offered when the window opens again.
+        QString offered;
+        auto again = ModalDriver::when<CalendarSettingsDialog>([&](CalendarSettingsDialog *d) {
+            QTRY_VERIFY_WITH_TIMEOUT(!d->edtPassword()->text().isEmpty(), 60000);
+            offered = d->edtPassword()->text();
+            d->btnCancel()->click();
+        });
+        action(s, "mnuCalendarSettings")->trigger();
+        QVERIFY(again->handled());
+        QCOMPARE(offered, password);
+        QCOMPARE(filesHolding(m_home.path(), password), QStringList());
+        QCOMPARE(filesHolding(s.home.path(), password), QStringList());
+    }
+
+    // From the window to a real server: the status bar counts the workers, the server holds the events; a
+    // save publishes the change by itself; a wrong password is told in one message naming the worker.
+    void publishToServer()
+    {
+        RadicaleServer server(serverOptions());
+        const QString started = server.start();
+        QVERIFY2(started.isEmpty(), qPrintable(started));
+        Session s;
+        start(s);
+        CalendarSettings settings;
+        settings.serverUrl = server.userUrl() + QStringLiteral("{Mitarbeiter}/");
+        settings.userName = server.user();
+        settings.automatic = true;
+        settings.write(calendarFile(s));
+
+        QStringList statusTexts;
+        connect(s.window->statusBar(), &QStatusBar::messageChanged, this,
+                [&statusTexts](const QString &text) { statusTexts << text; });
+        const PublishReport report = publishFromMenu(s, server.password());
+        QVERIFY2(report.ok(), qPrintable(report.failures.isEmpty() ? report.stateError : report.failures.first().text));
+        QCOMPARE(report.calendarsDone, 2);
+        QCOMPARE(report.written, 4); // Anna's two jobs and her holiday, Bernd's whole-day job
+        QVERIFY(statusTexts.contains(QStringLiteral("Kalender: 0 von 2 Mitarbeitern")));
+        QVERIFY(statusTexts.contains(QStringLiteral("Kalender: 2 von 2 Mitarbeitern")));
+        QVERIFY(s.window->statusBar()->currentMessage().startsWith(QStringLiteral("Kalender veröffentlicht")));
+        QVERIFY(s.shown.isEmpty() || !s.shown.last().text.contains(QStringLiteral("nicht")));
+
+        const auto readBack = [&] {
+            const QString url = CalendarSettings::read(calendarFile(s))
+                                    .collectionUrl(QStringLiteral("Bernd Müller"))
+                                    .toString(QUrl::FullyEncoded);
+            return runPython(QStringLiteral("caldav_read.py"), {QStringLiteral("--user"), server.user(),
+                                                                QStringLiteral("--password"), server.password(), url})
+                .value(url)
+                .toObject()
+                .value(QStringLiteral("events"))
+                .toArray();
+        };
+        const QJsonArray bernd = readBack();
+        QCOMPARE(bernd.size(), 1);
+        const QJsonObject job = bernd.first().toObject();
+        QCOMPARE(job.value(QStringLiteral("summary")).toString(), QStringLiteral("Lange, Keller"));
+        QVERIFY(job.value(QStringLiteral("allDay")).toBool());
+        QCOMPARE(job.value(QStringLiteral("start")).toString(), QStringLiteral("2026-12-21"));
+        QCOMPARE(job.value(QStringLiteral("end")).toString(), QStringLiteral("2026-12-23"));
+
+        // A change, saved: published without being asked (the password is known for the session now).
+        QSignalSpy published(&s.window->calendar(), &CalendarPublishing::published);
+        for (const auto &order : s.orders) {
+            if (order->labelNumber() == 3)
+                order->setWorkToDo(QStringLiteral("Lange, Keller und Garage"));
+        }
+        s.window->saveInBackground();
+        QVERIFY(published.wait(120000));
+        QVERIFY(published.first().first().value<PublishReport>().ok());
+        QCOMPARE(readBack().first().toObject().value(QStringLiteral("summary")).toString(),
+                 QStringLiteral("Lange, Keller und Garage"));
+
+        // Another user, a wrong password: one message, naming the workers and the server's answer.
+        settings.userName = QStringLiteral("fremd");
+        settings.automatic = false;
+        settings.write(calendarFile(s));
+        s.shown.clear();
+        const PublishReport refused = publishFromMenu(s, QStringLiteral("falsch"));
+        QVERIFY(!refused.ok());
+        QCOMPARE(s.shown.size(), 1);
+        const QString message = s.shown.first().text;
+        QVERIFY2(message.contains(QStringLiteral("Kalender von Anna Berger")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("401")), qPrintable(message));
+    }
+};
+
+QTEST_MAIN(TestCalendarMenu)
+#include "tst_calendarmenu.moc"

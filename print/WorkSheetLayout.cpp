@@ -3,42 +3,32 @@
 #include <algorithm>
 
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include "PrintFont.h"
 #include "WorkSheetComposition.h"
 
 namespace WorkSheetLayout {
 
 QFont font(WorkSheetLine::Style style)
 {
-    QFont f = QGuiApplication::font();
-    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(false);
-    f.setUnderline(false);
-    f.setBold(false);
-    f.setItalic(false);
     // A point is one pixel of the sheet, as the sheets have always been drawn.
     switch (style) {
     case WorkSheetLine::Head:
-        f.setPixelSize(20);
-        break;
-    case WorkSheetLine::Title:
-        f.setPixelSize(42);
-        f.setBold(true);
+        return printFont(20);
+    case WorkSheetLine::Title: {
+        QFont f = printFont(42, true);
         f.setItalic(true);
         f.setUnderline(true);
-        break;
+        return f;
+    }
     case WorkSheetLine::Work:
-        f.setPixelSize(32);
-        break;
+        return printFont(32);
     case WorkSheetLine::Detail:
-        f.setPixelSize(22);
         break;
     }
-    return f;
+    return printFont(22);
 }
 
 qreal lineHeight(WorkSheetLine::Style style)

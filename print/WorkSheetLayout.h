@@ -52,9 +52,7 @@ struct Head
     QDate printed;
 };
 
-// The font of a style: the application's face at a fixed size in sheet pixels, without ligatures (a search in
-// the PDF finds "Pfaffenhofen" only when its "ff" are two letters) and without hinting, so that a line measured
-// here is as wide on any printer.
+// The font of a style: the print font (no ligatures, no hinting) at a fixed size in sheet pixels.
 QFont font(WorkSheetLine::Style style);
 // How far the lines of a style stand apart: at least the height of a box, so no box covers the line above.
 qreal lineHeight(WorkSheetLine::Style style);

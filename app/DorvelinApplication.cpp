@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "FileError.h"
+#include "ErrorReport.h"
 #include "FileProblems.h"
 #include "MessageDialog.h"
 #include "X11Desktop.h"
@@ -15,6 +15,8 @@ bool DorvelinApplication::s_reporting = false;
 DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     installEventFilter(this);
+    // The code below the application reports through the same dialog.
+    ErrorReport::setReporter(&DorvelinApplication::reportError);
     // Reported after the running handler is done, so the dialog does not open in the middle of a redraw.
     FileProblems::setReporter(
         [this](const QString &text) { QTimer::singleShot(0, this, [text] { reportError(text); }); });
@@ -22,21 +24,26 @@ DorvelinApplication::DorvelinApplication(int &argc, char **argv) : QApplication(
 
 DorvelinApplication::~DorvelinApplication()
 {
+    ErrorReport::setReporter(nullptr);
     FileProblems::setReporter(nullptr);
 }
 
 bool DorvelinApplication::notify(QObject *receiver, QEvent *event)
 {
+    // The last net: every handler of ours catches for itself.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const FileError &error) {
-        reportError(error.text());
     } catch (const std::exception &error) {
-        reportError(QString::fromLocal8Bit(error.what()));
+        reportError(ErrorReport::textOf(error));
     } catch (...) {
         reportError(QStringLiteral("Unbekannter Fehler."));
     }
     return false;
+}
+
+void DorvelinApplication::runReporting(const std::function<void()> &work)
+{
+    ErrorReport::run(work, &DorvelinApplication::reportError);
 }
 
 bool DorvelinApplication::eventFilter(QObject *watched, QEvent *event)

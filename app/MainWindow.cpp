@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,9 +19,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,16 +32,17 @@
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
-#include "DailyBackup.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "FileProblems.h"
 #include "Filters.h"
+#include "MenuBarStyle.h"
 #include "MessageDialog.h"
 #include "MessageService.h"
 #include "NewOrders.h"
 #include "OrderDialog.h"
 #include "OrderFile.h"
+#include "OrderFileSaver.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderQuestions.h"
@@ -48,6 +52,7 @@
 #include "QuickHelpWindow.h"
 #include "SettingsFiles.h"
 #include "Shutdown.h"
+#include "StoredOrders.h"
 #include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 
@@ -119,17 +124,19 @@ SerialDateTime timeFraction(const QTime &time)
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
 }
 
-// A slot's work that may meet a file it cannot read or write: the failure ends the slot in the error
-// report right where it began, instead of leaving through the event loop.
-template <typename Work> auto reportingFileErrors(Work work)
+// What the user reads when the orders could not be written.
+QString notSavedText(const QString &why)
 {
-    return [work] {
-        try {
-            work();
-        } catch (const FileError &error) {
-            DorvelinApplication::reportError(error.text());
-        }
-    };
+    return QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; beim "
+                          "nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
+        .arg(why);
+}
+
+// A slot's work: whatever it meets (a file it cannot read or write, an index it does not know) ends the slot
+// in the error report right where it began, instead of leaving through the event loop.
+template <typename Work> auto reporting(Work work)
+{
+    return DorvelinApplication::reporting(std::move(work));
 }
 
 QTime timeOf(SerialDateTime t)
@@ -158,23 +165,40 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_history = new OrderHistory(
         m_orders, m_maxLabelNumber, [this] { redrawBoard(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
+    connect(m_history, &OrderHistory::stepTaken, this, &MainWindow::showStep);
 
     m_firstStart = new QTimer(this);
     m_firstStart->setObjectName(QStringLiteral("timFirstStart"));
     m_firstStart->setInterval(50);
-    connect(m_firstStart, &QTimer::timeout, this, reportingFileErrors([this] { restoreStoredView(); }));
+    connect(m_firstStart, &QTimer::timeout, this, reporting([this] { restoreStoredView(); }));
 
     m_save = new QTimer(this);
     m_save->setObjectName(QStringLiteral("timSave"));
     m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, reportingFileErrors([this] { autoSave(); }));
+    connect(m_save, &QTimer::timeout, this, reporting([this] { autoSave(); }));
     m_save->start();
+
+    // Every change to the orders is saved shortly after the last change of a burst, on a thread of its own.
+    m_saver = new OrderFileSaver(this);
+    connect(m_saver, &OrderFileSaver::finished, this,
+            [this](const OrderSaveOutcome &outcome) { reporting([this, outcome] { takeSaveOutcome(outcome); })(); });
+    m_saveAfterChange = new QTimer(this);
+    m_saveAfterChange->setObjectName(QStringLiteral("timSaveAfterChange"));
+    m_saveAfterChange->setSingleShot(true);
+    connect(m_saveAfterChange, &QTimer::timeout, this, reporting([this] { saveAfterChangeDue(); }));
+    m_orders.setChangeListener([this] { ordersChanged(); });
+    auto *save = new QAction(this);
+    save->setObjectName(QStringLiteral("actSave"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, reporting([this] { saveInBackground(); }));
+    addAction(save);
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
 }
 
 MainWindow::~MainWindow()
 {
+    m_orders.setChangeListener(nullptr);
     // The panels belong to the orders; let them go while their parent still stands.
     m_orders.clear();
     m_canvas->setOrders(nullptr);
@@ -183,6 +207,11 @@ MainWindow::~MainWindow()
 QString MainWindow::welcomeText()
 {
     return WelcomeText;
+}
+
+void MainWindow::setReadOnly(const QString &reason)
+{
+    m_readOnlyReason = reason;
 }
 
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
@@ -218,12 +247,15 @@ void MainWindow::buildLayout()
     auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, reportingFileErrors([this] { showHelp(); }));
-    auto *aboutBar = new QMenuBar(menuBar());
-    auto *about = aboutBar->addAction(QStringLiteral("Über Dorvelin"));
+    connect(help, &QAction::triggered, this, reporting([this] { showHelp(); }));
+    // "Über Dorvelin" at the right end of the same bar, after a separator that the bar's style does not draw.
+    auto *barStyle = new MenuBarStyle(menuBar());
+    barStyle->setParent(this);
+    menuBar()->setStyle(barStyle);
+    menuBar()->addSeparator();
+    auto *about = menuBar()->addAction(QStringLiteral("Über Dorvelin"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
-    menuBar()->setCornerWidget(aboutBar, Qt::TopRightCorner);
+    connect(about, &QAction::triggered, this, reporting([this] { showAbout(); }));
 
     auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
     auto *clientLayout = new QHBoxLayout(client);
@@ -238,11 +270,39 @@ void MainWindow::buildLayout()
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     splitter->setStretchFactor(2, 0);
-    splitter->setSizes({260, 1300 - 260 - 255 - 24, 255});
+    // The design's widths, or what a larger font needs.
+    const int leftWidth = std::max(260, splitter->widget(0)->sizeHint().width());
+    const int rightWidth = std::max(255, splitter->widget(2)->sizeHint().width());
+    splitter->setSizes({leftWidth, 1300 - leftWidth - rightWidth - 24, rightWidth});
     for (int i = 0; i < 3; ++i)
         splitter->widget(i)->setMinimumWidth(8);
     clientLayout->addWidget(splitter);
     setCentralWidget(client);
+    // Tells what an undo or redo did.
+    statusBar()->setObjectName(QStringLiteral("stbStatus"));
+}
+
+void MainWindow::showStep(const QString &message, Order *order)
+{
+    statusBar()->showMessage(message, StepMessageMs);
+    if (order)
+        scrollToOrder(*order);
+}
+
+void MainWindow::scrollToOrder(const Order &order)
+{
+    if (order.tag() != TagNormal || !order.visible())
+        return;
+    const QRect panel(order.left(), order.top(), std::max(order.width(), 1), std::max(order.height(), 1));
+    const QSize shown = m_scrollBox->viewport()->size();
+    const QRect visible(QPoint(m_scrollBox->horizontalScrollBar()->value(), m_scrollBox->verticalScrollBar()->value()),
+                        shown);
+    if (visible.intersects(panel))
+        return;
+    // As much of the panel as the box can show, from its start.
+    const int halfWidth = std::min(panel.width(), shown.width()) / 2;
+    const int halfHeight = std::min(panel.height(), shown.height()) / 2;
+    m_scrollBox->ensureVisible(panel.left() + halfWidth, panel.top() + halfHeight, halfWidth, halfHeight);
 }
 
 QWidget *MainWindow::buildLeftColumn()
@@ -261,11 +321,14 @@ QWidget *MainWindow::buildLeftColumn()
 
     m_workerList = new QListWidget(column);
     m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
+    m_workerList->setAccessibleName(caption->text());
     connect(m_workerList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (m_fillingWorkerList)
             return;
-        m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        reportingFileErrors([this] { workerTicksChanged(); })();
+        reporting([this, item] {
+            m_workers.setTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
+            workerTicksChanged();
+        })();
     });
     layout->addWidget(m_workerList, 1);
 
@@ -276,7 +339,7 @@ QWidget *MainWindow::buildLeftColumn()
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
@@ -292,7 +355,7 @@ QWidget *MainWindow::buildLeftColumn()
     auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
     print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
     print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this, reportingFileErrors([this] { printWorkSheets(); }));
+    connect(print, &QPushButton::clicked, this, reporting([this] { printWorkSheets(); }));
     layout->addWidget(printBar);
 
     column->resize(260, column->height());
@@ -308,6 +371,7 @@ QWidget *MainWindow::buildCentreColumn()
 
     auto *scrollBox = new BoardScrollArea(m_centrePanel);
     scrollBox->setObjectName(QStringLiteral("sbxCalendarClientClient"));
+    scrollBox->setAccessibleName(QStringLiteral("Plantafel"));
     m_scrollBox = scrollBox;
     m_canvas = scrollBox->canvas();
     m_canvas->setOrders(&m_orders);
@@ -315,11 +379,13 @@ QWidget *MainWindow::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, reportingFileErrors([this] { newOrderFromDialog(); }));
+    connect(newOrder, &QAction::triggered, this, reporting([this] { newOrderFromDialog(); }));
     connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
         const QPointer<PanelView> asked(panel);
-        if (confirmOrderDeletion() && asked)
-            asked->deleteOrder();
+        reporting([asked] {
+            if (confirmOrderDeletion() && asked)
+                asked->deleteOrder();
+        })();
     });
     connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
             [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
@@ -328,21 +394,27 @@ QWidget *MainWindow::buildCentreColumn()
     auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
     const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                            void (MainWindow::*handler)()) {
+                            const QString &accessibleName, void (MainWindow::*handler)()) {
         auto *button = new QPushButton(bottom);
         button->setObjectName(name);
         button->setIcon(navigationIcon(glyph));
         button->setIconSize(QSize(24, 24));
         button->setGeometry(left, 9, 75, 30);
         button->setToolTip(hint);
-        connect(button, &QPushButton::clicked, this, reportingFileErrors([this, handler] { (this->*handler)(); }));
+        // The buttons show arrows only: a screen reader says what they do.
+        button->setAccessibleName(accessibleName);
+        button->setAccessibleDescription(hint);
+        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (this->*handler)(); }));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
-           QStringLiteral("Verschiebt die Ansicht nach links"), &MainWindow::showLaterPeriod);
+           QStringLiteral("Verschiebt die Ansicht nach links"), QStringLiteral("Ansicht nach links verschieben"),
+           &MainWindow::showLaterPeriod);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
-           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), &MainWindow::showToday);
+           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), QStringLiteral("Heute anzeigen"),
+           &MainWindow::showToday);
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
-           QStringLiteral("Verschiebt die Ansicht nach rechts"), &MainWindow::showEarlierPeriod);
+           QStringLiteral("Verschiebt die Ansicht nach rechts"), QStringLiteral("Ansicht nach rechts verschieben"),
+           &MainWindow::showEarlierPeriod);
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);
@@ -363,7 +435,6 @@ QWidget *MainWindow::buildRightColumn()
 
     auto *timeSpanBox = new QGroupBox(QStringLiteral("Zeitraum"), upper);
     timeSpanBox->setObjectName(QStringLiteral("rgrCalendarClientRightTimeSpan"));
-    timeSpanBox->setFixedWidth(224);
     timeSpanBox->setMinimumHeight(183);
     auto *timeSpanLayout = new QVBoxLayout(timeSpanBox);
     timeSpanLayout->setSpacing(0);
@@ -377,8 +448,11 @@ QWidget *MainWindow::buildRightColumn()
     }
     connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { applyTimeSpan(); })();
+            reporting([this] { applyTimeSpan(); })();
     });
+    // 224 pixels, or as wide as the longest choice needs with a larger font.
+    timeSpanBox->setFixedWidth(
+        std::max(224, timeSpanBox->sizeHint().expandedTo(timeSpanBox->minimumSizeHint()).width()));
     upperLayout->addWidget(timeSpanBox);
 
     const auto addPicker = [&](const QString &labelName, const QString &label, const QString &name, const QTime &time) {
@@ -387,10 +461,11 @@ QWidget *MainWindow::buildRightColumn()
         upperLayout->addWidget(caption);
         auto *picker = new QTimeEdit(time, upper);
         picker->setObjectName(name);
+        caption->setBuddy(picker);
+        picker->setAccessibleName(QString(label).remove(QLatin1Char(':')));
         picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        picker->setFixedWidth(224);
-        connect(picker, &QTimeEdit::timeChanged, this,
-                reportingFileErrors([this] { redrawBoard(RedrawCause::WorkingHours); }));
+        picker->setFixedWidth(std::max(224, picker->sizeHint().width()));
+        connect(picker, &QTimeEdit::timeChanged, this, reporting([this] { redrawBoard(RedrawCause::WorkingHours); }));
         upperLayout->addWidget(picker);
         return picker;
     };
@@ -401,7 +476,6 @@ QWidget *MainWindow::buildRightColumn()
 
     auto *archivedBox = new QGroupBox(QStringLiteral("Angezeigte Aufträge"), upper);
     archivedBox->setObjectName(QStringLiteral("rgrCalendarClientRightArchived"));
-    archivedBox->setFixedWidth(224);
     auto *archivedLayout = new QVBoxLayout(archivedBox);
     archivedLayout->setSpacing(0);
     m_archived = new QButtonGroup(this);
@@ -413,10 +487,12 @@ QWidget *MainWindow::buildRightColumn()
         m_archived->addButton(radio, i);
         archivedLayout->addWidget(radio);
     }
+    archivedBox->setFixedWidth(
+        std::max(224, archivedBox->sizeHint().expandedTo(archivedBox->minimumSizeHint()).width()));
     m_archived->button(0)->setChecked(true);
     connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
-            reportingFileErrors([this] { loadSelectedArchiveFilter(); })();
+            reporting([this] { loadSelectedArchiveFilter(); })();
     });
     upperLayout->addWidget(archivedBox);
     upperLayout->addStretch(1);
@@ -432,7 +508,14 @@ QWidget *MainWindow::buildRightColumn()
 
     m_conflicts = new QPlainTextEdit(column);
     m_conflicts->setObjectName(QStringLiteral("memCalendarClientRightConsistence"));
+    m_conflicts->setAccessibleName(conflictLabel->text());
+    // Tab leaves the box, as it leaves every other control.
+    m_conflicts->setTabChangesFocus(true);
     m_conflicts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The list is the program's report, not the user's text: it can be selected and copied, not edited (and
+    // nothing can be pasted into it, which Qt 6.4 does not survive with an empty clipboard).
+    m_conflicts->setReadOnly(true);
+    m_conflicts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_conflicts, 1);
 
     column->resize(255, column->height());
@@ -444,7 +527,7 @@ bool MainWindow::event(QEvent *event)
     if (event->type() == QEvent::Paint && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // The first-paint work shows modal dialogs, which must not run inside the paint itself.
-        QTimer::singleShot(0, this, reportingFileErrors([this] { startOnFirstPaint(); }));
+        QTimer::singleShot(0, this, reporting([this] { startOnFirstPaint(); }));
     }
     return QMainWindow::event(event);
 }
@@ -452,7 +535,7 @@ bool MainWindow::event(QEvent *event)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_centrePanel && event->type() == QEvent::Resize)
-        redrawBoard(RedrawCause::Change);
+        reporting([this] { redrawBoard(RedrawCause::Change); })();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -471,8 +554,24 @@ void MainWindow::startOnFirstPaint()
         m_to->setTime(timeOf(settings.workStop));
     }
     m_storedViewIndex = settings.viewIndex;
+    if (!settings.rejectedView.isEmpty())
+        showMessageDialog(
+            QStringLiteral("Die gespeicherte Ansicht „%1“ (ViewKind in „%2“) gibt es nicht. Dorvelin "
+                           "zeigt stattdessen „%3“; gespeichert wird die Ansicht, die Sie wählen.")
+                .arg(settings.rejectedView, m_folders.defaultsFile(), m_timeSpan->button(m_storedViewIndex)->text()),
+            DialogKind::Warning, DialogButton::Ok);
 
-    if (!loadOrders(ArchiveFilterRegular)) {
+    bool loaded = false;
+    try {
+        loaded = loadOrders(ArchiveFilterRegular);
+    } catch (const FileError &error) {
+        // The board is drawn all the same, empty; no demo orders are offered into a file that could not be read.
+        DorvelinApplication::reportError(error.text());
+        m_firstStart->start();
+        return;
+    }
+    // Demo orders could not be saved into a folder that is open only to read.
+    if (!loaded && m_readOnlyReason.isEmpty()) {
         if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
             DialogResult::Yes)
             createDemoOrders();
@@ -502,61 +601,160 @@ void MainWindow::selectViewIndex(int index)
 
 void MainWindow::autoSave()
 {
-    saveOrders();
+    saveInBackground();
 }
 
-bool MainWindow::saveOrders()
+void MainWindow::ordersChanged()
 {
-    const bool saved = saveOrderFile();
-    writeSettings();
-    return saved;
+    // Runs at every mouse step of a drag: the timer is only started here, and put off when it fires.
+    m_sinceChange.start();
+    if (!m_saveAfterChange->isActive())
+        m_saveAfterChange->start(SaveAfterChangeMs);
 }
 
-bool MainWindow::saveOrderFile()
+void MainWindow::saveAfterChangeDue()
+{
+    const qint64 left = SaveAfterChangeMs - m_sinceChange.elapsed();
+    if (left > 0) {
+        m_saveAfterChange->start(static_cast<int>(left));
+        return;
+    }
+    if (m_orders.revision() != m_askedRevision)
+        saveInBackground();
+}
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return m_orders.revision() != m_savedRevision;
+}
+
+bool MainWindow::orderFileWritable(QString &refusal) const
 {
     switch (m_orderFileState) {
     case OrderFileState::NotLoaded:
         // The save timer can fire under the first-paint dialogs: no order is in memory yet, and a save
         // would write "MaxLabelNumber" 0, hiding every stored order from later loads.
-        return true;
+        return false;
     case OrderFileState::Unreadable:
-        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht "
-                                         "gelesen werden und wird darum nicht überschrieben, damit keine Aufträge "
-                                         "verloren gehen. Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
-                              .arg(m_folders.ordersFile()),
-                          DialogKind::Error, DialogButton::Ok);
+        refusal = QStringLiteral("Die Aufträge wurden nicht gespeichert: Die Auftragsdatei „%1“ konnte nicht gelesen "
+                                 "werden und wird darum nicht überschrieben, damit keine Aufträge verloren gehen. "
+                                 "Änderungen bleiben nur bis zum Beenden im Programm erhalten.")
+                      .arg(m_folders.ordersFile());
         return false;
     case OrderFileState::Loaded:
         break;
     }
+    if (m_readOnlyReason.isEmpty())
+        return true;
     try {
-        DailyBackup::takeDailyCopy(m_folders.ordersFile(), m_folders.backupFolder(),
-                                   DateTime::decode(Clock::now()).date);
-    } catch (const FileError &error) {
-        FileProblems::reportOnce(m_folders.backupFolder(), error.text());
+        // no order file and no order: nothing of the user's to keep
+        if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
+            !OrderFile::wouldChange(m_folders.ordersFile(), StoredOrders::of(m_orders, m_maxLabelNumber)))
+            return false;
+    } catch (const FileError &) {
+        // told below as not saved, like any change
     }
-    try {
-        OrderFile::save(m_folders.ordersFile(), m_maxLabelNumber, m_orders);
-    } catch (const FileError &error) {
-        showMessageDialog(
-            QStringLiteral("Die Aufträge konnten nicht gespeichert werden. Sie bleiben im Programm erhalten; "
-                           "beim nächsten Speichern wird es erneut versucht.\r\n\r\n%1")
-                .arg(error.text()),
-            DialogKind::Error, DialogButton::Ok);
-        return false;
+    refusal = QStringLiteral("Die Aufträge wurden nicht gespeichert. %1 Änderungen bleiben nur bis zum Beenden im "
+                             "Programm erhalten.")
+                  .arg(m_readOnlyReason);
+    return false;
+}
+
+OrderSave MainWindow::orderSave() const
+{
+    OrderSave save;
+    save.ordersFile = m_folders.ordersFile();
+    save.backupFolder = m_folders.backupFolder();
+    save.today = DateTime::decode(Clock::now()).date;
+    save.orders = StoredOrders::of(m_orders, m_maxLabelNumber);
+    save.revision = m_orders.revision();
+    return save;
+}
+
+void MainWindow::saveInBackground()
+{
+    m_saveAfterChange->stop();
+    QString refusal;
+    if (orderFileWritable(refusal)) {
+        m_saver->start(orderSave());
+        m_askedRevision = m_orders.revision();
+        // The settings follow with the outcome, so that a failed save brings one message.
+        return;
     }
-    return true;
+    if (!refusal.isEmpty()) {
+        // Told once, not again after every change.
+        FileProblems::reportOnce(m_folders.ordersFile(), refusal);
+    }
+    writeSettings();
+}
+
+bool MainWindow::saveOrders()
+{
+    const QString failure = saveQuietly();
+    if (!failure.isEmpty())
+        showMessageDialog(failure, DialogKind::Error, DialogButton::Ok);
+    return failure.isEmpty();
+}
+
+QString MainWindow::saveQuietly()
+{
+    FileProblems::Batch others;
+    const QString failure = writeOrderFile();
+    writeSettings();
+    if (!failure.isEmpty())
+        others.dismiss();
+    return failure;
+}
+
+QString MainWindow::writeOrderFile()
+{
+    m_saveAfterChange->stop();
+    QString refusal;
+    if (!orderFileWritable(refusal))
+        return refusal;
+    OrderSaveOutcome outcome;
+    {
+        // A save on its thread that ends meanwhile is superseded by this one: it tells nothing of its own.
+        const QScopedValueRollback savingNow(m_savingNow, true);
+        outcome = m_saver->saveNow(orderSave());
+    }
+    m_askedRevision = outcome.revision;
+    // told by the caller, in the one message of its action
+    return noteSaveOutcome(outcome) ? QString() : notSavedText(outcome.error);
+}
+
+bool MainWindow::noteSaveOutcome(const OrderSaveOutcome &outcome)
+{
+    if (!outcome.backupError.isEmpty())
+        FileProblems::reportOnce(m_folders.backupFolder(), outcome.backupError);
+    if (outcome.saved)
+        m_savedRevision = outcome.revision;
+    return outcome.saved;
+}
+
+void MainWindow::takeSaveOutcome(const OrderSaveOutcome &outcome)
+{
+    FileProblems::Batch others;
+    const bool saved = noteSaveOutcome(outcome);
+    writeSettings();
+    // A save on the window thread that supersedes this one tells for both.
+    if (saved || m_savingNow)
+        return;
+    others.dismiss();
+    // The orders stay in memory; the next change, the next timed save or the close tries again.
+    showMessageDialog(notSavedText(outcome.error), DialogKind::Error, DialogButton::Ok);
 }
 
 void MainWindow::writeSettings()
 {
     // Before the first paint has read the settings, writing would replace them by the defaults.
-    if (m_orderFileState == OrderFileState::NotLoaded)
+    if (m_orderFileState == OrderFileState::NotLoaded || !m_readOnlyReason.isEmpty())
         return;
     BoardSettings settings;
     settings.workStart = workStart();
     settings.workStop = workStop();
-    settings.viewIndex = selectedViewIndex();
+    // Until a view is selected (the first-start timer, or a load that failed), the one read stays.
+    settings.viewIndex = selectedViewIndex() >= 0 ? selectedViewIndex() : m_storedViewIndex;
     try {
         SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
     } catch (const FileError &error) {
@@ -576,6 +774,9 @@ bool MainWindow::loadOrders(int filter)
     m_maxLabelNumber = result.maxLabelNumber;
     m_history->dropStepsOfUnloadedOrders();
     m_orderFileState = OrderFileState::Loaded;
+    // What was just read is what the file holds.
+    m_savedRevision = m_askedRevision = m_orders.revision();
+    m_saveAfterChange->stop();
     if (result.offerBackup)
         offerBackup();
     return result.created;
@@ -603,16 +804,22 @@ void MainWindow::offerBackup()
 
 Order::Hooks MainWindow::orderHooks()
 {
+    // The panels call the hooks from their mouse handlers and menu commands: what the work meets is reported
+    // here, and the panel finishes its own part (the cursor, the undo step).
     Order::Hooks hooks;
-    hooks.onRedraw = [this](QObject *) { redrawBoard(RedrawCause::Change); };
+    hooks.onRedraw = [this](QObject *) { reporting([this] { redrawBoard(RedrawCause::Change); })(); };
     hooks.onEdit = [this](QObject *sender) {
-        if (auto *order = qobject_cast<Order *>(sender))
-            openOrder(*order);
+        const QPointer<Order> order = qobject_cast<Order *>(sender);
+        reporting([this, order] {
+            if (order)
+                openOrder(*order);
+        })();
     };
     hooks.onGetWorkTime = [this](QObject *sender) { getWorkTime(sender); };
-    hooks.onSave = [this](QObject *) { saveOrders(); };
+    hooks.onSave = [this](QObject *) { reporting([this] { saveInBackground(); })(); };
     hooks.onFilter = [this](QObject *sender) { visibilityFilter(sender); };
     hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
+    hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(m_board, edge, column); };
     return hooks;
 }
 
@@ -702,15 +909,15 @@ void MainWindow::applyTimeSpan()
 
 void MainWindow::loadSelectedArchiveFilter()
 {
-    if (!saveOrders()) {
+    if (const QString failure = saveQuietly(); !failure.isEmpty()) {
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
         showMessageDialog(
-            QStringLiteral("Die Auswahl der angezeigten Aufträge bleibt unverändert, weil die Aufträge nicht "
-                           "gespeichert werden konnten. Ein Wechsel würde die ungespeicherten Änderungen "
-                           "verwerfen."),
-            DialogKind::Warning, DialogButton::Ok);
+            failure + QStringLiteral("\r\n\r\nDie Auswahl der angezeigten Aufträge bleibt unverändert, weil die "
+                                     "Aufträge nicht gespeichert werden konnten. Ein Wechsel würde die "
+                                     "ungespeicherten Änderungen verwerfen."),
+            DialogKind::Error, DialogButton::Ok);
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
@@ -954,12 +1161,12 @@ void MainWindow::openOrder(Order &order)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const bool saved = saveOrderFile();
-    writeSettings();
-    if (!saved && !Shutdown::inProgress() &&
-        showMessageDialog(
-            QStringLiteral("Die Aufträge wurden nicht gespeichert. Soll Dorvelin trotzdem beendet werden?"),
-            DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
+    QString failure = QStringLiteral("Die Aufträge wurden nicht gespeichert.");
+    // Waits for a save under way, then writes what the board holds now.
+    reporting([this, &failure] { failure = saveQuietly(); })();
+    if (!failure.isEmpty() && !Shutdown::inProgress() &&
+        showMessageDialog(failure + QStringLiteral("\r\n\r\nSoll Dorvelin trotzdem beendet werden?"),
+                          DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -23,6 +24,9 @@ class QScrollArea;
 class QTimeEdit;
 class QTimer;
 class OrderDialog;
+class OrderFileSaver;
+struct OrderSave;
+struct OrderSaveOutcome;
 class WorkSheetDialog;
 class QuickHelpWindow;
 
@@ -36,6 +40,9 @@ public:
     MainWindow(OrderList &orders, const Folders &folders, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // Opens the data folder only to read (its lock could not be had); reason says why, to every save that
+    // would have written. Before the window is shown.
+    void setReadOnly(const QString &reason);
     void setOrderDialog(OrderDialog *orderDialog);
     void setWorkSheetDialog(WorkSheetDialog *workSheetDialog);
     void setQuickHelpWindow(QuickHelpWindow *helpWindow);
@@ -64,13 +71,24 @@ public:
     void redrawBoard(RedrawCause cause);
 
     void startOnFirstPaint();
+    // Selects the stored view (the first-start timer); an index that names no view is reported.
     void restoreStoredView();
+    // The view restoreStoredView selects: read from the settings at the first paint.
+    void setStoredViewIndex(int index) { m_storedViewIndex = index; }
     void autoSave();
     void showHelp();
     void showAbout();
     MessageService &messageService() { return *m_messageService; }
-    // False when the order file could not be written (the user has been told).
+    // How long after the last change of a burst the orders are saved.
+    static constexpr int SaveAfterChangeMs = 2000;
+    // Saves on the window thread once a save under way has ended; false when the order file could not be
+    // written (the user has been told). For the close and the switch of the archive filter.
     bool saveOrders();
+    // Saves on a thread of its own, from a copy of the orders (Ctrl+S, the timed save, after a change).
+    void saveInBackground();
+    // Some change to the orders has not reached the order file yet.
+    bool hasUnsavedChanges() const;
+    OrderFileSaver &saver() { return *m_saver; }
     bool loadOrders(int filter);
 
     // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
@@ -105,6 +123,11 @@ private:
     QWidget *buildCentreColumn();
     QWidget *buildRightColumn();
 
+    // What an undo or redo did, in the status bar; the board scrolls to the order it changed.
+    void showStep(const QString &message, Order *order);
+    void scrollToOrder(const Order &order);
+    static constexpr int StepMessageMs = 15000;
+
     Order &createOrder(const Order::Values &values);
     // Whether a new order can still get a number; tells the user when not.
     bool orderNumberLeft();
@@ -125,7 +148,20 @@ private:
     int horizontalExtent() const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
     void offerBackup();
-    bool saveOrderFile();
+    // Writes the order file and the settings, waiting for a save under way. Returns why the orders could not
+    // be written, for the user, or an empty text; the caller tells it, in the one message of its action. What
+    // else failed (the day's copy, the settings) is told after a save that wrote the orders.
+    QString saveQuietly();
+    QString writeOrderFile();
+    // Whether the orders in memory may be written now; refusal says why not, where the user must hear it.
+    bool orderFileWritable(QString &refusal) const;
+    OrderSave orderSave() const;
+    // Takes in how a save went; false when the orders were not saved.
+    bool noteSaveOutcome(const OrderSaveOutcome &outcome);
+    // The same for a save on the thread, whose failure is told here.
+    void takeSaveOutcome(const OrderSaveOutcome &outcome);
+    void ordersChanged();
+    void saveAfterChangeDue();
     void writeSettings();
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
                   SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes);
@@ -136,6 +172,7 @@ private:
     WorkerList m_workers;
     int m_maxLabelNumber = 0;
     int m_storedViewIndex = 4;
+    QString m_readOnlyReason; // empty: the run may write
     bool m_firstPaintDone = false;
     // Whether the orders in memory stand for the order file. Until the first load nothing is in memory
     // to save; after a failed load the file is kept from being overwritten with less than it holds.
@@ -161,4 +198,10 @@ private:
     QPlainTextEdit *m_conflicts = nullptr;
     QTimer *m_firstStart = nullptr;
     QTimer *m_save = nullptr;
+    QTimer *m_saveAfterChange = nullptr;
+    QElapsedTimer m_sinceChange; // since the last change to the orders
+    OrderFileSaver *m_saver = nullptr;
+    quint64 m_savedRevision = 0; // the revision of the orders that the order file holds
+    quint64 m_askedRevision = 0; // the revision the latest save was asked to write
+    bool m_savingNow = false;    // a save on the window thread is under way
 };

@@ -8,8 +8,11 @@
 
 namespace {
 
-const QString ArchiveText = QStringLiteral("Auftrag archivieren");
-const QString UnarchiveText = QStringLiteral("Archivierung wiederrufen");
+// What a step did, named after its order, for the status bar after an undo or redo.
+QString stepText(const char *change, int labelNumber)
+{
+    return QString::fromUtf8(change).arg(labelNumber);
+}
 
 // The last order with the label number that is deleted, or not, as asked.
 Order *findOrder(const OrderList &orders, int labelNumber, bool deleted)
@@ -67,7 +70,7 @@ void OrderValuesCommand::apply()
 }
 
 MoveOrderCommand::MoveOrderCommand(StepTarget &target, const OrderSnapshot &before, const OrderSnapshot &after)
-    : OrderValuesCommand(target, before, after, QStringLiteral("Auftrag verschieben"))
+    : OrderValuesCommand(target, before, after, stepText("Auftrag %1 verschoben", before.labelNumber))
 {}
 
 std::unique_ptr<OrderCommand> MoveOrderCommand::clone() const
@@ -76,7 +79,7 @@ std::unique_ptr<OrderCommand> MoveOrderCommand::clone() const
 }
 
 ResizeOrderCommand::ResizeOrderCommand(StepTarget &target, const OrderSnapshot &before, const OrderSnapshot &after)
-    : OrderValuesCommand(target, before, after, QStringLiteral("Auftragsdauer ändern"))
+    : OrderValuesCommand(target, before, after, stepText("Dauer von Auftrag %1 geändert", before.labelNumber))
 {}
 
 std::unique_ptr<OrderCommand> ResizeOrderCommand::clone() const
@@ -85,7 +88,7 @@ std::unique_ptr<OrderCommand> ResizeOrderCommand::clone() const
 }
 
 EditOrderCommand::EditOrderCommand(StepTarget &target, const OrderSnapshot &before, const OrderSnapshot &after)
-    : OrderValuesCommand(target, before, after, QStringLiteral("Auftrag bearbeiten"))
+    : OrderValuesCommand(target, before, after, stepText("Auftrag %1 bearbeitet", before.labelNumber))
 {}
 
 std::unique_ptr<OrderCommand> EditOrderCommand::clone() const
@@ -94,7 +97,7 @@ std::unique_ptr<OrderCommand> EditOrderCommand::clone() const
 }
 
 NewOrderCommand::NewOrderCommand(StepTarget &target, int labelNumber)
-    : OrderCommand(target, labelNumber, QStringLiteral("Neuer Auftrag"))
+    : OrderCommand(target, labelNumber, stepText("Auftrag %1 angelegt", labelNumber))
 {}
 
 std::unique_ptr<OrderCommand> NewOrderCommand::clone() const
@@ -132,7 +135,10 @@ void NewOrderCommand::apply()
 }
 
 ArchiveOrderCommand::ArchiveOrderCommand(StepTarget &target, int labelNumber, bool archived)
-    : OrderCommand(target, labelNumber, archived ? ArchiveText : UnarchiveText), m_archived(archived)
+    : OrderCommand(
+          target, labelNumber,
+          stepText(archived ? "Auftrag %1 archiviert" : "Archivierung von Auftrag %1 widerrufen", labelNumber)),
+      m_archived(archived)
 {}
 
 std::unique_ptr<OrderCommand> ArchiveOrderCommand::clone() const

@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QWidget>
 
+#include "DorvelinApplication.h"
 #include "OrderList.h"
 
 OrderHistory::OrderHistory(OrderList &orders, int &maxLabelNumber, Redraw redraw, QObject *parent)
@@ -22,13 +24,13 @@ void OrderHistory::addKeysTo(QWidget *window)
     auto *undo = new QAction(window);
     undo->setObjectName(QStringLiteral("actUndo"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(undo, &QAction::triggered, this, &OrderHistory::undo);
+    connect(undo, &QAction::triggered, this, DorvelinApplication::reporting([this] { this->undo(); }));
     window->addAction(undo);
 
     auto *redo = new QAction(window);
     redo->setObjectName(QStringLiteral("actRedo"));
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    connect(redo, &QAction::triggered, this, &OrderHistory::redo);
+    connect(redo, &QAction::triggered, this, DorvelinApplication::reporting([this] { this->redo(); }));
     window->addAction(redo);
 }
 
@@ -89,12 +91,12 @@ void OrderHistory::dropStepsOfUnloadedOrders()
 
 void OrderHistory::undo()
 {
-    step(&QUndoStack::undo);
+    step(&QUndoStack::undo, QStringLiteral("Rückgängig: %1"), QStringLiteral("Nichts rückgängig zu machen"));
 }
 
 void OrderHistory::redo()
 {
-    step(&QUndoStack::redo);
+    step(&QUndoStack::redo, QStringLiteral("Wiederholen: %1"), QStringLiteral("Nichts zu wiederholen"));
 }
 
 void OrderHistory::push(std::unique_ptr<OrderCommand> command)
@@ -128,16 +130,25 @@ void OrderHistory::dropSteps(const std::function<bool(const OrderCommand &)> &dr
     m_stack.setIndex(keptDone);
 }
 
-void OrderHistory::step(void (QUndoStack::*action)())
+void OrderHistory::step(void (QUndoStack::*action)(), const QString &doing, const QString &nothing)
 {
     // Not in the middle of a drag, nor while the redraw of another step lets events run.
     if (m_stepping || dragInProgress())
         return;
     const QScopedValueRollback stepping(m_stepping, true);
+    const QString text = action == &QUndoStack::undo ? m_stack.undoText() : m_stack.redoText();
+    if (text.isEmpty()) {
+        Q_EMIT stepTaken(nothing, nullptr);
+        return;
+    }
     m_target.changed = nullptr;
     (m_stack.*action)();
-    if (m_target.changed)
-        m_redraw();
+    // A step whose order is gone did nothing, and there is nothing to tell.
+    const QPointer<Order> changed(m_target.changed);
+    if (!changed)
+        return;
+    m_redraw();
+    Q_EMIT stepTaken(doing.arg(text), changed);
 }
 
 bool OrderHistory::dragInProgress() const

@@ -44,10 +44,15 @@ public:
 
     const QUndoStack &stack() const { return m_stack; }
 
+Q_SIGNALS:
+    // An undo or redo is done and the board redrawn: what it did, for the status bar ("Rückgängig: Auftrag 7
+    // verschoben"), and the order it changed, if one did change.
+    void stepTaken(const QString &message, Order *order);
+
 private:
     void push(std::unique_ptr<OrderCommand> command);
     void dropSteps(const std::function<bool(const OrderCommand &)> &drop);
-    void step(void (QUndoStack::*action)());
+    void step(void (QUndoStack::*action)(), const QString &doing, const QString &nothing);
     bool dragInProgress() const;
 
     StepTarget m_target;

@@ -1,30 +1,38 @@
 #include <QApplication>
-#include <QDir>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 
 #include "AtomicWrite.h"
+#include "ContrastStyle.h"
 #include "DataFolderLock.h"
 #include "DorvelinApplication.h"
 #include "Folders.h"
 #include "Identity.h"
 #include "MainWindow.h"
-#include "MessageDialog.h"
 #include "NameInputDialog.h"
 #include "OrderDialog.h"
 #include "OrderList.h"
+#include "QtTranslation.h"
 #include "QuickHelpWindow.h"
 #include "Shutdown.h"
+#include "StartLock.h"
 #include "TerminationSignals.h"
 #include "WorkSheetDialog.h"
 #include "X11Desktop.h"
 
 int main(int argc, char *argv[])
 {
+    // Before anything else runs, so a signal during the start ends the program instead of killing it: until
+    // the main window exists there is nothing to save.
+    TerminationSignals::install();
     DorvelinApplication app(argc, argv);
+    if (TerminationSignals::received())
+        return 0;
+    installQtTranslation(app);
+    installContrastStyle();
     MainWindow *mainWindow = nullptr;
-    // From the very start, so a signal during the start is not lost: it waits for the event loop.
+    // A signal that came before waits for the event loop.
     TerminationSignals signals;
     QObject::connect(&signals, &TerminationSignals::terminationRequested, &app, [&mainWindow] {
         if (Shutdown::inProgress())
@@ -47,15 +55,11 @@ int main(int argc, char *argv[])
     Folders::setCurrent(folders);
 
     DataFolderLock lock(folders.dataFolder);
-    const DataFolderLock::Result locked = lock.acquire();
-    if (locked == DataFolderLock::Result::HeldByOther) {
-        showMessageDialog(QStringLiteral("Dorvelin läuft bereits mit dem Datenordner „%1“. Bitte arbeiten Sie im "
-                                         "geöffneten Fenster weiter; dieser zweite Start wird beendet.")
-                              .arg(QDir::toNativeSeparators(folders.dataFolder)),
-                          DialogKind::Warning, DialogButton::Ok);
+    QString readOnlyReason;
+    const StartLock::Outcome locked = StartLock::lockDataFolder(lock, folders.dataFolder, readOnlyReason);
+    if (locked == StartLock::Outcome::End || TerminationSignals::received())
         return 0;
-    }
-    if (locked == DataFolderLock::Result::Acquired) {
+    if (locked == StartLock::Outcome::Locked) {
         removeUnfinishedWrites(folders.dataFolder, {QStringLiteral("ORDERS.INI"), QStringLiteral("Message.INI")});
         removeUnfinishedWrites(folders.settingsFolder, {QStringLiteral("DEFAULTS.INI"), QStringLiteral("WORKERS.INI")});
         removeUnfinishedWrites(folders.backupFolder(), {QStringLiteral("ORDERS-\?\?\?\?-\?\?-\?\?.INI")});
@@ -63,6 +67,8 @@ int main(int argc, char *argv[])
 
     OrderList orders; // outlives the windows; the main window lets the orders go first
     MainWindow window(orders, folders);
+    if (locked == StartLock::Outcome::ReadOnly)
+        window.setReadOnly(readOnlyReason);
     NameInputDialog nameDialog;
     OrderDialog orderDialog(&nameDialog);
     window.setOrderDialog(&orderDialog);

@@ -170,11 +170,14 @@ int runChild(const QString &measure)
             QApplication::sendEvent(panel, &event);
         };
         send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        // the drag begins past the drag distance
+        const int begun = QApplication::startDragDistance() + 1;
+        send(QEvent::MouseMove, grab + QPoint(begun, 0), Qt::LeftButton);
         std::vector<double> ms;
         for (int i = 1; i <= 41; ++i) {
             // sideways, one pixel a step: the panel follows the mouse
-            ms.push_back(
-                milliseconds([&] { send(QEvent::MouseMove, grab + QPoint(i % 2 ? 3 : 2, 0), Qt::LeftButton); }));
+            ms.push_back(milliseconds(
+                [&] { send(QEvent::MouseMove, grab + QPoint(begun + (i % 2 ? 2 : 1), 0), Qt::LeftButton); }));
         }
         send(QEvent::MouseButtonRelease, grab, Qt::NoButton);
         print("ms", median(ms));
@@ -185,7 +188,7 @@ int runChild(const QString &measure)
 
 // ---- the parent: boards on disk, children, table ----------------------------------------------------
 
-enum class Kind { Empty, Realistic, Dense };
+enum class Kind { Empty, Realistic, Dense, LongValue };
 
 struct Row
 {
@@ -216,6 +219,16 @@ std::map<QString, double> runOnce(const QString &bench, const Row &row)
         writeAll(folders.workersFile(), BoardFiles::denseWorkers());
         writeAll(folders.ordersFile(), BoardFiles::denseOrders(row.orders, now));
         break;
+    case Kind::LongValue: {
+        // one order whose work text is 20 MB, in the view of today
+        const QByteArray start = DateTime::dateTimeText(DateTime::wholeDays(now) + 7.0 / 24.0).toUtf8();
+        const QByteArray stop = DateTime::dateTimeText(DateTime::wholeDays(now) + 17.0 / 24.0).toUtf8();
+        writeAll(folders.workersFile(), "[Workers]\r\nEgon=0\r\n");
+        writeAll(folders.ordersFile(),
+                 "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\nWorkToDo_1=" + QByteArray(20 << 20, 'x') +
+                     "\r\nStart_1=" + start + "\r\nStop_1=" + stop + "\r\n");
+        break;
+    }
     }
     writeAll(folders.defaultsFile(), "[Schema]\r\nViewKind=4\r\n");
     QProcess child;
@@ -264,6 +277,10 @@ int main(int argc, char *argv[])
          "MB", 1.0 / 1024},
         {"peak resident memory after start, 10,000 orders", "<= 100 MB", QStringLiteral("start"), Kind::Realistic,
          10000, "peak", "MB", 1.0 / 1024},
+        {"peak resident memory after start, one 20 MB work text", "", QStringLiteral("start"), Kind::LongValue, 1,
+         "peak", "MB", 1.0 / 1024},
+        {"CPU to an idle painted board, one 20 MB work text", "", QStringLiteral("start"), Kind::LongValue, 1, "cpu",
+         "s CPU"},
         {"full redraw, 1,000 orders (dense), 4 weeks, 1,900 px", "<= 10 ms", QStringLiteral("redraw"), Kind::Dense,
          1000, "ms", "ms"},
         {"full redraw, 10,000 orders, realistic", "<= 50 ms", QStringLiteral("redraw"), Kind::Realistic, 10000, "ms",

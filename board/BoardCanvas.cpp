@@ -1,8 +1,11 @@
 #include "BoardCanvas.h"
 
 #include <algorithm>
+#include <vector>
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -44,12 +47,58 @@ void BoardCanvas::syncPanels()
         return;
     if (m_orders) {
         syncOrderPanels();
-        return;
+    } else {
+        for (QObject *child : children()) {
+            if (auto *panel = qobject_cast<PanelView *>(child))
+                panel->applyShown();
+        }
     }
+    chainPanelFocus();
+}
+
+QRect BoardCanvas::shownRect() const
+{
+    // The canvas lies in the scroll area's viewport, moved by the scrolling.
+    return parentWidget() ? QRect(-pos(), parentWidget()->size()) : rect();
+}
+
+void BoardCanvas::chainPanelFocus()
+{
+    // Tab goes from the board itself (its scroll area) through the panels that can be seen, in the order of
+    // their start, and on to the controls after the board. Panels out of sight are reached by a click only.
+    QWidget *board = parentWidget() ? qobject_cast<QAbstractScrollArea *>(parentWidget()->parentWidget()) : nullptr;
+    const QRect shown = shownRect();
+    std::vector<PanelView *> reachable;
     for (QObject *child : children()) {
-        if (auto *panel = qobject_cast<PanelView *>(child))
-            panel->applyShown();
+        auto *panel = qobject_cast<PanelView *>(child);
+        if (!panel)
+            continue;
+        const bool seen = !panel->isHidden() && panel->geometry().intersects(shown);
+        panel->setFocusPolicy(seen ? Qt::StrongFocus : Qt::ClickFocus);
+        if (seen)
+            reachable.push_back(panel);
     }
+    if (!board)
+        return;
+    std::stable_sort(reachable.begin(), reachable.end(), [](const PanelView *a, const PanelView *b) {
+        const Order &x = a->order();
+        const Order &y = b->order();
+        if (x.start() != y.start())
+            return x.start() < y.start();
+        return x.top() < y.top();
+    });
+    QWidget *previous = board;
+    for (PanelView *panel : reachable) {
+        QWidget::setTabOrder(previous, panel);
+        previous = panel;
+    }
+}
+
+void BoardCanvas::openMenuFromKeyboard()
+{
+    // The board's own menu, in the middle of what can be seen of it.
+    const QPoint middle = shownRect().center();
+    Q_EMIT contextMenuRequested(middle, mapToGlobal(middle));
 }
 
 void BoardCanvas::syncOrderPanels()
@@ -97,6 +146,30 @@ BoardScrollArea::BoardScrollArea(QWidget *parent) : QScrollArea(parent), m_canva
     applySteps();
     for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, &BoardScrollArea::updateVisibleArea);
+}
+
+void BoardScrollArea::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((modifiers == Qt::NoModifier && event->key() == Qt::Key_Menu) ||
+        (modifiers == Qt::ShiftModifier && event->key() == Qt::Key_F10)) {
+        m_canvas->openMenuFromKeyboard();
+        event->accept();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
+}
+
+void BoardScrollArea::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The Menu key while the board itself has the focus; a menu the key opened already is enough.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        if (!QApplication::activePopupWidget())
+            m_canvas->openMenuFromKeyboard();
+        event->accept();
+        return;
+    }
+    QScrollArea::contextMenuEvent(event);
 }
 
 void BoardScrollArea::updateVisibleArea()

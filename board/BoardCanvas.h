@@ -33,6 +33,9 @@ public:
     void holdPanels(bool hold);
     bool panelsHeld() const { return m_panelsHeld; }
 
+    // The board's menu asked for by the keyboard (Menu key, Shift+F10).
+    void openMenuFromKeyboard();
+
 Q_SIGNALS:
     // Right click (or the menu key) on the board itself; the owner shows the board's menu at globalPos.
     void contextMenuRequested(const QPoint &pos, const QPoint &globalPos);
@@ -46,6 +49,9 @@ protected:
 private:
     void syncPanels();
     void syncOrderPanels();
+    void chainPanelFocus();
+    // The part of the canvas that the scroll area shows.
+    QRect shownRect() const;
 
     BoardPicture m_picture;
     const OrderList *m_orders = nullptr;
@@ -75,6 +81,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void applySteps();

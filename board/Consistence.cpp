@@ -10,6 +10,7 @@
 #include "DateTime.h"
 #include "Order.h"
 #include "OrderList.h"
+#include "PanelText.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
 
@@ -43,9 +44,9 @@ struct Conflict
     }
 };
 
-// Finds the workers whose name may belong to a worker text. A member's name ends either right before a
-// ", " or at the end of the text, so only names that end the text up to one of those places are handed
-// to the membership test, which decides.
+// Finds the workers whose name belongs to a worker text. A member stands as a whole entry: it begins at the
+// text's start or after a ", " and ends at the text's end or before a ", ". So only the pieces of the text
+// between two such places, of the lengths the names have, are looked up, and the membership test decides.
 class MemberFinder
 {
 public:
@@ -67,13 +68,13 @@ public:
         std::vector<int> result;
         const QStringView view(text);
         const QLatin1String separator(", ");
-        qsizetype end = text.indexOf(separator);
+        const auto endsEntry = [&](qsizetype at) { return at == text.size() || view.sliced(at).startsWith(separator); };
+        qsizetype begin = 0; // where an entry may begin: the text's start and after every ", "
         for (;;) {
-            const qsizetype stop = end < 0 ? text.size() : end;
             for (const qsizetype length : m_lengths) {
-                if (length > stop)
+                if (begin + length > text.size() || !endsEntry(begin + length))
                     continue;
-                const auto found = m_byName.constFind(view.sliced(stop - length, length).toString());
+                const auto found = m_byName.constFind(view.sliced(begin, length).toString());
                 if (found == m_byName.cend())
                     continue;
                 for (const int j : *found) {
@@ -81,9 +82,10 @@ public:
                         result.push_back(j);
                 }
             }
-            if (end < 0)
+            const qsizetype separatorAt = text.indexOf(separator, begin);
+            if (separatorAt < 0)
                 break;
-            end = text.indexOf(separator, end + 1);
+            begin = separatorAt + 2;
         }
         std::sort(result.begin(), result.end());
         return result;
@@ -222,7 +224,7 @@ std::vector<ConflictRecord> conflictRecords(const OrderList &orders)
         const Order &order = orders.at(i);
         if (order.tag() == TagDeleted || order.tag() == TagWorkerHidden)
             continue;
-        records.push_back({order.worker(), order.start(), order.stop(), order.workToDo()});
+        records.push_back({order.worker(), order.start(), order.stop(), PanelText::shown(order.workToDo())});
     }
     return records;
 }

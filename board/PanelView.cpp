@@ -1,19 +1,23 @@
 #include "PanelView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTextDocument>
 
 #include "BoardCanvas.h"
+#include "PanelAccessible.h"
 #include "StoredColor.h"
 
 namespace {
@@ -28,6 +32,14 @@ QString displayText(const QString &text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return shown;
+}
+
+// The relative luminance of a colour, as the web's contrast rules count it: below about 0.18 white text has
+// more contrast than black.
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
 // Puts an order's tag back when the scope ends, also when a hook throws.
@@ -112,6 +124,10 @@ PanelView::PanelView(Order &order, QWidget *boardPicture)
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
 
+    // Reached by Tab in the order of the orders' starts (the board sets the order) and by a click.
+    setFocusPolicy(Qt::StrongFocus);
+    PanelAccessible::install();
+
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignCenter);
@@ -138,8 +154,11 @@ void PanelView::setViewGeometry(int left, int top, int width, int height)
 
 void PanelView::setViewColor(int color)
 {
+    const QColor background = QColor::fromRgb(rgbFromStoredColor(color));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(rgbFromStoredColor(color)));
+    pal.setColor(QPalette::Window, background);
+    // Black text, but white on a dark order colour, where white stands out more than black.
+    pal.setColor(QPalette::WindowText, luminance(background) < 0.18 ? Qt::white : Qt::black);
     setPalette(pal);
 }
 
@@ -150,6 +169,11 @@ void PanelView::setViewText(const QString &text)
     m_label->setText(shown);
     // Converted to escaped rich text, so that angle brackets in order texts show as they are.
     setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));
+    // What a screen reader says of the panel: the order and its work, then the whole text.
+    setAccessibleName(m_order.workToDo().isEmpty()
+                          ? QStringLiteral("Auftrag %1").arg(m_order.labelNumber())
+                          : QStringLiteral("Auftrag %1: %2").arg(m_order.labelNumber()).arg(m_order.workToDo()));
+    setAccessibleDescription(QString(shown).replace(QLatin1Char('\n'), QStringLiteral(", ")));
 }
 
 void PanelView::setViewShown(bool shown)
@@ -223,6 +247,10 @@ void PanelView::handleMousePress(Qt::MouseButtons buttons, QPoint pos)
 {
     if (!(buttons & Qt::LeftButton))
         return;
+    // Where the drag, if one follows, takes hold of the panel, and what it starts from.
+    m_pressed = true;
+    m_pressPos = pos;
+    m_pressGeometry = QRect(m_order.left(), m_order.top(), m_order.width(), m_order.height());
     QCursor cursor(Qt::SizeAllCursor);
     switch (zoneAt(pos)) {
     case Zone::HorizontalEdge:
@@ -244,77 +272,108 @@ void PanelView::handleMousePress(Qt::MouseButtons buttons, QPoint pos)
 
 void PanelView::handleMouseMove(Qt::MouseButtons buttons, QPoint pos)
 {
-    if (!(buttons & Qt::LeftButton))
+    if (!(buttons & Qt::LeftButton) || !m_pressed)
         return;
-    // The parent is the board picture, so its coordinates are board coordinates.
-    const QPoint board = mapToParent(pos);
-    const int px = board.x();
-    const int py = board.y();
-    const int x = pos.x();
-    const int y = pos.y();
-    const int l = geometry().left();
-    const int t = geometry().top();
-    const int w = width();
-    const int h = height();
-
     if (m_dragMode == DragMode::None) {
-        if (x < w / 10) {
+        // A hand that shakes while clicking is no drag: below the platform's drag distance nothing happens.
+        if ((pos - m_pressPos).manhattanLength() <= QApplication::startDragDistance())
+            return;
+        // The drag is chosen by where the button went down, and holds the panel there.
+        const int w = width();
+        const int h = height();
+        const int x = m_pressPos.x();
+        const int y = m_pressPos.y();
+        if (x < w / 10)
             m_dragMode = DragMode::LeftEdge;
-        } else if (x > 9 * (w / 10)) {
+        else if (x > 9 * (w / 10))
             m_dragMode = DragMode::RightEdge;
-        } else if (y < h / 10) {
+        else if (y < h / 10)
             m_dragMode = DragMode::TopEdge;
-        } else if (y > 9 * (h / 10)) {
+        else if (y > 9 * (h / 10))
             m_dragMode = DragMode::BottomEdge;
-        } else {
+        else
             m_dragMode = DragMode::Move;
-            m_grabPoint = pos;
-        }
+        m_grabPoint = m_pressPos;
         m_order.reportChange(m_dragMode == DragMode::Move ? UserChange::MoveStarting : UserChange::ResizeStarting);
     } else if (QWidget *picture = parentWidget()) {
         picture->repaint();
     }
 
+    // The parent is the board picture, so its coordinates are board coordinates. An edge moves by as much as
+    // the mouse has moved since the press.
+    const QPoint board = mapToParent(pos);
+    const QPoint moved = board - (m_pressGeometry.topLeft() + m_pressPos);
+    const int l = m_pressGeometry.x();
+    const int t = m_pressGeometry.y();
+    const int r = l + m_pressGeometry.width();
+    const int b = t + m_pressGeometry.height();
     switch (m_dragMode) {
-    case DragMode::LeftEdge:
-        if ((l + w) - px > 10 && px > 10) {
-            m_order.setWidth((l + w) - px);
-            m_order.setLeft(px);
-            m_order.setStart(0.0);
+    case DragMode::LeftEdge: {
+        const int left = l + moved.x();
+        if (r - left > 10 && left > 10) {
+            m_order.setWidth(r - left);
+            m_order.setLeft(left);
         }
         break;
+    }
     case DragMode::RightEdge:
-        if (px - l > 10) {
-            m_order.setWidth(px - l);
-            m_order.setStop(0.0);
+        if (r + moved.x() - l > 10)
+            m_order.setWidth(r + moved.x() - l);
+        break;
+    case DragMode::TopEdge: {
+        const int top = t + moved.y();
+        if (b - top > 10) {
+            m_order.setHeight(b - top);
+            m_order.setTop(top);
         }
         break;
-    case DragMode::TopEdge:
-        if ((t + h) - py > 10) {
-            m_order.setHeight((t + h) - py);
-            m_order.setTop(py);
-        }
-        break;
+    }
     case DragMode::BottomEdge:
-        if (py - t > 10)
-            m_order.setHeight(py - t);
+        if (b + moved.y() - t > 10)
+            m_order.setHeight(b + moved.y() - t);
         break;
     case DragMode::Move: {
+        // Each step goes sideways or up and down, whichever way the mouse went further from the grab point.
         const int gx = m_grabPoint.x();
         const int gy = m_grabPoint.y();
-        if (std::abs(gx - x) > std::abs(gy - y)) {
-            if (px - gx > 10)
-                m_order.setLeft(px - gx);
-            m_order.setStart(0.0);
-            m_order.setStop(0.0);
-        } else if (py - gy > 0) {
-            m_order.setTop(py - gy);
+        if (std::abs(gx - pos.x()) > std::abs(gy - pos.y())) {
+            if (board.x() - gx > 10)
+                m_order.setLeft(board.x() - gx);
+        } else if (board.y() - gy > 0) {
+            m_order.setTop(board.y() - gy);
         }
         break;
     }
     case DragMode::None:
         break;
     }
+    const auto [start, stop] = timesAtRelease();
+    setViewText(m_order.textWith(start, stop));
+}
+
+bool PanelView::startMoved() const
+{
+    return (m_dragMode == DragMode::LeftEdge || m_dragMode == DragMode::Move) && m_order.left() != m_pressGeometry.x();
+}
+
+bool PanelView::stopMoved() const
+{
+    const int right = m_order.left() + m_order.width();
+    return (m_dragMode == DragMode::RightEdge || m_dragMode == DragMode::Move) &&
+           right != m_pressGeometry.x() + m_pressGeometry.width();
+}
+
+std::pair<SerialDateTime, SerialDateTime> PanelView::timesAtRelease() const
+{
+    // A moved edge takes the time of where it stands; without the board's answer its time is left to the redraw.
+    const auto &timeAtEdge = m_order.hooks().timeAtEdge;
+    SerialDateTime start = m_order.start();
+    SerialDateTime stop = m_order.stop();
+    if (startMoved())
+        start = timeAtEdge ? timeAtEdge(PanelEdge::Start, m_order.left()) : 0.0;
+    if (stopMoved())
+        stop = timeAtEdge ? timeAtEdge(PanelEdge::Stop, m_order.left() + m_order.width()) : 0.0;
+    return {start, stop};
 }
 
 void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
@@ -322,9 +381,13 @@ void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
     Q_UNUSED(pos);
     if (buttons & Qt::LeftButton)
         return;
+    m_pressed = false;
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
         const QPointer<Order> order(&m_order);
+        const auto [start, stop] = timesAtRelease();
+        m_order.setStart(start);
+        m_order.setStop(stop);
         m_order.raise(m_order.hooks().onRedraw, this);
         if (order)
             order->reportChange(UserChange::DragEnded);
@@ -399,12 +462,78 @@ void PanelView::mouseReleaseEvent(QMouseEvent *event)
 
 void PanelView::contextMenuEvent(QContextMenuEvent *event)
 {
+    event->accept();
+    // A window system may follow the Menu key with a context menu event of its own; the menu the key opened
+    // is enough.
+    if (m_menuOpen)
+        return;
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        openMenuFromKeyboard();
+    else
+        execMenu(event->globalPos());
+}
+
+void PanelView::execMenu(const QPoint &globalPos)
+{
     const QPointer<PanelView> self(this);
     QMenu *menu = contextMenu();
     m_menuOpen = true;
-    menu->exec(event->globalPos());
+    menu->exec(globalPos);
     if (self)
         m_menuOpen = false;
+}
+
+void PanelView::openMenuFromKeyboard()
+{
+    if (!m_menuOpen)
+        execMenu(mapToGlobal(QPoint(width() / 2, height() / 2)));
+}
+
+void PanelView::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        // As the menu's "Auftrag bearbeiten".
+        requestEdit();
+    } else if (modifiers == Qt::NoModifier && key == Qt::Key_Delete) {
+        // The same question as the menu's "Auftrag löschen".
+        requestDelete();
+    } else if ((modifiers == Qt::NoModifier && key == Qt::Key_Menu) ||
+               (modifiers == Qt::ShiftModifier && key == Qt::Key_F10)) {
+        openMenuFromKeyboard();
+    } else {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PanelView::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The keyboard's panel: a black and a white ring inside the bevel, plain on every order colour.
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawRect(QRectF(inside).adjusted(3, 3, -3, -3));
+}
+
+void PanelView::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void PanelView::focusOutEvent(QFocusEvent *event)
+{
+    QFrame::focusOutEvent(event);
+    update();
 }
 
 void PanelView::resizeEvent(QResizeEvent *event)

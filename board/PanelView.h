@@ -1,7 +1,10 @@
 #pragma once
 
+#include <utility>
+
 #include <QFrame>
 #include <QPoint>
+#include <QRect>
 
 #include "Order.h"
 #include "OrderView.h"
@@ -62,6 +65,9 @@ public:
     // Deletes the order once the user has agreed: hides it, then asks for the save and the redraw.
     void deleteOrder();
 
+    // Opens the context menu at the panel's middle, as the keyboard does (Menu key, Shift+F10).
+    void openMenuFromKeyboard();
+
 Q_SIGNALS:
     // The user chose to delete the order. Whoever shows the dialogs asks the user and calls deleteOrder
     // on a yes. A panel on a board canvas passes it on to the canvas.
@@ -73,17 +79,31 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // The keyboard: Return edits, Delete asks to delete, the Menu key and Shift+F10 open the menu.
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     enum class Zone { HorizontalEdge, VerticalEdge, Inside };
     Zone zoneAt(QPoint pos) const;
+    // Whether the drag under way has moved the edge that stands for the start, or the one for the stop.
+    bool startMoved() const;
+    bool stopMoved() const;
+    // The start and stop that releasing the mouse now would give the order.
+    std::pair<SerialDateTime, SerialDateTime> timesAtRelease() const;
 
     QAction *menuItem(const char *name);
+    void execMenu(const QPoint &globalPos);
 
     Order &m_order;
     QLabel *m_label;
     QString m_caption;
     DragMode m_dragMode = DragMode::None;
+    bool m_pressed = false; // the left button went down on the panel and is still held
+    QPoint m_pressPos;      // where it went down, in the panel
+    QRect m_pressGeometry;  // the order's Left, Top, Width and Height then
     QPoint m_grabPoint;
     bool m_cursorSaved = false;
     bool m_menuOpen = false;

@@ -16,6 +16,13 @@ namespace {
 // Far outside any scan, yet safe to convert and to add a few columns to.
 constexpr double ColumnRange = 4.0 * PlacementColumnLimit * PlacementColumnLimit;
 
+// The time a scan derives at column c for a panel edge standing there: the full hour of the column's moment
+// with the axis margin taken off.
+SerialDateTime hourAtColumn(const BoardState &board, qint64 c)
+{
+    return roundToHour(board.axisStart + static_cast<double>(c - board.axisMargin) / board.pixelsPerDay());
+}
+
 // x(t) of the scan bounds: the column of t from the time origin, rounded halves to even.
 qint64 column(const BoardState &board, SerialDateTime t)
 {
@@ -204,7 +211,6 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
     const SerialDateTime e = order.stop();
     const double perDay = board.pixelsPerDay();
     const SerialDateTime t = board.axisStart + static_cast<double>(c) / perDay;
-    const SerialDateTime tEdge = board.axisStart + static_cast<double>(c - board.axisMargin) / perDay;
     prepare.stop();
 
     if (direction == ScanDirection::Forward) {
@@ -224,7 +230,7 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
         } else if (std::abs(c - order.left()) < 2) {
             ProfilerScope step("DoPanelSize_3");
             startFound = true;
-            order.setStart(roundToHour(tEdge));
+            order.setStart(hourAtColumn(board, c));
             order.setVisible(order.tag() == TagNormal);
         }
     } else {
@@ -241,9 +247,16 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
         } else if (std::abs(c - (order.left() + order.width())) < 2) {
             ProfilerScope step("DoPanelSize_5");
             stopFound = true;
-            order.setStop(roundToHour(tEdge));
+            order.setStop(hourAtColumn(board, c));
         }
     }
+}
+
+SerialDateTime derivedEdgeTime(const BoardState &board, PanelEdge edge, int column)
+{
+    // The forward scan meets a left edge one column before it, the backward scan a right edge one column after.
+    const qint64 c = edge == PanelEdge::Start ? qint64(column) - 1 : qint64(column) + 1;
+    return hourAtColumn(board, c);
 }
 
 SerialDateTime roundToHour(SerialDateTime t)

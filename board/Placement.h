@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include "DateTime.h"
+#include "Order.h"
 
 struct BoardState;
 class OrderList;
@@ -43,3 +44,7 @@ void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection 
 
 // The full hour nearest to t (seconds rounded into minutes first, milliseconds dropped).
 SerialDateTime roundToHour(SerialDateTime t);
+
+// The time the placement derives for an order without a start (or stop) from its panel: the full hour at
+// the column where the scan meets the panel's left (or right) edge. A drag shows and sets the same.
+SerialDateTime derivedEdgeTime(const BoardState &board, PanelEdge edge, int column);

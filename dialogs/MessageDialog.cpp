@@ -36,7 +36,6 @@ const QString MessageAgainSection = QStringLiteral("MessageAgain");
 constexpr int DesignWidth = 540;
 constexpr int DesignHeight = 144;
 constexpr int GrowStep = 19;
-constexpr int ScrollFrom = 450;
 constexpr int IconSize = 36;
 
 MessageDialogSeam::Answerer currentAnswerer;
@@ -156,7 +155,7 @@ int iconIndex(DialogKind kind)
 }
 
 DialogResult runDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
-                       bool withCheckBox, bool &showAgain)
+                       bool withCheckBox, bool &showAgain, DialogButtons defaultButton = 0)
 {
     if (Shutdown::inProgress())
         return DialogResult::Cancel;
@@ -167,6 +166,7 @@ DialogResult runDialog(const QString &caption, const QString &text, DialogKind k
         return result;
     }
     MessageDialog dialog;
+    dialog.setDefaultButton(defaultButton);
     return dialog.executeDialog(caption, text, kind, buttons, withCheckBox, showAgain);
 }
 
@@ -220,9 +220,12 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent)
     m_memo->setFrameShape(QFrame::NoFrame);
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Whatever the window's height, a text longer than the area can be scrolled once the window is shown.
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_memo->setFocusPolicy(Qt::ClickFocus); // Enter and Escape belong to the buttons
+    // Tab reaches the text, so that a long one can be scrolled from the keyboard; the text takes neither Enter
+    // nor Escape, which go on to the buttons.
+    m_memo->setFocusPolicy(Qt::StrongFocus);
     QFont memoFont(QStringLiteral("Segoe UI"));
     memoFont.setPixelSize(13);
     m_memo->setFont(memoFont);
@@ -292,7 +295,8 @@ DialogResult MessageDialog::executeDialog(const QString &caption, const QString 
         button->setObjectName(QStringLiteral("btn") + QString::fromUtf8(spec.caption));
         button->setGeometry(x, 4, w, 30);
         button->setAutoDefault(false);
-        if (spec.isDefault && !m_defaultButton) {
+        const bool isDefault = (m_defaultChoice & buttons) ? spec.flag == m_defaultChoice : spec.isDefault;
+        if (isDefault && !m_defaultButton) {
             m_defaultButton = button;
             button->setDefault(true);
         }
@@ -311,6 +315,8 @@ DialogResult MessageDialog::executeDialog(const QString &caption, const QString 
         m_checkBox->resize(2 * w, m_checkBox->sizeHint().height());
     }
 
+    // Sized before it is shown, so the window appears at the size its text needs.
+    fitToText();
     const auto result = static_cast<DialogResult>(exec());
     showAgain = m_checkBox ? m_checkBox->isChecked() : true;
     return result;
@@ -331,6 +337,8 @@ void MessageDialog::showEvent(QShowEvent *e)
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
     QDialog::showEvent(e);
+    // Only now the text area knows whether its text fits; before, it would take a scroll bar in any case.
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (m_defaultButton)
         m_defaultButton->setFocus();
     else if (m_checkBox)
@@ -369,10 +377,10 @@ void MessageDialog::reject()
     done(static_cast<int>(DialogResult::Cancel));
 }
 
-MessageDialog::TextExtent MessageDialog::displayedTextExtent() const
+MessageDialog::TextExtent MessageDialog::displayedTextExtent(int areaWidth) const
 {
     const qreal margin = m_memo->document()->documentMargin();
-    const qreal width = qMax<qreal>(1.0, m_memo->viewport()->width() - 2 * margin);
+    const qreal width = qMax<qreal>(1.0, areaWidth - 2 * margin);
     QTextOption option = m_memo->document()->defaultTextOption();
     option.setWrapMode(m_memo->wordWrapMode());
     QStringList paragraphs = m_memo->toPlainText().split(QLatin1Char('\n'));
@@ -395,6 +403,13 @@ MessageDialog::TextExtent MessageDialog::displayedTextExtent() const
     return extent;
 }
 
+int MessageDialog::heightLimit() const
+{
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int limit = shownOn ? shownOn->availableGeometry().height() * 2 / 3 : DesignHeight;
+    return std::max(DesignHeight, limit);
+}
+
 void MessageDialog::fitToText()
 {
     if (m_sizing)
@@ -411,29 +426,28 @@ void MessageDialog::fitToText()
     const QFontMetrics metrics(m_memo->font(), &sample);
     const int lineHeight = std::max(metrics.height(), metrics.lineSpacing());
 
-    QCoreApplication::processEvents();
+    // The height is worked out from the text, not from sizes the window system reports back: a window
+    // manager answers a resize later, or not at all, and the text must fit all the same. The text area is
+    // measured without a scroll bar, which it only gets back once the window has its height.
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout()->activate();
+    const int chrome = height() - m_memo->contentsRect().height();
+    const int margins = static_cast<int>(2 * m_memo->document()->documentMargin());
+    const int usable = DesignHeight - chrome - margins;
+    // The laid-out lines can be a fraction of a pixel taller than the font's line spacing.
+    const TextExtent text = displayedTextExtent(m_memo->contentsRect().width());
+    const int needed = std::max(lineHeight * text.lines, static_cast<int>(std::ceil(text.height)));
+    // The text area scrolls as soon as its last line reaches its last pixel row: one pixel to spare.
+    const int missing = needed + 1 - usable;
     int target = DesignHeight;
+    if (missing > 0)
+        target += GrowStep * ((missing + GrowStep - 1) / GrowStep);
+    // Beyond two thirds of the screen the text scrolls.
+    target = std::min(target, heightLimit());
     resize(width(), target);
     layout()->activate();
-    QCoreApplication::processEvents();
-
-    const qreal margin = m_memo->document()->documentMargin();
-    // The target is counted separately from height(), so a window manager that refuses a size cannot loop us.
-    for (;;) {
-        const int usable = m_memo->viewport()->height() - static_cast<int>(2 * margin);
-        // The laid-out lines can be a fraction of a pixel taller than the font's line spacing.
-        const TextExtent text = displayedTextExtent();
-        if (usable >= std::max(lineHeight * text.lines, static_cast<int>(std::ceil(text.height))))
-            break;
-        if (target >= ScrollFrom)
-            break;
-        target += GrowStep;
-        resize(width(), target);
-        layout()->activate();
-        QCoreApplication::processEvents();
-    }
-    if (target >= ScrollFrom)
-        m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (isVisible())
+        m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 QString MessageDialog::textToIdent(const QString &text)
@@ -470,10 +484,10 @@ QString MessageDialog::messageAgainKey(const QString &text)
     return QString::number(sum);
 }
 
-DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons)
+DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons, DialogButtons defaultButton)
 {
     bool showAgain = true;
-    return runDialog(dialogCaption(kind), text, kind, buttons, false, showAgain);
+    return runDialog(dialogCaption(kind), text, kind, buttons, false, showAgain, defaultButton);
 }
 
 DialogResult showPlainMessage(const QString &text)

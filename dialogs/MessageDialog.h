@@ -31,7 +31,10 @@ enum class DialogResult : int {
     All = 8
 };
 
-DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons);
+// defaultButton: the button that Enter presses, where it must not be the usual one (Yes or OK), as for a
+// question whose "Ja" would risk the orders.
+DialogResult showMessageDialog(const QString &text, DialogKind kind, DialogButtons buttons,
+                               DialogButtons defaultButton = 0);
 DialogResult showPlainMessage(const QString &text);
 void showMessageUnlessDismissed(const QString &text, bool showByDefault, bool showAlways);
 
@@ -60,6 +63,8 @@ public:
     // return (true when there is no check box).
     DialogResult executeDialog(const QString &caption, const QString &text, DialogKind kind, DialogButtons buttons,
                                bool withCheckBox, bool &showAgain);
+    // The button that Enter presses instead of the usual one; set before executeDialog.
+    void setDefaultButton(DialogButtons button) { m_defaultChoice = button; }
 
     // The text reduced to ASCII letters, digits and "_" (umlauts spelled out), byte by byte on its UTF-8 form.
     static QString textToIdent(const QString &text);
@@ -70,7 +75,7 @@ public:
     QLabel *image() const { return m_image; }
     QFrame *bottomPanel() const { return m_pnlBottom; }
     QCheckBox *checkBox() const { return m_checkBox; }
-    // True while the window sizes itself to the text (pending events run meanwhile).
+    // True while the window sizes itself to the text.
     bool isSizing() const { return m_sizing; }
 
 protected:
@@ -87,7 +92,10 @@ private:
         int lines = 0;      // lines the text area displays, wrapped lines counted
         qreal height = 0.0; // their laid-out height
     };
-    TextExtent displayedTextExtent() const;
+    // The text laid out in a text area of the given width.
+    TextExtent displayedTextExtent(int areaWidth) const;
+    // Two thirds of the screen's height: the window grows no taller, its text scrolls.
+    int heightLimit() const;
 
     QFrame *m_pnlBottom = nullptr;
     QFrame *m_pnlClient = nullptr;
@@ -98,6 +106,7 @@ private:
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     bool m_sizing = false; // re-entry guard of fitToText
+    DialogButtons m_defaultChoice = 0;
 };
 
 // Test seam of the three front ends. With an answerer set, no window opens: the answerer gets what the dialog

@@ -68,9 +68,18 @@ NameInputDialog::NameInputDialog(QWidget *parent) : QDialog(parent)
 int NameInputDialog::askText(const QString &startText, const QString &title, const QString &prompt, int maxLength,
                              const QString &allowedChars)
 {
+    return askText(startText, title, prompt, maxLength, [allowedChars](char32_t c, char32_t) {
+        const char32_t one[] = {c};
+        return allowedChars.contains(QString::fromUcs4(one, 1));
+    });
+}
+
+int NameInputDialog::askText(const QString &startText, const QString &title, const QString &prompt, int maxLength,
+                             CharRule allowed)
+{
     setWindowTitle(title);
     m_lblString->setText(prompt);
-    m_allowedChars = allowedChars;
+    m_allowed = std::move(allowed);
     m_edtString->setMaxLength(maxLength);
     // setText only reports a change when the text differs; the filter must see the new set in any case.
     m_edtString->setText(startText);
@@ -113,15 +122,18 @@ void NameInputDialog::filterInput()
     while (again) {
         again = false;
         qsizetype position = 0;
+        char32_t before = 0;
         for (qsizetype i = 0; i < text.size();) {
             const int length = charLength(text, i);
+            const char32_t c = length == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
             ++position;
-            if (!m_allowedChars.contains(QStringView(text).mid(i, length))) {
+            if (m_allowed && !m_allowed(c, before)) {
                 text.remove(i, length);
                 removedAt = position;
                 again = true; // start the scan again at the first character
                 break;
             }
+            before = c;
             i += length;
         }
     }

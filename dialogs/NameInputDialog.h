@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 class QFrame;
@@ -16,7 +18,12 @@ class NameInputDialog : public QDialog
 public:
     explicit NameInputDialog(QWidget *parent = nullptr);
 
+    // Whether the character c may stay in the field right after the character before (0 at the start).
+    using CharRule = std::function<bool(char32_t c, char32_t before)>;
+
     // Shows the window modally; 1 for OK, 2 for Cancel (also Escape and the window's close button).
+    int askText(const QString &startText, const QString &title, const QString &prompt, int maxLength, CharRule allowed);
+    // The same with the characters that may stand in the field given as a set.
     int askText(const QString &startText, const QString &title, const QString &prompt, int maxLength,
                 const QString &allowedChars);
 
@@ -27,7 +34,6 @@ public:
     QLabel *lblString() const { return m_lblString; }
     QPushButton *btnBottomOK() const { return m_btnBottomOK; }
     QPushButton *btnBottomCancel() const { return m_btnBottomCancel; }
-    const QString &allowedChars() const { return m_allowedChars; }
 
 protected:
     bool event(QEvent *e) override;
@@ -43,5 +49,5 @@ private:
     QLineEdit *m_edtString = nullptr;
     QPushButton *m_btnBottomOK = nullptr;
     QPushButton *m_btnBottomCancel = nullptr;
-    QString m_allowedChars;
+    CharRule m_allowed;
 };

@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "ColorNames.h"
 #include "DateTimePicker.h"
 #include "FileError.h"
 #include "LoweredPanel.h"
@@ -29,18 +30,15 @@
 #include "SettingsFiles.h"
 #include "StoredColor.h"
 #include "WorkerList.h"
+#include "WorkerName.h"
 
 namespace {
 
 constexpr int ResultOK = 1;
 constexpr int ResultCancel = 2;
-constexpr int Lime = 0x00FF00;
+const QString OwnColorText = QStringLiteral("Eigene Farbe");
 
 OrderDialogSeam::Editor currentEditor;
-
-const QString WorkerNameChars = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                               "ÄÖÜäöüß -,") +
-                                QChar(8);
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int x, int y)
 {
@@ -126,16 +124,16 @@ const QList<QPair<int, QString>> &OrderDialog::colorEntries()
 {
     static const QList<QPair<int, QString>> entries = [] {
         QList<QPair<int, QString>> list{
-            {0x000000, QStringLiteral("Black")},       {0x000080, QStringLiteral("Maroon")},
-            {0x008000, QStringLiteral("Green")},       {0x008080, QStringLiteral("Olive")},
-            {0x800000, QStringLiteral("Navy")},        {0x800080, QStringLiteral("Purple")},
-            {0x808000, QStringLiteral("Teal")},        {0x808080, QStringLiteral("Gray")},
-            {0xC0C0C0, QStringLiteral("Silver")},      {0x0000FF, QStringLiteral("Red")},
-            {0x00FF00, QStringLiteral("Lime")},        {0x00FFFF, QStringLiteral("Yellow")},
-            {0xFF0000, QStringLiteral("Blue")},        {0xFF00FF, QStringLiteral("Fuchsia")},
-            {0xFFFF00, QStringLiteral("Aqua")},        {0xFFFFFF, QStringLiteral("White")},
-            {0xC0DCC0, QStringLiteral("Money Green")}, {0xF0CAA6, QStringLiteral("Sky Blue")},
-            {0xF0FBFF, QStringLiteral("Cream")},       {0xA4A0A0, QStringLiteral("Medium Gray")},
+            {0x000000, QStringLiteral("Schwarz")},      {0x000080, QStringLiteral("Kastanienbraun")},
+            {0x008000, QStringLiteral("Grün")},         {0x008080, QStringLiteral("Olivgrün")},
+            {0x800000, QStringLiteral("Marineblau")},   {0x800080, QStringLiteral("Purpur")},
+            {0x808000, QStringLiteral("Blaugrün")},     {0x808080, QStringLiteral("Grau")},
+            {0xC0C0C0, QStringLiteral("Silber")},       {0x0000FF, QStringLiteral("Rot")},
+            {0x00FF00, QStringLiteral("Limettengrün")}, {0x00FFFF, QStringLiteral("Gelb")},
+            {0xFF0000, QStringLiteral("Blau")},         {0xFF00FF, QStringLiteral("Fuchsia")},
+            {0xFFFF00, QStringLiteral("Cyan")},         {0xFFFFFF, QStringLiteral("Weiß")},
+            {0xC0DCC0, QStringLiteral("Dollargrün")},   {0xF0CAA6, QStringLiteral("Himmelblau")},
+            {0xF0FBFF, QStringLiteral("Creme")},        {0xA4A0A0, QStringLiteral("Mittelgrau")},
         };
         // Then the names Qt knows, each colour once: a name for a colour already in the list (such as "cyan"
         // for Aqua, or "transparent", which holds black) would be an entry that editOrder can never select.
@@ -147,7 +145,8 @@ const QList<QPair<int, QString>> &OrderDialog::colorEntries()
             const int value = c.red() | (c.green() << 8) | (c.blue() << 16);
             if (c.alpha() == 255 && !listed.contains(value)) {
                 listed.insert(value);
-                list.append({value, name});
+                const QString german = germanColorName(name);
+                list.append({value, german.isEmpty() ? name : german});
             }
         }
         return list;
@@ -184,6 +183,9 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     m_cbxColor->setItemDelegate(new FixedHeightDelegate(16, m_cbxColor));
     for (const auto &[value, name] : colorEntries())
         m_cbxColor->addItem(swatch(QColor::fromRgb(rgbFromStoredColor(value))), name, value);
+    // A colour the list does not hold shows as lime; only a colour chosen here replaces the order's own.
+    connect(m_cbxColor, &QComboBox::currentIndexChanged, this, [this] { m_colorChosen = true; });
+    connect(m_cbxColor, &QComboBox::activated, this, [this] { m_colorChosen = true; });
 
     label(m_pnlClient, "lblClientWorker", QStringLiteral("Ausführende (Kontextmenü zum Anlegen und Löschen):"), 360,
           16);
@@ -227,12 +229,84 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     m_btnBottomCancel->setAutoDefault(false);
     connect(m_btnBottomOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(m_btnBottomCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
+
+    // A screen reader names each field after the label above it; the colour box has no label (Qt on Linux
+    // names it after its entry).
+    const auto labelNamed = [this](const char *name) { return m_pnlClient->findChild<QLabel *>(QLatin1String(name)); };
+    labelNamed("lblCalendarClientRightFrom")->setBuddy(m_dtpFrom);
+    labelNamed("lblCalendarClientRightTo")->setBuddy(m_dtpTo);
+    labelNamed("lblClientWorker")->setBuddy(m_cbxClientWorker);
+    // Lists take no name from a label.
+    m_cbxClientWorker->setAccessibleName(labelNamed("lblClientWorker")->text());
+    labelNamed("lblWorkToDo")->setBuddy(m_edtWorkToDo);
+    m_cbxColor->setAccessibleName(QStringLiteral("Farbe"));
+    placeControls();
+}
+
+// The design's places where the texts fit in them; where a text needs more room (the longest colour names,
+// a larger font), the controls to its right and below move on, and the window grows.
+void OrderDialog::placeControls()
+{
+    const auto labelNamed = [this](const char *name) { return m_pnlClient->findChild<QLabel *>(QLatin1String(name)); };
+    QLabel *const fromLabel = labelNamed("lblCalendarClientRightFrom");
+    QLabel *const toLabel = labelNamed("lblCalendarClientRightTo");
+    QLabel *const workerLabel = labelNamed("lblClientWorker");
+    QLabel *const workLabel = labelNamed("lblWorkToDo");
+    for (QLabel *l : {fromLabel, toLabel, workerLabel, workLabel})
+        l->resize(l->sizeHint());
+    const int labelHeight = fromLabel->height();
+
+    const QSize picker(std::max(160, m_dtpFrom->sizeHint().width()), std::max(23, m_dtpFrom->sizeHint().height()));
+    const QSize color(std::max(140, m_cbxColor->sizeHint().width()), std::max(22, m_cbxColor->sizeHint().height()));
+    const int colorLeft = std::max(200, 24 + picker.width() + 16);
+    const int workerLeft = std::max(360, colorLeft + color.width() + 20);
+    const int workerWidth = std::max(348, workerLabel->width());
+
+    const int fromTop = std::max(34, 16 + labelHeight + 2);
+    const int toLabelTop = std::max(72, fromTop + picker.height() + 15);
+    const int toTop = std::max(90, toLabelTop + labelHeight + 2);
+    const int workLabelTop = std::max(128, toTop + picker.height() + 15);
+    const int workTop = std::max(152, workLabelTop + labelHeight + 8);
+    const int workHeight = std::max(23, m_edtWorkToDo->sizeHint().height());
+    const int clientWidth = workerLeft + workerWidth + 12;
+
+    fromLabel->move(16, 16);
+    m_dtpFrom->setGeometry(24, fromTop, picker.width(), picker.height());
+    toLabel->move(16, toLabelTop);
+    m_dtpTo->setGeometry(24, toTop, picker.width(), picker.height());
+    m_cbxColor->setGeometry(colorLeft, fromTop, color.width(), color.height());
+    workerLabel->move(workerLeft, 16);
+    m_cbxClientWorker->setGeometry(workerLeft, fromTop, workerWidth, workLabelTop - fromTop);
+    workLabel->move(16, workLabelTop);
+    m_edtWorkToDo->setGeometry(24, workTop, clientWidth - 36, workHeight);
+
+    const QSize buttons(std::max({100, m_btnBottomOK->sizeHint().width(), m_btnBottomCancel->sizeHint().width()}),
+                        std::max(30, m_btnBottomOK->sizeHint().height()));
+    m_pnlBottom->setFixedHeight(buttons.height() + 16);
+    m_btnBottomOK->setGeometry(8, 8, buttons.width(), buttons.height());
+    m_btnBottomCancel->setGeometry(20 + buttons.width(), 8, buttons.width(), buttons.height());
+
+    resize(std::max(width(), clientWidth), std::max(height(), workTop + workHeight + 11 + m_pnlBottom->height()));
 }
 
 void OrderDialog::reject()
 {
     // Escape and the window's close button.
     done(ResultCancel);
+}
+
+void OrderDialog::selectColor(int color)
+{
+    // The entry of the order before is no colour of the list.
+    if (m_cbxColor->count() > 0 && m_cbxColor->itemText(0) == OwnColorText)
+        m_cbxColor->removeItem(0);
+    int index = m_cbxColor->findData(color);
+    // An order from another program or an older file may carry any colour: it keeps its own, shown first.
+    if (index < 0) {
+        m_cbxColor->insertItem(0, swatch(QColor::fromRgb(rgbFromStoredColor(color))), OwnColorText, color);
+        index = 0;
+    }
+    m_cbxColor->setCurrentIndex(index);
 }
 
 void OrderDialog::addWorkerEntry(const QString &name, bool ticked)
@@ -243,6 +317,16 @@ void OrderDialog::addWorkerEntry(const QString &name, bool ticked)
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     item->setSizeHint(QSize(0, 17));
     m_cbxClientWorker->insertItem(row, item);
+}
+
+QStringList OrderDialog::tickedNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
+        if (m_cbxClientWorker->item(i)->checkState() == Qt::Checked)
+            names << m_cbxClientWorker->item(i)->text();
+    }
+    return names;
 }
 
 QStringList OrderDialog::workerNames() const
@@ -284,10 +368,8 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
         m_dtpTo->setDateTime(toPicker(stop));
     }
 
-    int colorIndex = m_cbxColor->findData(color);
-    if (colorIndex < 0)
-        colorIndex = m_cbxColor->findData(Lime);
-    m_cbxColor->setCurrentIndex(colorIndex);
+    selectColor(color);
+    m_colorChosen = false;
 
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
         QListWidgetItem *item = m_cbxClientWorker->item(i);
@@ -297,6 +379,14 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     m_edtWorkToDo->setText(workToDo);
     m_edtWorkToDo->setCursorPosition(0);
     m_dtpFrom->setFocus();
+
+    // What the window shows before the user acts. A value the user left as shown is handed back as the order
+    // held it: the pickers cannot show every date, the colour list not every colour, the ticks neither the
+    // names missing from the list nor their order in the text, so OK without a change changes nothing.
+    const QDateTime shownFrom = m_dtpFrom->dateTime();
+    const QDateTime shownTo = m_dtpTo->dateTime();
+    const QStringList shownTicks = tickedNames();
+    const QString shownWorkToDo = m_edtWorkToDo->text();
 
     // Centred at the first showing only: after that the window stays where and as large as the user left it.
     if (!testAttribute(Qt::WA_Moved)) {
@@ -309,22 +399,22 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     // Text still being typed counts as if the field had been left (OK pressed without leaving it).
     m_dtpFrom->interpretText();
     m_dtpTo->interpretText();
-    SerialDateTime newStart = fromPicker(m_dtpFrom->dateTime());
-    SerialDateTime newStop = fromPicker(m_dtpTo->dateTime());
-    const int newColor = m_cbxColor->currentData().toInt();
-    QStringList ticked;
-    for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
-        if (m_cbxClientWorker->item(i)->checkState() == Qt::Checked)
-            ticked << m_cbxClientWorker->item(i)->text();
-    }
-    if (newStart > newStop)
+    const bool fromEdited = useGivenTimes || m_dtpFrom->dateTime() != shownFrom;
+    const bool toEdited = useGivenTimes || m_dtpTo->dateTime() != shownTo;
+    SerialDateTime newStart = fromEdited ? fromPicker(m_dtpFrom->dateTime()) : start;
+    SerialDateTime newStop = toEdited ? fromPicker(m_dtpTo->dateTime()) : stop;
+    if ((fromEdited || toEdited) && newStart > newStop)
         std::swap(newStart, newStop);
+    const QStringList ticked = tickedNames();
 
     start = newStart;
     stop = newStop;
-    color = newColor;
-    workerText = ticked.join(QStringLiteral(", "));
-    workToDo = m_edtWorkToDo->text();
+    if (m_colorChosen)
+        color = m_cbxColor->currentData().toInt();
+    if (ticked != shownTicks)
+        workerText = ticked.join(QStringLiteral(", "));
+    if (m_edtWorkToDo->text() != shownWorkToDo)
+        workToDo = m_edtWorkToDo->text();
 
     // The order's values are handed back even when the worker list cannot be written: the user is
     // told, and the edit is not lost with it.
@@ -344,7 +434,7 @@ void OrderDialog::addWorker()
         answer = m_nameAsker(name);
     } else {
         answer = m_nameInput->askText(QString(), QStringLiteral("Der Name..."),
-                                      QStringLiteral("Der Name des Mitarbeiters:"), 64, WorkerNameChars);
+                                      QStringLiteral("Der Name des Mitarbeiters:"), 64, isWorkerNameCharacter);
         name = m_nameInput->text();
     }
     if (answer != ResultOK)

@@ -49,7 +49,8 @@ public:
     explicit OrderDialog(NameInputDialog *nameInput = nullptr, QWidget *parent = nullptr);
 
     // Fills the window, shows it modally and on OK hands the edited values back and rewrites WORKERS.INI.
-    // Returns 1 for OK and 2 for Cancel; the in-and-out values change only on OK.
+    // Returns 1 for OK and 2 for Cancel; the in-and-out values change only on OK, and only those the user
+    // changed: OK without a change hands back exactly what was given (the given times excepted).
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText, QString &workToDo,
                   SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes, const QString &settingsFolder);
 
@@ -61,7 +62,8 @@ public:
     void addWorker();
     void deleteWorker();
 
-    // The colour entries: 24-bit values with red in the low byte, and their names.
+    // The colour entries: 24-bit values with red in the low byte, and their German names. An order's colour
+    // that is none of them shows as an extra first entry, "Eigene Farbe".
     static const QList<QPair<int, QString>> &colorEntries();
 
     QDateTimeEdit *dtpFrom() const { return m_dtpFrom; }
@@ -80,8 +82,11 @@ protected:
     void reject() override;
 
 private:
+    void placeControls();
+    void selectColor(int color);
     void addWorkerEntry(const QString &name, bool ticked);
     QStringList workerNames() const;
+    QStringList tickedNames() const;
 
     NameInputDialog *m_nameInput = nullptr;
     NameAsker m_nameAsker;
@@ -97,4 +102,5 @@ private:
     QMenu *m_pumWorker = nullptr;
     QAction *m_mnuAddWorker = nullptr;
     QAction *m_mnuDelWorker = nullptr;
+    bool m_colorChosen = false; // the colour box changed since the window was filled
 };

@@ -1,8 +1,10 @@
-// The order file load on any file, with a fixed clock: no crash, and every order it takes is at least a row
-// high. Then the orders go back into the same file both ways: byte-wise and through the INI engine key by
-// key, which must give the same bytes.
+// The order file load on any file, with a fixed clock: no crash, every order it takes is at least a row
+// high, and a file is refused only when it is not readable text. Then the orders go back into the same file
+// both ways: byte-wise and through the INI engine key by key, which must give the same bytes.
 #include "DateTime.h"
+#include "FileError.h"
 #include "FuzzInput.h"
+#include "IniFile.h"
 #include "OrderFile.h"
 #include "OrderList.h"
 
@@ -15,12 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SerialDateTime axisStart = DateTime::encode(2026, 12, 14);
     OrderList orders;
     for (const int filter : {0, 1, 2}) {
-        OrderFile::load(file.write(data, size), filter, axisStart, [&](const Order::Values &v) {
-            fuzzCheck(v.left == 1);
-            fuzzCheck(v.height >= 79);
-            if (filter == 2)
-                orders.create(nullptr, v, {});
-        });
+        try {
+            OrderFile::load(file.write(data, size), filter, axisStart, [&](const Order::Values &v) {
+                fuzzCheck(v.left == 1);
+                fuzzCheck(v.height >= 79);
+                if (filter == 2)
+                    orders.create(nullptr, v, {});
+            });
+        } catch (const FileError &) {
+            fuzzCheck(!IniFile::isReadableText(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))));
+            return 0;
+        }
     }
     // a changed, a deleted and a new order beside the loaded ones
     if (!orders.isEmpty()) {

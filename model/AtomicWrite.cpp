@@ -1,36 +1,229 @@
 #include "AtomicWrite.h"
 
+#include <cerrno>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "FileError.h"
+#include "IniFile.h"
+#include "RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString TemporaryMark = QStringLiteral(".dorvelin-save-");
+constexpr int TemporaryTailLength = 6;
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+FileError writeFailed(const QString &path, int error)
+{
+    return FileError(
+        QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(path, qt_error_string(error)));
+}
+
+// The file a path names once every link is followed; a link may point at a file that does not exist yet.
+QString linkTarget(const QString &path)
+{
+    QFileInfo info(path);
+    for (int depth = 0; info.isSymLink() && depth < 40; ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.absoluteFilePath();
+}
+
+QString temporaryName(const QString &folder, const QString &file)
+{
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString tail;
+    for (int i = 0; i < TemporaryTailLength; ++i)
+        tail += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+    return folder + QStringLiteral("/.") + file + TemporaryMark + tail;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Flushes the folder's entries, so a rename in it survives a power cut. Not every file system can.
+void syncFolder(const QString &folder)
+{
+    const Descriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+// Gives the unnamed file a temporary name beside the target; empty when the system cannot.
+QString nameUnnamed(int fd, const QString &folder, const QString &file)
+{
+    const QByteArray procPath = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = temporaryName(folder, file);
+        const QByteArray native = QFile::encodeName(name);
+        if (::linkat(AT_FDCWD, procPath.constData(), AT_FDCWD, native.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        // without /proc: the same through the descriptor, which needs a privilege
+        if (::linkat(fd, "", AT_FDCWD, native.constData(), AT_EMPTY_PATH) == 0)
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+// A file with a temporary name from the start, for file systems without unnamed files.
+int createNamed(const QString &folder, const QString &file, QString &name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = temporaryName(folder, file);
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Writes bytes into a new file beside target and flushes it; returns its temporary name, or throws.
+QString writeTemporary(const QString &path, const QString &folder, const QString &file, const QByteArray &bytes,
+                       const struct stat *old)
+{
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    for (const bool unnamed : {true, false}) {
+        QString name;
+        Descriptor fd(unnamed ? ::open(nativeFolder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666)
+                              : createNamed(folder, file, name));
+        if (fd.get() < 0) {
+            // FAT and other file systems without unnamed files say so in several ways
+            if (unnamed)
+                continue;
+            throw writeFailed(path, errno);
+        }
+        const auto fail = [&](int error) {
+            if (!name.isEmpty())
+                ::unlink(QFile::encodeName(name).constData());
+            return writeFailed(path, error);
+        };
+        if (old)
+            (void)::fchmod(fd.get(), old->st_mode & 07777); // the file keeps who may read it
+        if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+            throw fail(errno);
+        if (unnamed) {
+            name = nameUnnamed(fd.get(), folder, file);
+            if (name.isEmpty())
+                continue; // written again, named from the start
+        }
+        const int closed = ::close(fd.get());
+        fd.reset(-1);
+        if (closed != 0 && errno != EINTR)
+            throw fail(errno);
+        return name;
+    }
+    throw writeFailed(path, EIO);
+}
+
+// Whether a leftover of a write is surely stale: complete text, and its target was written after it.
+bool isStaleLeftover(const QString &leftover, const QString &target)
+{
+    struct stat left
+    {};
+    struct stat main
+    {};
+    if (::lstat(QFile::encodeName(leftover).constData(), &left) != 0 || !S_ISREG(left.st_mode) ||
+        ::stat(QFile::encodeName(target).constData(), &main) != 0 || !S_ISREG(main.st_mode))
+        return false;
+    const auto newer = [](const timespec &a, const timespec &b) {
+        return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+    };
+    if (newer(left.st_mtim, main.st_mtim))
+        return false;
+    try {
+        const QByteArray bytes = RegularFile::read(leftover, RegularFile::OrderFileLimit);
+        return (bytes.isEmpty() || bytes.endsWith('\n')) && IniFile::isReadableText(bytes);
+    } catch (const FileError &) {
+        return false;
+    }
+}
+
+} // namespace
 
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    const QString folder = QFileInfo(path).absolutePath();
+    const QString target = linkTarget(path);
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
     if (!QDir().mkpath(folder))
         throw FileError(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.").arg(folder));
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() &&
-                         file.flush() && file.error() == QFileDevice::NoError;
-    // Without commit the temporary file goes with the QSaveFile and the old file stays.
-    if (!written || !file.commit())
-        throw FileError(
-            QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(path, file.errorString()));
+    RegularFile::checkReplaceable(path);
+    struct stat old
+    {};
+    const bool hadOld = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+
+    const QString temporary = writeTemporary(path, folder, info.fileName(), bytes, hadOld ? &old : nullptr);
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int error = errno;
+        ::unlink(QFile::encodeName(temporary).constData());
+        throw writeFailed(path, error);
+    }
+    syncFolder(folder);
+}
+
+QString temporaryNamePattern(const QString &file)
+{
+    return QLatin1Char('.') + file + TemporaryMark + QString(TemporaryTailLength, QLatin1Char('?'));
 }
 
 void removeUnfinishedWrites(const QString &folder, const QStringList &targets)
 {
-    static const QRegularExpression temporaryTail(QStringLiteral("\\.[A-Za-z0-9]{6}\\z"));
-    QStringList patterns;
-    for (const QString &target : targets)
-        patterns << target + QStringLiteral(".??????");
+    static const QRegularExpression tail(QRegularExpression::escape(TemporaryMark) +
+                                         QStringLiteral("[A-Za-z0-9]{%1}\\z").arg(TemporaryTailLength));
     const QDir dir(folder);
-    for (const QString &name :
-         dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive)) {
-        if (temporaryTail.match(name).hasMatch())
-            QFile::remove(dir.filePath(name));
+    for (const QString &target : targets) {
+        const QStringList leftovers =
+            dir.entryList({temporaryNamePattern(target)},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
+        for (const QString &name : leftovers) {
+            const QRegularExpressionMatch match = tail.match(name);
+            if (!match.hasMatch() || !name.startsWith(QLatin1Char('.')))
+                continue;
+            const QString main = name.mid(1, match.capturedStart() - 1);
+            if (isStaleLeftover(dir.filePath(name), dir.filePath(main)))
+                QFile::remove(dir.filePath(name));
+        }
     }
 }

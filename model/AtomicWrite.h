@@ -4,12 +4,23 @@
 #include <QString>
 #include <QStringList>
 
-// Replaces a file by bytes whole or not at all: written to a temporary file beside it, synced, then renamed
-// over it. Unbuffered and checked at every step, since a buffered write that fails on a full disk can still
-// commit, leaving an empty file in place of the old one. Creates the missing folders. Throws FileError.
+// Replaces a file by bytes whole or not at all, so that a crash or a power cut leaves the old file or the
+// new one: the bytes go into an unnamed file beside it, which is flushed to the disk (fsync), given a
+// temporary name for an instant and renamed over the file; then the folder is flushed, so the rename lasts
+// too. Where the file system has no unnamed files (FAT), the file has its temporary name from the start.
+// A link is followed, and the file it names is replaced. Creates the missing folders. Throws FileError,
+// also when the path names something that is not a regular file (a folder, a FIFO, a device): nothing is
+// written in its place.
 void writeAtomically(const QString &path, const QByteArray &bytes);
 
-// A write killed between its temporary file and the rename leaves the temporary file: the target's name, a
-// dot and six letters or digits. Removes those beside the named targets in folder ("?" stands for any one
-// character of a name). Only while no write of ours can be under way: at start, with the data folder locked.
+// The temporary name of a write to the file named file: hidden, with a mark no user's copy carries, such
+// as ".ORDERS.INI.dorvelin-save-" and six letters or digits.
+QString temporaryNamePattern(const QString &file);
+
+// A write killed between naming its file and the rename leaves that file behind. Removes those beside the
+// named targets in folder ("?" stands for any one character of a target's name), but only where the
+// leftover is surely a stale copy: a regular file of that exact name, complete text (ending with its line
+// end), and not newer than the target itself, which a later save has written. A leftover newer than its
+// target may hold the last save that did not reach it, and stays. Only while no write of ours can be under
+// way: at start, with the data folder locked.
 void removeUnfinishedWrites(const QString &folder, const QStringList &targets);

@@ -6,6 +6,7 @@
 
 #include "AtomicWrite.h"
 #include "FileError.h"
+#include "RegularFile.h"
 
 namespace {
 
@@ -22,13 +23,14 @@ void copyOnce(const QString &file, const QString &backupFolder, const QDate &tod
         backupFolder + QLatin1Char('/') + copyName(baseName, suffix, today.toString(QStringLiteral("yyyy-MM-dd")));
     if (QFile::exists(target) || !QFile::exists(file))
         return;
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die tägliche Sicherung %1 ist nicht möglich: „%2“ konnte nicht "
-                                       "gelesen werden: %3")
-                            .arg(holding, file, source.errorString()));
+    QByteArray bytes;
     try {
-        writeAtomically(target, source.readAll());
+        bytes = RegularFile::read(file, RegularFile::OrderFileLimit);
+    } catch (const FileError &error) {
+        throw FileError(QStringLiteral("Die tägliche Sicherung %1 ist nicht möglich. %2").arg(holding, error.text()));
+    }
+    try {
+        writeAtomically(target, bytes);
     } catch (const FileError &error) {
         throw FileError(QStringLiteral("Die tägliche Sicherung %1 ist fehlgeschlagen. %2").arg(holding, error.text()));
     }

@@ -1,8 +1,9 @@
 #include "IniFile.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include "AtomicWrite.h"
@@ -33,12 +34,35 @@ QString sectionName(QStringView trimmed)
     return trimmed.sliced(1, trimmed.size() - 2).trimmed().toString();
 }
 
+// From this length on, a line's value is handed over in the line's own text instead of a copy.
+constexpr qsizetype LongLine = 4096;
+
 // Where the key of a trimmed line ends (its first "="), or 0 for a line that holds no key.
 qsizetype keyEnd(QStringView trimmed)
 {
     if (trimmed.startsWith(QLatin1Char(';')))
         return 0;
     return std::max<qsizetype>(trimmed.indexOf(QLatin1Char('=')), 0);
+}
+
+// UTF-16 without a byte-order mark: the letters of an INI file are nearly all Latin, so one byte of each
+// pair is zero, always the same one, and the other hardly ever is.
+std::optional<QStringDecoder::Encoding> unmarkedUtf16(QByteArrayView data)
+{
+    const qsizetype pairs = std::min<qsizetype>(data.size(), 1 << 16) / 2;
+    if (pairs < 2)
+        return std::nullopt;
+    qsizetype zeroFirst = 0;
+    qsizetype zeroSecond = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        zeroFirst += data[2 * i] == 0;
+        zeroSecond += data[2 * i + 1] == 0;
+    }
+    if (2 * zeroSecond >= pairs && 64 * zeroFirst <= pairs)
+        return QStringDecoder::Utf16LE;
+    if (2 * zeroFirst >= pairs && 64 * zeroSecond <= pairs)
+        return QStringDecoder::Utf16BE;
+    return std::nullopt;
 }
 
 } // namespace
@@ -55,21 +79,43 @@ QByteArray IniFile::plainText(const QByteArray &bytes)
         QStringDecoder decode(QStringDecoder::Utf16);
         data = QString(decode(data)).toUtf8();
         dropMarks();
+    } else if (const auto encoding = unmarkedUtf16(data)) {
+        QStringDecoder decode(*encoding);
+        data = QString(decode(data)).toUtf8();
+        dropMarks();
     }
     return data;
+}
+
+bool IniFile::isReadableText(const QByteArray &bytes)
+{
+    const QByteArray text = plainText(bytes);
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+            return false;
+    }
+    // in pieces, so a large file is not held a second time as UTF-16
+    QStringDecoder decode(QStringDecoder::Utf8);
+    constexpr qsizetype Piece = 1 << 16;
+    for (qsizetype from = 0; from < text.size() && !decode.hasError(); from += Piece)
+        (void)QString(decode(QByteArrayView(text).sliced(from, std::min(Piece, text.size() - from))));
+    return !decode.hasError();
 }
 
 std::vector<QByteArrayView> IniFile::lines(QByteArrayView text)
 {
     std::vector<QByteArrayView> result;
+    const bool crOnly = !text.contains('\n') && text.contains('\r');
+    const char lineEnd = crOnly ? '\r' : '\n';
     qsizetype from = 0;
     while (from < text.size()) {
-        qsizetype end = text.indexOf('\n', from);
+        qsizetype end = text.indexOf(lineEnd, from);
         const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
             end = text.size();
         QByteArrayView raw = text.sliced(from, end - from);
-        if (raw.endsWith('\r'))
+        if (!crOnly && raw.endsWith('\r'))
             raw.chop(1);
         result.push_back(raw);
         from = next;
@@ -89,21 +135,14 @@ QString IniFile::oneLine(const QString &value)
     return v.trimmed();
 }
 
-IniFile::IniFile(QString path, Mode mode) : m_path(std::move(path)), m_mode(mode)
+IniFile::IniFile(QString path, Mode mode, qint64 sizeLimit) : m_path(std::move(path)), m_mode(mode)
 {
-    QFile file(m_path);
-    if (file.exists())
-        parse(readFile(m_path));
+    parse(readFile(m_path, sizeLimit));
 }
 
-QByteArray IniFile::readFile(const QString &path)
+QByteArray IniFile::readFile(const QString &path, qint64 sizeLimit)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2").arg(path, file.errorString()));
-    return file.readAll();
+    return RegularFile::read(path, sizeLimit);
 }
 
 IniFile IniFile::openOrEmpty(const QString &path, Mode mode)
@@ -254,14 +293,14 @@ bool IniFile::readBool(const QString &section, const QString &key, bool fallback
     return toBool(readString(section, key), fallback);
 }
 
-void IniFile::scanSection(const QString &path, const QString &section, const KeyVisitor &visit)
+void IniFile::scanSection(const QByteArray &bytes, const QString &section, const KeyVisitor &visit)
 {
     const QString wanted = lower(section);
     enum { Before, Inside, After } where = Before;
-    forEachLine(readFile(path), [&](QByteArrayView raw) {
+    forEachLine(bytes, [&](QByteArrayView raw) {
         if (where == After)
             return;
-        const QString text = QString::fromUtf8(raw).trimmed();
+        QString text = QString::fromUtf8(raw).trimmed();
         if (isSectionLine(text)) {
             if (where == Inside)
                 where = After;
@@ -272,11 +311,19 @@ void IniFile::scanSection(const QString &path, const QString &section, const Key
         if (where != Inside)
             return;
         const qsizetype eq = keyEnd(text);
-        if (eq > 0) {
-            const QStringView key = QStringView(text).first(eq).trimmed();
-            if (!key.isEmpty())
-                visit(key, QStringView(text).sliced(eq + 1).trimmed());
+        if (eq <= 0)
+            return;
+        const QStringView key = QStringView(text).first(eq).trimmed();
+        if (key.isEmpty())
+            return;
+        if (text.size() < LongLine) {
+            visit(key, QStringView(text).sliced(eq + 1).trimmed().toString());
+            return;
         }
+        // A long value is not copied: the line's own text becomes the value.
+        const QString ownKey = key.toString();
+        text.remove(0, eq + 1);
+        visit(ownKey, std::move(text).trimmed());
     });
 }
 

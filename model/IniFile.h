@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "DateTime.h"
+#include "RegularFile.h"
 
 // An INI text file that keeps everything it does not change: comments, foreign sections, the order of
 // lines and untouched lines byte for byte. Names are matched without regard to case; values are trimmed.
@@ -21,7 +22,8 @@ class IniFile
 public:
     enum class Mode { Cached, WriteThrough };
 
-    explicit IniFile(QString path, Mode mode = Mode::Cached);
+    // sizeLimit: what a file may hold at most to be read (RegularFile).
+    explicit IniFile(QString path, Mode mode = Mode::Cached, qint64 sizeLimit = RegularFile::SettingsFileLimit);
     // For files the program can do without: one that exists but cannot be read is taken as missing and
     // reported once (FileProblems). Such a file is never overwritten: a write throws FileError, since it
     // would replace what could not be read by the little written here.
@@ -31,22 +33,28 @@ public:
 
     const QString &path() const { return m_path; }
 
-    // The file's bytes; a missing file has none, an unreadable one throws FileError.
-    static QByteArray readFile(const QString &path);
+    // The file's bytes; a missing file has none. Anything but a regular file, a file beyond sizeLimit or a
+    // failed read throws FileError.
+    static QByteArray readFile(const QString &path, qint64 sizeLimit = RegularFile::SettingsFileLimit);
     // The text as UTF-8 without byte-order marks: every leading mark goes, also one before or inside a
     // UTF-16 text, so what is written reads back the same. A UTF-16 text (saved so by an editor) is read
-    // for its text; a save writes it back as UTF-8.
+    // for its text, also without a mark where the zero bytes of its Latin letters give its byte order away;
+    // a save writes it back as UTF-8.
     static QByteArray plainText(const QByteArray &bytes);
-    // Each line of a plain text without its line end; the line end of the last line opens no line.
+    // Each line of a plain text without its line end; the line end of the last line opens no line. Lines
+    // end with LF or CR LF; in a text without any LF (an old Mac editor's), with CR.
     static std::vector<QByteArrayView> lines(QByteArrayView text);
+    // Whether bytes are text that the program can read: UTF-8 (or UTF-16, see plainText) without NUL or
+    // other control characters but tab, line and page ends.
+    static bool isReadableText(const QByteArray &bytes);
     // A value as it is written: line breaks become blanks and the ends are trimmed, so it stays on its line.
     static QString oneLine(const QString &value);
 
-    // Reads the key lines of the first section of that name straight from the file, without keeping it:
-    // visit gets each key and value, trimmed, in file order. Equal keys all come, where the lookups below
-    // see only the first. A missing file has no lines; an unreadable one throws FileError.
-    using KeyVisitor = std::function<void(QStringView key, QStringView value)>;
-    static void scanSection(const QString &path, const QString &section, const KeyVisitor &visit);
+    // Reads the key lines of the first section of that name straight from a file's bytes, without keeping
+    // them: visit gets each key and value, trimmed, in file order; a long value comes without a copy of it.
+    // Equal keys all come, where the lookups below see only the first.
+    using KeyVisitor = std::function<void(QStringView key, QString value)>;
+    static void scanSection(const QByteArray &bytes, const QString &section, const KeyVisitor &visit);
 
     // How the typed reads below decode a value.
     static int toInteger(QStringView text, int fallback);

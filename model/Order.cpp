@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "OrderList.h"
 #include "OrderView.h"
 #include "PanelText.h"
 
@@ -33,18 +34,21 @@ void snapToRows(int &top, int &height)
 
 bool isWorkerOf(const QString &name, const QString &workerText)
 {
-    // The same test as "the text holds name + \", \" or its first occurrence of name ends the text", but
-    // without building strings: it runs for every order and worker in every redraw.
+    // A whole entry of the text: an occurrence that begins at the text's start or right after ", " and ends at
+    // the text's end or right before ", ". Any occurrence counts, so "Udo" is found in "Hans-Udo, Udo".
     const qsizetype n = name.size();
     const qsizetype length = workerText.size();
     if (n == 0 || n > length)
         return false;
     const QStringView text(workerText);
-    for (qsizetype p = n; p + 1 < length; ++p) {
-        if (text[p] == u',' && text[p + 1] == u' ' && text.sliced(p - n, n) == name)
+    const auto separatorAt = [&](qsizetype p) {
+        return p >= 0 && p + 1 < length && text[p] == u',' && text[p + 1] == u' ';
+    };
+    for (qsizetype p = text.indexOf(name); p >= 0; p = text.indexOf(name, p + 1)) {
+        if ((p == 0 || separatorAt(p - 2)) && (p + n == length || separatorAt(p + n)))
             return true;
     }
-    return text.endsWith(name) && text.indexOf(name) == length - n;
+    return false;
 }
 
 Order::Order(Hooks hooks) : m_hooks(std::move(hooks)) {}
@@ -106,33 +110,48 @@ void Order::reportChange(UserChange change)
 
 void Order::setStart(SerialDateTime value)
 {
+    const bool changed = value != m_start;
     m_start = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setStop(SerialDateTime value)
 {
+    const bool changed = value != m_stop;
     m_stop = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setWorker(const QString &value)
 {
+    const bool changed = value != m_worker;
     m_worker = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setWorkToDo(const QString &value)
 {
+    const bool changed = value != m_workToDo;
     m_workToDo = value;
     textChanged();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setColor(int value)
 {
+    const bool changed = value != m_color;
     m_color = value;
     if (m_view)
         m_view->setViewColor(value);
+    if (changed)
+        storedChanged();
 }
 
 void Order::setLeft(int value)
@@ -143,8 +162,11 @@ void Order::setLeft(int value)
 
 void Order::setTop(int value)
 {
+    const bool changed = clamp16(value) != m_top;
     m_top = clamp16(value);
     placeView();
+    if (changed)
+        storedChanged();
 }
 
 void Order::setWidth(int value)
@@ -155,8 +177,11 @@ void Order::setWidth(int value)
 
 void Order::setHeight(int value)
 {
+    const bool changed = clamp16(value) != m_height;
     m_height = clamp16(value);
     placeView();
+    if (changed)
+        storedChanged();
 }
 
 void Order::placeView()
@@ -176,7 +201,33 @@ void Order::setVisible(bool value)
 
 void Order::setArchived(bool value)
 {
+    const bool changed = value != m_archived;
     m_archived = value;
+    if (changed)
+        storedChanged();
+}
+
+void Order::setLabelNumber(int value)
+{
+    const bool changed = value != m_labelNumber;
+    m_labelNumber = value;
+    if (changed)
+        storedChanged();
+}
+
+void Order::setTag(int value)
+{
+    // Only the deletion is kept: the save removes a deleted order's keys.
+    const bool changed = (value == TagDeleted) != (m_tag == TagDeleted);
+    m_tag = value;
+    if (changed)
+        storedChanged();
+}
+
+void Order::storedChanged()
+{
+    if (m_list)
+        m_list->changed(*this);
 }
 
 void Order::textChanged()
@@ -187,13 +238,18 @@ void Order::textChanged()
 
 QString Order::refreshText()
 {
-    double hours = 0.0;
-    if (m_start != 0.0 && m_stop != 0.0) {
-        raise(m_hooks.onGetWorkTime, this);
-        hours = PanelText::workingHours(m_start, m_stop, m_workStart, m_workStop);
-    }
-    const QString text = PanelText::text(m_start, m_stop, m_worker, m_workToDo, hours);
+    const QString text = textWith(m_start, m_stop);
     if (m_view)
         m_view->setViewText(text);
     return text;
+}
+
+QString Order::textWith(SerialDateTime start, SerialDateTime stop)
+{
+    double hours = 0.0;
+    if (start != 0.0 && stop != 0.0) {
+        raise(m_hooks.onGetWorkTime, this);
+        hours = PanelText::workingHours(start, stop, m_workStart, m_workStop);
+    }
+    return PanelText::text(start, stop, m_worker, m_workToDo, hours);
 }

@@ -26,11 +26,16 @@ enum class UserChange {
     Deleted,        // after the delete command marked the order deleted
 };
 
+// The edges of an order's panel that stand for its times.
+enum class PanelEdge { Start, Stop };
+
 // Rounds Top to the first pixel of the nearest 80-pixel row below the 64-pixel header and Height to
 // whole rows less one pixel.
 void snapToRows(int &top, int &height);
 
-// True when the worker name belongs to an order's worker text ("Egon, Klaus, Kurt").
+// True when the worker name stands in an order's worker text ("Egon, Klaus, Kurt") as a whole entry, bounded
+// on each side by the text's start or end or by ", ". Every place that asks whether a worker belongs to an
+// order asks this.
 bool isWorkerOf(const QString &name, const QString &workerText);
 
 // One job on the planning board. Created only through OrderList::create, which owns it.
@@ -50,6 +55,11 @@ public:
         Hook onFilter;
         // Not one of the board's own hooks: tells the undo history what the user did; may be unset.
         std::function<void(Order &order, UserChange change)> onUserChange;
+        // Not one of the board's own hooks either: the time the board gives the panel's left edge (the start)
+        // or right edge (the stop) standing at the given board column, as the placement derives it. A drag
+        // shows and sets the times of the edges it moved by it; unset, the drag clears them and the redraw
+        // after it derives them.
+        std::function<SerialDateTime(PanelEdge edge, int column)> timeAtEdge;
     };
     // Creates the panel view of a new order; may return nullptr where no view is wanted.
     using ViewFactory = std::function<OrderView *(Order &order)>;
@@ -99,13 +109,15 @@ public:
     void setHeight(int value);
     void setVisible(bool value);
     void setArchived(bool value);
-    void setLabelNumber(int value) { m_labelNumber = value; }
-    void setTag(int value) { m_tag = value; }
+    void setLabelNumber(int value);
+    void setTag(int value);
     void setWorkStart(SerialDateTime value) { m_workStart = value; }
     void setWorkStop(SerialDateTime value) { m_workStop = value; }
 
     // Rebuilds the panel text (asking onGetWorkTime for the working day first), shows it and returns it.
     QString refreshText();
+    // The panel text the order would have with the given start and stop.
+    QString textWith(SerialDateTime start, SerialDateTime stop);
 
     // Raise a hook with the given sender; an unset hook is skipped.
     void raise(const Hook &hook, QObject *sender);
@@ -125,7 +137,11 @@ private:
     void placeView();
     // The text is made only for a view that shows it; refreshText makes it on demand.
     void textChanged();
+    // A value the order file keeps has changed.
+    void storedChanged();
 
+    OrderList *m_list = nullptr; // set once the order stands in its list
+    int m_index = -1;            // its place there
     OrderView *m_view = nullptr;
     int m_color = 0;
     SerialDateTime m_start = 0.0;

@@ -5,12 +5,15 @@
 #include <limits>
 #include <vector>
 
+#include <QFileInfo>
 #include <QHash>
 
 #include "AtomicWrite.h"
+#include "FileError.h"
 #include "IniFile.h"
 #include "OrderFileWriter.h"
 #include "OrderList.h"
+#include "StoredOrders.h"
 
 namespace {
 
@@ -50,13 +53,19 @@ struct Entry
     unsigned seen = 0; // the stems already read: of two equal keys only the first counts
 };
 
+// Top, Height, Archived and LabelNumber alone make no order.
+bool isPresent(const Order::Values &v)
+{
+    return !v.worker.isEmpty() || !v.workToDo.isEmpty() || v.color != 0 || v.start != 0.0 || v.stop != 0.0;
+}
+
 // Every entry of the section in one pass over the file, by number.
 class EntryIndex
 {
 public:
     // Keys are matched as the lookups match them, after lowering; for the usual ASCII key that is a
     // comparison without regard to case, which needs no copy.
-    void add(QStringView rawKey, QStringView value)
+    void add(QStringView rawKey, QString value)
     {
         const bool ascii = isAscii(rawKey);
         const QString lowered = ascii ? QString() : rawKey.toString().toLower();
@@ -78,12 +87,17 @@ public:
             if (entry.seen & (1u << stem))
                 return;
             entry.seen |= 1u << stem;
-            read(entry.values, static_cast<Stem>(stem), value, n);
+            read(entry.values, static_cast<Stem>(stem), std::move(value), n);
             return;
         }
     }
 
     int maxLabelNumber() const { return m_maxSeen ? m_max : OlderVersionMax; }
+    // Whether any entry, within the bound or beyond it, would make an order.
+    bool hasPresentEntry() const
+    {
+        return std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry &e) { return isPresent(e.values); });
+    }
     // A file of an older version has no bound of its own; there the search limit is the rule.
     bool hasBound() const { return m_maxSeen; }
 
@@ -129,14 +143,14 @@ private:
         return entry;
     }
 
-    static void read(Order::Values &v, Stem stem, QStringView value, int n)
+    static void read(Order::Values &v, Stem stem, QString value, int n)
     {
         switch (stem) {
         case Worker:
-            v.worker = value.toString();
+            v.worker = std::move(value);
             break;
         case WorkToDo:
-            v.workToDo = value.toString();
+            v.workToDo = std::move(value);
             break;
         case AColor:
             v.color = IniFile::toInteger(value, 0);
@@ -148,10 +162,10 @@ private:
             v.height = IniFile::toInteger(value, 80);
             break;
         case Start:
-            v.start = DateTime::parseDateTime(value.toString(), 0.0);
+            v.start = DateTime::parseDateTime(value, 0.0);
             break;
         case Stop:
-            v.stop = DateTime::parseDateTime(value.toString(), 0.0);
+            v.stop = DateTime::parseDateTime(value, 0.0);
             break;
         case Archived:
             v.archived = IniFile::toBool(value, false);
@@ -175,6 +189,31 @@ bool taken(int filter, bool archived)
     return (filter == 0 && !archived) || (filter == 1 && archived) || filter == 2;
 }
 
+// What a save writes, through the general INI engine, one key at a time.
+void writeOrders(IniFile &ini, const StoredOrders &stored)
+{
+    ini.writeInteger(Orders, MaxLabelNumberKey, stored.maxLabelNumber());
+    for (int i = 0; i < stored.size(); ++i) {
+        const StoredOrder &order = stored.at(i);
+        const int n = order.labelNumber;
+        if (order.deleted) {
+            for (const char *stem :
+                 {"Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_", "Archived_", "LabelNumber_"})
+                ini.deleteKey(Orders, key(stem, n));
+            continue;
+        }
+        ini.writeString(Orders, key("Worker_", n), order.worker);
+        ini.writeString(Orders, key("WorkToDo_", n), order.workToDo);
+        ini.writeInteger(Orders, key("AColor_", n), order.color);
+        ini.writeInteger(Orders, key("Top_", n), order.top);
+        ini.writeInteger(Orders, key("Height_", n), order.height);
+        ini.writeDateTime(Orders, key("Start_", n), order.start);
+        ini.writeDateTime(Orders, key("Stop_", n), order.stop);
+        ini.writeBool(Orders, key("Archived_", n), order.archived);
+        ini.writeInteger(Orders, key("LabelNumber_", n), n);
+    }
+}
+
 } // namespace
 
 namespace OrderFile {
@@ -182,17 +221,25 @@ namespace OrderFile {
 LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart,
                 const std::function<void(const Order::Values &)> &create)
 {
+    const QByteArray bytes = IniFile::readFile(ordersFile, RegularFile::OrderFileLimit);
     EntryIndex index;
-    IniFile::scanSection(ordersFile, Orders, [&index](QStringView key, QStringView value) { index.add(key, value); });
+    IniFile::scanSection(bytes, Orders, [&index](QStringView key, QString value) { index.add(key, std::move(value)); });
+    // A file without a single order that is not even text is no empty order file: taken as empty, the demo
+    // orders would be offered and saved into it.
+    if (!index.hasPresentEntry() && !IniFile::isReadableText(bytes))
+        throw FileError(
+            QStringLiteral("%1 konnte nicht gelesen werden (kein lesbarer Text): „%2“. Dorvelin zeigt keine Aufträge "
+                           "daraus an, legt keine Beispielaufträge an und überschreibt die Datei nicht. Bitte prüfen "
+                           "Sie die Datei oder ersetzen Sie sie durch eine Sicherung aus dem Ordner "
+                           "„SysData/Sicherung“, und starten Sie Dorvelin dann neu.")
+                .arg(QFileInfo(ordersFile).fileName(), ordersFile));
     LoadResult result;
     const int m = index.maxLabelNumber();
     for (const auto &[i, entry] : index.byNumber()) {
         if (i > std::max(m, 0))
             break;
         Order::Values v = entry->values;
-        const bool present =
-            !v.worker.isEmpty() || !v.workToDo.isEmpty() || v.color != 0 || v.start != 0.0 || v.stop != 0.0;
-        if (!present)
+        if (!isPresent(v))
             continue;
         result.maxLabelNumber = std::max(result.maxLabelNumber, v.labelNumber);
         if (!taken(filter, v.archived))
@@ -213,38 +260,40 @@ LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart
 
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
-    if (const auto written = OrderFileWriter::write(IniFile::readFile(ordersFile), maxLabelNumber, orders)) {
+    save(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+}
+
+void save(const QString &ordersFile, const StoredOrders &orders)
+{
+    if (const auto written =
+            OrderFileWriter::write(IniFile::readFile(ordersFile, RegularFile::OrderFileLimit), orders)) {
         if (written->changed)
             writeAtomically(ordersFile, written->bytes);
         return;
     }
-    saveThroughIniFile(ordersFile, maxLabelNumber, orders);
+    saveThroughIniFile(ordersFile, orders);
 }
 
 void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
-    IniFile ini(ordersFile);
-    ini.writeInteger(Orders, MaxLabelNumberKey, maxLabelNumber);
-    for (int i = 0; i < orders.size(); ++i) {
-        const Order &order = orders.at(i);
-        const int n = order.labelNumber();
-        if (order.tag() == TagDeleted) {
-            for (const char *stem :
-                 {"Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_", "Archived_", "LabelNumber_"})
-                ini.deleteKey(Orders, key(stem, n));
-            continue;
-        }
-        ini.writeString(Orders, key("Worker_", n), order.worker());
-        ini.writeString(Orders, key("WorkToDo_", n), order.workToDo());
-        ini.writeInteger(Orders, key("AColor_", n), order.color());
-        ini.writeInteger(Orders, key("Top_", n), order.top());
-        ini.writeInteger(Orders, key("Height_", n), order.height());
-        ini.writeDateTime(Orders, key("Start_", n), order.start());
-        ini.writeDateTime(Orders, key("Stop_", n), order.stop());
-        ini.writeBool(Orders, key("Archived_", n), order.archived());
-        ini.writeInteger(Orders, key("LabelNumber_", n), n);
-    }
+    saveThroughIniFile(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+}
+
+void saveThroughIniFile(const QString &ordersFile, const StoredOrders &stored)
+{
+    IniFile ini(ordersFile, IniFile::Mode::Cached, RegularFile::OrderFileLimit);
+    writeOrders(ini, stored);
     ini.close();
+}
+
+bool wouldChange(const QString &ordersFile, const StoredOrders &stored)
+{
+    const QByteArray bytes = IniFile::readFile(ordersFile, RegularFile::OrderFileLimit);
+    if (const auto written = OrderFileWriter::write(bytes, stored))
+        return written->changed;
+    IniFile ini = IniFile::fromBytes(bytes);
+    writeOrders(ini, stored);
+    return ini.isDirty();
 }
 
 } // namespace OrderFile

@@ -7,6 +7,7 @@
 #include "Order.h"
 
 class OrderList;
+class StoredOrders;
 
 // ORDERS.INI: every order under section "Orders", nine keys per order plus "MaxLabelNumber".
 namespace OrderFile {
@@ -22,15 +23,22 @@ struct LoadResult
 // Reads the entries that the archive filter selects (0 regular, 1 archived, 2 all) and hands each
 // taken entry to create, with Top and Height already snapped to the rows and Left 1. Moves axisStart
 // back to the day before the earliest taken start. A missing file is read as empty; a file that
-// exists but cannot be read throws FileError.
+// exists but cannot be read, is not a regular file, is beyond RegularFile::OrderFileLimit, or holds no order
+// and is not readable text, throws FileError.
 LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart,
                 const std::function<void(const Order::Values &)> &create);
 
 // Writes the orders in memory (removing the keys of deleted ones) in one atomic write; every other
-// line of the file stays as it was. Throws FileError when the file cannot be written.
+// line of the file stays as it was. A file that would not change is not written. Throws FileError when the
+// file cannot be written. Safe on any thread, given a copy of the orders.
+void save(const QString &ordersFile, const StoredOrders &orders);
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders);
 // The same through the general INI engine, one key at a time: what save gives for a file whose key lines
 // it cannot read byte-wise, and the measure it is tested against.
+void saveThroughIniFile(const QString &ordersFile, const StoredOrders &orders);
 void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders);
+// Whether save would write the file, that is whether the file differs from the orders in memory. Throws
+// FileError when the file cannot be read.
+bool wouldChange(const QString &ordersFile, const StoredOrders &orders);
 
 } // namespace OrderFile

@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "IniFile.h"
 #include "OrderList.h"
+#include "StoredOrders.h"
 
 namespace {
 
@@ -234,6 +235,11 @@ namespace OrderFileWriter {
 
 std::optional<Written> write(const QByteArray &bytes, int maxLabelNumber, const OrderList &orders)
 {
+    return write(bytes, StoredOrders::of(orders, maxLabelNumber));
+}
+
+std::optional<Written> write(const QByteArray &bytes, const StoredOrders &stored)
+{
     const QByteArray text = IniFile::plainText(bytes);
     const std::vector<QByteArrayView> lines = IniFile::lines(text);
     // the first section named "Orders"; lines [begin, end) are its lines after the header
@@ -256,23 +262,23 @@ std::optional<Written> write(const QByteArray &bytes, int maxLabelNumber, const 
 
     SectionWriter section(
         {lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end)});
-    section.writeMax(maxLabelNumber);
-    for (int i = 0; i < orders.size(); ++i) {
-        const Order &order = orders.at(i);
-        const int n = order.labelNumber();
-        if (order.tag() == TagDeleted) {
+    section.writeMax(stored.maxLabelNumber());
+    for (int i = 0; i < stored.size(); ++i) {
+        const StoredOrder &order = stored.at(i);
+        const int n = order.labelNumber;
+        if (order.deleted) {
             for (int stem = 0; stem < StemCount; ++stem)
                 section.remove(stem, n);
             continue;
         }
-        section.write(Worker, n, order.worker());
-        section.write(WorkToDo, n, order.workToDo());
-        section.write(AColor, n, QString::number(order.color()));
-        section.write(Top, n, QString::number(order.top()));
-        section.write(Height, n, QString::number(order.height()));
-        section.write(Start, n, DateTime::dateTimeText(order.start()));
-        section.write(Stop, n, DateTime::dateTimeText(order.stop()));
-        section.write(Archived, n, order.archived() ? QStringLiteral("1") : QStringLiteral("0"));
+        section.write(Worker, n, order.worker);
+        section.write(WorkToDo, n, order.workToDo);
+        section.write(AColor, n, QString::number(order.color));
+        section.write(Top, n, QString::number(order.top));
+        section.write(Height, n, QString::number(order.height));
+        section.write(Start, n, DateTime::dateTimeText(order.start));
+        section.write(Stop, n, DateTime::dateTimeText(order.stop));
+        section.write(Archived, n, order.archived ? QStringLiteral("1") : QStringLiteral("0"));
         section.write(LabelNumber, n, QString::number(n));
     }
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 class OrderList;
+class StoredOrders;
 
 // Puts the orders into the text of an order file exactly as IniFile's writes would (same lines, same
 // places, same "changed or not"), but walks the text once and keeps its lines as views: no string per
@@ -21,6 +22,7 @@ struct Written
 // text: the file's bytes as read (empty for a missing file). std::nullopt when the text holds a key,
 // comment or section line with other than ASCII characters before its value, whose reading depends on
 // Unicode rules; the caller then takes IniFile.
+std::optional<Written> write(const QByteArray &text, const StoredOrders &orders);
 std::optional<Written> write(const QByteArray &text, int maxLabelNumber, const OrderList &orders);
 
 } // namespace OrderFileWriter

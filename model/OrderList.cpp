@@ -11,7 +11,22 @@ Order &OrderList::create(const Order::ViewFactory &createView, const Order::Valu
     m_orders.push_back(std::unique_ptr<Order>(new Order(hooks)));
     Order &order = *m_orders.back();
     order.init(createView, values);
+    // from now on its changes count
+    order.m_list = this;
+    order.m_index = size() - 1;
+    m_stored.append(StoredOrder::of(order));
+    ++m_revision;
+    if (m_changeListener)
+        m_changeListener();
     return order;
+}
+
+void OrderList::changed(const Order &order)
+{
+    m_stored.set(order.m_index, StoredOrder::of(order));
+    ++m_revision;
+    if (m_changeListener)
+        m_changeListener();
 }
 
 void OrderList::clear()
@@ -20,6 +35,7 @@ void OrderList::clear()
     // one would cost a quadratic number of moves on a large board.
     std::vector<std::unique_ptr<Order>> gone = std::move(m_orders);
     m_orders.clear();
+    m_stored.clear();
     for (std::unique_ptr<Order> &order : gone)
         order.reset();
 }

@@ -45,12 +45,37 @@ double workingHours(SerialDateTime start, SerialDateTime stop, SerialDateTime wo
 
 QString text(SerialDateTime start, SerialDateTime stop, const QString &worker, const QString &workToDo, double hours)
 {
-    QString work = workToDo;
+    QString work = shown(workToDo);
     if (hours != 0.0)
         work += QLatin1String(": ") + QString::number(hours, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) +
                 QLatin1String(" Stunden");
     return timeLine(QStringLiteral("Start: "), start) + QLatin1String("\r\n") +
-           timeLine(QStringLiteral("Stop: "), stop) + QLatin1String("\r\n") + worker + QLatin1String("\r\n") + work;
+           timeLine(QStringLiteral("Stop: "), stop) + QLatin1String("\r\n") + shown(worker) + QLatin1String("\r\n") +
+           work;
+}
+
+QString shown(const QString &text)
+{
+    if (text.size() <= ShownLineLength)
+        return text;
+    QString cut;
+    bool shortened = false;
+    for (qsizetype from = 0; from <= text.size();) {
+        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from);
+        const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
+        const QStringView line = QStringView(text).sliced(from, end - from);
+        if (line.size() > ShownLineLength) {
+            shortened = true;
+            cut += line.first(ShownLineLength);
+            cut += QStringLiteral("…");
+        } else {
+            cut += line;
+        }
+        if (lineEnd >= 0)
+            cut += QLatin1Char('\n');
+        from = end + 1;
+    }
+    return shortened ? cut : text;
 }
 
 } // namespace PanelText

@@ -11,6 +11,14 @@ namespace PanelText {
 double workingHours(SerialDateTime start, SerialDateTime stop, SerialDateTime workStart, SerialDateTime workStop);
 
 // "Start: …", "Stop: …", workers and work text joined by CR LF; hours appended to the work text when not 0.
+// Workers and work text as far as they are shown (see shown), so a huge value is not copied into the text.
 QString text(SerialDateTime start, SerialDateTime stop, const QString &worker, const QString &workToDo, double hours);
+
+// How much of one line of an order's text is shown, on a panel, in the conflict list or on a worksheet: far
+// more than fits, yet a huge value is never laid out whole, which takes many times its size in memory.
+constexpr qsizetype ShownLineLength = 1000;
+// The text with every line longer than ShownLineLength cut there and ended by "…"; the text itself when no
+// line is that long.
+QString shown(const QString &text);
 
 } // namespace PanelText

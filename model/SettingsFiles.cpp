@@ -17,7 +17,13 @@ BoardSettings readDefaults(const QString &defaultsFile)
     BoardSettings s;
     s.workStart = ini.readTime(WorkTime, QStringLiteral("Start"), DateTime::parseTime(QStringLiteral("07:00")));
     s.workStop = ini.readTime(WorkTime, QStringLiteral("Stop"), DateTime::parseTime(QStringLiteral("17:00")));
-    s.viewIndex = ini.readInteger(Schema, QStringLiteral("ViewKind"), 4);
+    const QString view = ini.readString(Schema, QStringLiteral("ViewKind"));
+    // Unreadable text reads as -1, which names no view either.
+    const int index = view.isEmpty() ? BoardSettings::DefaultView : IniFile::toInteger(view, -1);
+    if (index >= 0 && index < BoardSettings::ViewCount)
+        s.viewIndex = index;
+    else
+        s.rejectedView = view;
     return s;
 }
 

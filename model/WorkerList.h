@@ -37,8 +37,9 @@ private:
     std::vector<Entry> m_entries;
 };
 
-// The order of worker name lists: alphabetical as a German reader expects (umlauts with their base
-// letters), without regard to letter case.
+// The order of every list of names (the main window's, the order dialog's, the worksheet window's): German
+// collation as a German reader expects (umlauts with their base letters, ß with ss), without regard to
+// letter case.
 bool workerNameLess(const QString &a, const QString &b);
 
 // Sorting position for case-insensitive sorted name lists.

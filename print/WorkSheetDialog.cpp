@@ -1,5 +1,7 @@
 #include "WorkSheetDialog.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -47,7 +49,7 @@ QDateEdit *datePicker(QWidget *parent, const char *name, int x, int y)
     picker->setLocale(QLocale(QLocale::German, QLocale::Germany));
     picker->setDisplayFormat(QStringLiteral("dd. MMM yyyy"));
     picker->setCalendarPopup(true);
-    picker->setGeometry(x, y, 124, 23);
+    picker->setGeometry(x, y, std::max(124, picker->sizeHint().width()), std::max(23, picker->sizeHint().height()));
     return picker;
 }
 
@@ -106,6 +108,7 @@ QWidget *WorkSheetDialog::buildWorkerChoice()
 
     m_workerList = new QListWidget(panel);
     m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
+    m_workerList->setAccessibleName(QStringLiteral("Mitarbeiter"));
     layout->addWidget(m_workerList, 1);
 
     auto *buttons = loweredPanel(panel, "pnlCalendarClientLeftBottom");
@@ -157,10 +160,22 @@ QWidget *WorkSheetDialog::buildPeriodChoice()
             applyPeriodChoice();
     });
 
-    label(panel, "lblPrintWorkSheetFormClientClientStart", QStringLiteral("Start:"), 40, 240);
-    m_dtpStart = datePicker(panel, "dtpPrintWorkSheetFormClientClientStart", 40, 264);
-    label(panel, "lblPrintWorkSheetFormClientClientStop", QStringLiteral("Stop:"), 200, 240);
-    m_dtpStop = datePicker(panel, "dtpPrintWorkSheetFormClientClientStop", 200, 264);
+    // The design's places, unless the texts need more room (a larger font): then the group grows and the
+    // pickers move down and apart.
+    const QSize groupNeeds = group->sizeHint().expandedTo(group->minimumSizeHint());
+    group->resize(std::max(409, groupNeeds.width()), std::max(153, groupNeeds.height()));
+    auto *startLabel = label(panel, "lblPrintWorkSheetFormClientClientStart", QStringLiteral("Start:"), 40,
+                             std::max(240, group->geometry().bottom() + 1 + 16));
+    const int pickerTop = std::max(264, startLabel->geometry().bottom() + 1 + 6);
+    m_dtpStart = datePicker(panel, "dtpPrintWorkSheetFormClientClientStart", 40, pickerTop);
+    startLabel->setBuddy(m_dtpStart);
+    const int stopLeft = std::max(200, m_dtpStart->geometry().right() + 1 + 36);
+    auto *stopLabel =
+        label(panel, "lblPrintWorkSheetFormClientClientStop", QStringLiteral("Stop:"), stopLeft, startLabel->y());
+    m_dtpStop = datePicker(panel, "dtpPrintWorkSheetFormClientClientStop", stopLeft, pickerTop);
+    stopLabel->setBuddy(m_dtpStop);
+    panel->setMinimumSize(std::max(group->geometry().right(), m_dtpStop->geometry().right()) + 1 + 32,
+                          m_dtpStop->geometry().bottom() + 1 + 24);
     return panel;
 }
 

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
+#include "PanelText.h"
 #include "PrintFont.h"
 #include "WorkSheetComposition.h"
 
@@ -199,7 +200,8 @@ private:
             return;
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
         bool first = true;
-        for (const QString &paragraph : value.split(lineBreak)) {
+        // A huge value is cut as on a panel: wrapping it whole would take many times its size.
+        for (const QString &paragraph : PanelText::shown(value).split(lineBreak)) {
             for (const QString &line : wrap(paragraph, m_detail.font, TextRight - m_valueLeft)) {
                 rows.push_back({WorkSheetLine::Detail, first ? label : QString(), m_valueLeft, line});
                 first = false;
@@ -210,7 +212,9 @@ private:
     std::vector<Row> rowsOf(const WorkSheetJob &job) const
     {
         std::vector<Row> rows;
-        const QString work = job.workToDo.isEmpty() ? heading(job) : heading(job) + QStringLiteral(": ") + job.workToDo;
+        const QString work = job.workToDo.isEmpty()
+                                 ? heading(job)
+                                 : heading(job) + QStringLiteral(": ") + PanelText::shown(job.workToDo);
         for (const QString &line : wrap(work, m_work.font, TextRight - TextLeft))
             rows.push_back({WorkSheetLine::Work, {}, TextLeft, line});
         addField(rows, Labels[0],

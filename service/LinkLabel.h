@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QUrl>
 
-// A label that opens a web address when clicked: blue, underlined, with the hand cursor.
+// A label that opens a web address when clicked: blue (light enough to read on a dark desktop), underlined,
+// with the hand cursor.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
@@ -18,7 +19,10 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void applyLinkColor();
+
     QUrl m_target;
 };

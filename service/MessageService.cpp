@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ErrorReport.h"
 #include "Identity.h"
 #include "IniFile.h"
 #include "MessageThread.h"
@@ -24,7 +25,8 @@ MessageService::MessageService(QString messageFile, QStringList arguments, QObje
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("timMessageTimer"));
     m_timer->setInterval(10000);
-    connect(m_timer, &QTimer::timeout, this, &MessageService::pollMessage);
+    // The stored message is read and written here: a file that fails is reported, and the timer goes on.
+    connect(m_timer, &QTimer::timeout, this, ErrorReport::slot([this] { pollMessage(); }));
     m_timer->start();
 }
 

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <random>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -127,8 +128,9 @@ private Q_SLOTS:
                 QVERIFY2(isSavedBoard(now, generation), qPrintable(QStringLiteral("damaged after kill %1").arg(kills)));
                 ++saved;
             }
-            // a kill between the temporary file and its rename leaves that file until the next start
-            static const QRegularExpression unfinished(QStringLiteral("\\AORDERS\\.INI\\.[A-Za-z0-9]{6}\\z"));
+            // a kill between naming the new file and its rename leaves that file until a later start
+            static const QRegularExpression unfinished(
+                QStringLiteral("\\A\\.ORDERS\\.INI\\.dorvelin-save-[A-Za-z0-9]{6}\\z"));
             QStringList stray = strayFiles(data, {QStringLiteral("ORDERS.INI"), QStringLiteral(".dorvelin.lock")});
             unfinishedSeen += stray.removeIf([](const QString &name) { return unfinished.match(name).hasMatch(); });
             stray += strayFiles(data + QStringLiteral("/SysData"), {QStringLiteral("DEFAULTS.INI")});
@@ -136,10 +138,21 @@ private Q_SLOTS:
                                                      .arg(kills)
                                                      .arg(stray.join(QStringLiteral(", ")))));
         }
-        // the next start takes away what a killed save left, and only that
-        writeAll(data + QStringLiteral("/ORDERS.INI.Ab12Cd"), "[Orders]\r\n");
-        writeAll(data + QStringLiteral("/SysData/DEFAULTS.INI.x1Y2z3"), "[Schema]\r\n");
-        writeAll(data + QStringLiteral("/ORDERS.INI.bak"), "a copy of the user's own\r\n");
+        // the next start takes away what a killed save left once a later save has written the file, and only
+        // that: a user's own copies stay, whatever they are called
+        const QStringList ours{QStringLiteral(".ORDERS.INI.dorvelin-save-Ab12Cd"),
+                               QStringLiteral("SysData/.DEFAULTS.INI.dorvelin-save-x1Y2z3")};
+        const QStringList users{QStringLiteral("ORDERS.INI.bak"), QStringLiteral("ORDERS.INI.backup"),
+                                QStringLiteral("ORDERS.INI.kopie1"), QStringLiteral("SysData/WORKERS.INI.backup"),
+                                QStringLiteral("SysData/Sicherung/ORDERS-2026-12-01.INI.backup")};
+        for (const QString &name : ours + users) {
+            writeAll(data + QLatin1Char('/') + name, "[Orders]\r\n");
+            QFile file(data + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        // what the loop's last kill may have left is older than the file now
+        writeAll(ordersFile, writtenBoard(0));
         QProcess program;
         startProgram(program, home);
         QVERIFY(program.waitForStarted());
@@ -149,9 +162,14 @@ private Q_SLOTS:
         ::kill(pid, SIGTERM);
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitCode(), 0);
+        for (const QString &name : ours)
+            QVERIFY2(!QFile::exists(data + QLatin1Char('/') + name), qPrintable(name));
+        for (const QString &name : users)
+            QCOMPARE(readAll(data + QLatin1Char('/') + name), QByteArray("[Orders]\r\n"));
         const QStringList stray = strayFiles(data, {QStringLiteral("ORDERS.INI"), QStringLiteral(".dorvelin.lock")}) +
                                   strayFiles(data + QStringLiteral("/SysData"), {QStringLiteral("DEFAULTS.INI")});
-        QCOMPARE(stray, QStringList{QStringLiteral("ORDERS.INI.bak")});
+        QCOMPARE(stray, (QStringList{QStringLiteral("ORDERS.INI.backup"), QStringLiteral("ORDERS.INI.bak"),
+                                     QStringLiteral("ORDERS.INI.kopie1"), QStringLiteral("WORKERS.INI.backup")}));
         qInfo("%d kills; order file afterwards: %d times the old board, %d times the new one, 0 damaged; %d times a "
               "temporary file left until the next start",
               kills, kept, saved, int(unfinishedSeen));

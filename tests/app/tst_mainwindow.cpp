@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 
 #include "AppSession.h"
 #include "IniFile.h"
@@ -171,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(s.window->board().todayScrollPos > 0);
     }
 
-    // A failed write of the order file is reported; the orders stay and the next save tries again.
+    // A failed write of the order file is reported, in the one question of the close; the orders stay and the
+    // next save tries again.
     void failedSaveReportedAndRetried()
     {
         Session s(DialogResult::No);
@@ -184,11 +186,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(s.folders.ordersFile()));
         s.shown.clear();
         QVERIFY(!s.window->close()); // "trotzdem beenden?" answered no
-        QCOMPARE(s.shown.size(), 2);
-        QCOMPARE(s.shown[0].caption, QStringLiteral("Fehler!"));
+        QTest::qWait(50);
+        QCOMPARE(s.shown.size(), 1);
         QVERIFY(s.shown[0].text.startsWith(QStringLiteral("Die Aufträge konnten nicht gespeichert werden.")));
         QVERIFY(s.shown[0].text.contains(s.folders.ordersFile()));
-        QVERIFY(s.shown[1].text.contains(QStringLiteral("trotzdem beendet")));
+        QVERIFY(s.shown[0].text.contains(QStringLiteral("trotzdem beendet")));
         QCOMPARE(s.orders.size(), 1);
 
         QVERIFY(QDir(s.folders.ordersFile()).removeRecursively());
@@ -268,6 +270,36 @@ private Q_SLOTS:
             QCOMPARE(picture->height(), box->viewport()->height());
         // the scale still spans the box's whole width
         QCOMPARE(s.window->board().visibleWidth, box->width());
+    }
+
+    // A view index that names no view reaches selectViewIndex from the first-start timer: the error report
+    // tells it, and the program goes on.
+    void unknownViewIndexReported_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("one past the last") << 8;
+        QTest::newRow("far off") << 42;
+        QTest::newRow("below none") << -2;
+    }
+
+    void unknownViewIndexReported()
+    {
+        QFETCH(int, index);
+        Session s(DialogResult::No);
+        s.start();
+        s.shown.clear();
+        s.window->setStoredViewIndex(index);
+        s.window->findChild<QTimer *>(QStringLiteral("timFirstStart"))->start();
+        QTRY_COMPARE(s.shown.size(), 1);
+        QCOMPARE(s.shown[0].caption, QStringLiteral("Fehler!"));
+        QCOMPARE(
+            s.shown[0].text,
+            QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.").arg(index));
+        // the event loop and the board go on
+        QVERIFY(!s.window->findChild<QTimer *>(QStringLiteral("timFirstStart"))->isActive());
+        s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_6"))->click();
+        QTRY_COMPARE(s.window->board().timeSpanKind, 7);
+        QCOMPARE(s.shown.size(), 1);
     }
 
     void olderFileOffersBackupOnce()

@@ -1,10 +1,16 @@
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include "AppSession.h"
 #include "IniFile.h"
+#include "OrderFileSaver.h"
 #include "PanelView.h"
 
 namespace {
@@ -55,6 +61,55 @@ private Q_SLOTS:
         QCOMPARE(conflicts(s), QStringLiteral("Mitarbeiter: Egon\nAufträge: Meier, Dach,\nStart: 16.12.2026 08:00:00\n"
                                               "und Schulz, Gaube,\nStart: 16.12.2026 09:00:00\n-----"));
         QVERIFY(s.texts().contains(QStringLiteral("Es wurden Konflikte gefunden!\r")));
+    }
+
+    // The conflict list is the program's report: it can be selected and copied, but nothing can be typed or
+    // pasted into it. A paste into it with an empty clipboard brought Qt 6.4 down.
+    void conflictListCopiesButTakesNoPaste()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        auto *box = s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"));
+        const QString report = conflicts(s);
+        QVERIFY(!report.isEmpty());
+        QVERIFY(box->isReadOnly());
+        box->setFocus();
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("Fremdtext"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("xyz"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(conflicts(s), report);
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::qWait(500);
+        QCOMPARE(conflicts(s), report);
+
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), report);
+    }
+
+    // No text box of the main window takes typing where there is nothing to edit.
+    void noEditableTextThatEditsNothing()
+    {
+        Session s;
+        startWithTwoOrders(s);
+        int boxes = 0;
+        for (const QPlainTextEdit *box : s.window->findChildren<QPlainTextEdit *>()) {
+            QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+            ++boxes;
+        }
+        for (const QTextEdit *box : s.window->findChildren<QTextEdit *>()) {
+            QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+            ++boxes;
+        }
+        // the time pickers' own fields edit the working hours
+        for (const QLineEdit *field : s.window->findChildren<QLineEdit *>())
+            QVERIFY2(qobject_cast<const QAbstractSpinBox *>(field->parentWidget()), qPrintable(field->objectName()));
+        QCOMPARE(boxes, 1);
     }
 
     void newOrderProposalAndCreation()
@@ -148,6 +203,7 @@ private Q_SLOTS:
         panelOf(s.orders.at(0))->mnuDelete()->trigger();
         QCOMPARE(s.orders.at(0).tag(), TagNormal);
         QVERIFY(s.orders.at(0).visible());
+        QVERIFY(!s.window->hasUnsavedChanges());
         QCOMPARE(readAll(s.folders.ordersFile()), before);
     }
 
@@ -159,6 +215,9 @@ private Q_SLOTS:
         QVERIFY(s.texts().contains(QStringLiteral("Soll der Auftrag gelöscht werd")));
         QCOMPARE(s.orders.at(0).tag(), TagDeleted);
         QVERIFY(!s.orders.at(0).view()); // a deleted order's panel goes with the redraw
+        // the command saves at once, on the save's thread
+        s.window->saver().waitForIdle();
+        QVERIFY(!s.window->hasUnsavedChanges());
         const QByteArray bytes = readAll(s.folders.ordersFile());
         QVERIFY(!bytes.contains("_3="));
         QVERIFY(bytes.contains("Worker_7=Egon, Klaus\r\n"));
@@ -175,6 +234,8 @@ private Q_SLOTS:
         QVERIFY(!s.orders.at(1).visible());
         QVERIFY(!panel->isViewShown());
         QCOMPARE(panel->mnuArchive()->text(), QStringLiteral("Archivierung wiederrufen"));
+        s.window->saver().waitForIdle();
+        QVERIFY(!s.window->hasUnsavedChanges());
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
                  QStringLiteral("1"));
     }

@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include "AppSession.h"
 #include "Filters.h"
 #include "IniFile.h"
+#include "OrderFileSaver.h"
 #include "OrderHistory.h"
 #include "PanelView.h"
 
@@ -137,6 +141,11 @@ void startWithTwoOrders(Session &s)
     QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
 }
 
+QString statusText(Session &s)
+{
+    return s.window->statusBar()->currentMessage();
+}
+
 const QUndoStack &stack(Session &s)
 {
     return s.window->history().stack();
@@ -170,14 +179,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<Change>("change");
         QTest::addColumn<QString>("stepText");
-        QTest::newRow("move drag") << Change::Move << QStringLiteral("Auftrag verschieben");
-        QTest::newRow("right edge drag") << Change::Resize << QStringLiteral("Auftragsdauer ändern");
-        QTest::newRow("order dialog") << Change::Edit << QStringLiteral("Auftrag bearbeiten");
-        QTest::newRow("order dialog, times only") << Change::EditTimes << QStringLiteral("Auftrag bearbeiten");
-        QTest::newRow("new order") << Change::NewOrder << QStringLiteral("Neuer Auftrag");
-        QTest::newRow("duplicate") << Change::Duplicate << QStringLiteral("Neuer Auftrag");
-        QTest::newRow("archive") << Change::Archive << QStringLiteral("Auftrag archivieren");
-        QTest::newRow("unarchive") << Change::Unarchive << QStringLiteral("Archivierung wiederrufen");
+        QTest::newRow("move drag") << Change::Move << QStringLiteral("Auftrag 3 verschoben");
+        QTest::newRow("right edge drag") << Change::Resize << QStringLiteral("Dauer von Auftrag 3 geändert");
+        QTest::newRow("order dialog") << Change::Edit << QStringLiteral("Auftrag 3 bearbeitet");
+        QTest::newRow("order dialog, times only") << Change::EditTimes << QStringLiteral("Auftrag 3 bearbeitet");
+        QTest::newRow("new order") << Change::NewOrder << QStringLiteral("Auftrag 8 angelegt");
+        QTest::newRow("duplicate") << Change::Duplicate << QStringLiteral("Auftrag 8 angelegt");
+        QTest::newRow("archive") << Change::Archive << QStringLiteral("Auftrag 3 archiviert");
+        QTest::newRow("unarchive") << Change::Unarchive << QStringLiteral("Archivierung von Auftrag 3 widerrufen");
     }
 
     void changeUndoneRedoneUndone()
@@ -241,12 +250,58 @@ private Q_SLOTS:
         press(s, Qt::CTRL | Qt::Key_Z);
         QCOMPARE(capture(s), before);
         QCOMPARE(stack(s).redoText(), stepText);
+        QCOMPARE(statusText(s), QStringLiteral("Rückgängig: ") + stepText);
         press(s, Qt::CTRL | Qt::Key_Y);
         QCOMPARE(capture(s), changed);
+        QCOMPARE(statusText(s), QStringLiteral("Wiederholen: ") + stepText);
         press(s, Qt::CTRL | Qt::Key_Z);
         QCOMPARE(capture(s), before);
         press(s, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
         QCOMPARE(capture(s), changed);
+    }
+
+    // An undo of a change to an order that is scrolled out of sight brings the order back into view; with
+    // nothing to undo, the status bar says so.
+    void undoScrollsToItsOrder()
+    {
+        Session s;
+        writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
+        writeAll(s.folders.ordersFile(),
+                 "[Orders]\r\nMaxLabelNumber=2\r\n"
+                 "Worker_1=Egon\r\nStart_1=15.12.2026 07:00:00\r\nStop_1=15.12.2026 17:00:00\r\n"
+                 "Worker_2=Egon\r\nStart_2=20.01.2027 07:00:00\r\nStop_2=20.01.2027 17:00:00\r\n");
+        s.start();
+        s.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(statusText(s), QStringLiteral("Nichts rückgängig zu machen"));
+
+        auto *box = s.window->findChild<QScrollArea *>(QStringLiteral("sbxCalendarClientClient"));
+        QScrollBar *bar = box->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        Order &far = orderNumbered(s, 2);
+        editWorkToDo(far, QStringLiteral("Neubau"));
+        bar->setValue(0);
+        const auto seen = [box, bar](const Order &order) {
+            return QRect(bar->value(), box->verticalScrollBar()->value(), box->viewport()->width(),
+                         box->viewport()->height())
+                .intersects(QRect(order.left(), order.top(), order.width(), order.height()));
+        };
+        QVERIFY(!seen(far));
+
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(statusText(s), QStringLiteral("Rückgängig: Auftrag 2 bearbeitet"));
+        QCOMPARE(far.workToDo(), QString());
+        QVERIFY(seen(far));
+        QVERIFY(panelOf(far) && !panelOf(far)->isHidden());
+
+        // An order in sight leaves the board where it is.
+        const int scrolled = bar->value();
+        press(s, Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(statusText(s), QStringLiteral("Wiederholen: Auftrag 2 bearbeitet"));
+        QCOMPARE(bar->value(), scrolled);
+        press(s, Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(statusText(s), QStringLiteral("Nichts zu wiederholen"));
     }
 
     void archivedOrderBackOnTheBoard()
@@ -256,13 +311,19 @@ private Q_SLOTS:
         Order &order = orderNumbered(s, 7);
         panelOf(order)->mnuArchive()->trigger();
         QVERIFY(!panelOf(order)->isViewShown());
+        // the archive command saves at once, on the save's thread
+        s.window->saver().waitForIdle();
+        QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
+                 QStringLiteral("1"));
         press(s, Qt::CTRL | Qt::Key_Z);
         QVERIFY(panelOf(order)->isViewShown());
         QVERIFY(!panelOf(order)->isHidden());
         QCOMPARE(panelOf(order)->mnuArchive()->text(), QStringLiteral("Auftrag archivieren"));
-        // undo changes memory only; the close writes it
+        // the undo is a change like any other, saved shortly after it
+        QVERIFY(s.window->hasUnsavedChanges());
+        QTRY_VERIFY_WITH_TIMEOUT(!s.window->hasUnsavedChanges(), 5000);
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
-                 QStringLiteral("1"));
+                 QStringLiteral("0"));
         s.window->close();
         QCOMPARE(IniFile(s.folders.ordersFile()).readString(QStringLiteral("Orders"), QStringLiteral("Archived_7")),
                  QStringLiteral("0"));
@@ -338,6 +399,7 @@ private Q_SLOTS:
         QVERIFY(!panelOf(deleted) || !panelOf(deleted)->isViewShown());
         press(s, Qt::CTRL | Qt::Key_Z);
         QCOMPARE(deleted.workToDo(), QStringLiteral("erst"));
+        s.window->saver().waitForIdle();
         QVERIFY(!readAll(s.folders.ordersFile()).contains("_3="));
     }
 

@@ -128,6 +128,23 @@ public:
             for (int n = 0; n < workerCount; ++n)
                 names.append(Pool[m_random.bounded(Pool.size())]);
             r.worker = names.join(QStringLiteral(", "));
+            // now and then a hand-edited text: other separators, an empty entry, a separator at either end
+            switch (m_random.bounded(12)) {
+            case 0:
+                r.worker = names.join(QStringLiteral(","));
+                break;
+            case 1:
+                r.worker = names.join(QStringLiteral(", , "));
+                break;
+            case 2:
+                r.worker = QStringLiteral(", ") + r.worker;
+                break;
+            case 3:
+                r.worker += QStringLiteral(", ");
+                break;
+            default:
+                break;
+            }
             r.workToDo = QStringLiteral("Auftrag %1").arg(i);
             // Quarter hours on a few days, so equal and touching times come up often.
             const SerialDateTime base = DateTime::encode(2024, 3, 4);
@@ -165,7 +182,8 @@ private:
     inline static const QStringList Pool{
         QStringLiteral("Udo"),         QStringLiteral("Hans-Udo"),  QStringLiteral("Vera"), QStringLiteral("Ann"),
         QStringLiteral("Ann-Kathrin"), QStringLiteral("Marie-Ann"), QStringLiteral("Kurt"), QStringLiteral("Klaus"),
-        QStringLiteral("do"),          QStringLiteral("Vera, Udo")};
+        QStringLiteral("do"),          QStringLiteral("Vera, Udo"), QStringLiteral("Udo,"), QStringLiteral(", Udo"),
+        QStringLiteral("Udo Hans")};
     QRandomGenerator m_random;
 };
 
@@ -324,9 +342,18 @@ void TestConsistence::search_data()
         << justUdo
         << QStringList{"Vera|04.03.2024 08:00|04.03.2024 10:00|A", "Vera|04.03.2024 09:00|04.03.2024 11:00|B"}
         << QStringList{};
-    QTest::newRow("Hans-Udo counts as Udo")
-        << QStringList{udo, vera}
-        << QStringList{"Hans-Udo, Vera|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+    QTest::newRow("Hans-Udo is not Udo") << QStringList{udo, vera}
+                                         << QStringList{"Hans-Udo, Vera|04.03.2024 08:00|04.03.2024 10:00|A",
+                                                        "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
+                                         << QStringList{};
+    QTest::newRow("Udo not in conflict with himself through Hans-Udo")
+        << QStringList{udo, QStringLiteral("Hans-Udo")}
+        << QStringList{"Hans-Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B",
+                       "Udo, Hans-Udo|04.03.2024 12:00|04.03.2024 13:00|C"}
+        << QStringList{};
+    QTest::newRow("Udo after Hans-Udo in one text")
+        << QStringList{udo}
+        << QStringList{"Hans-Udo, Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}
         << QStringList{block(udo, "A", "04.03.2024 08:00:00", "B", "04.03.2024 09:00:00")};
     QTest::newRow("names compared with letter case")
         << justUdo << QStringList{"udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"}

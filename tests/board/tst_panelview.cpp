@@ -81,6 +81,12 @@ private Q_SLOTS:
     void clickWithoutMoveChangesNothing();
     void dragLimits_data();
     void dragLimits();
+    void withinDragDistanceChangesNothing_data();
+    void withinDragDistanceChangesNothing();
+    void dayWideDragInWeekView_data();
+    void dayWideDragInWeekView();
+    void previewIsWhatTheReleaseGives_data();
+    void previewIsWhatTheReleaseGives();
     void rightButtonDoesNotDrag();
     void cursorRestoredWhenOrderDestroyedMidDrag();
 
@@ -261,10 +267,12 @@ void TestPanelView::zones()
     QCOMPARE(int(QApplication::overrideCursor()->shape()), cursor);
     QCOMPARE(m_view->dragMode(), PanelView::DragMode::None);
 
-    QTest::mouseMove(m_view, pos);
+    // the drag begins past the drag distance and is chosen by where the button went down
+    const QPoint to = pos + QPoint(0, QApplication::startDragDistance() + 1);
+    QTest::mouseMove(m_view, to);
     QCOMPARE(int(m_view->dragMode()), mode);
 
-    QTest::mouseRelease(m_view, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, to);
     QCOMPARE(m_view->dragMode(), PanelView::DragMode::None);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
@@ -272,67 +280,71 @@ void TestPanelView::zones()
 
 void TestPanelView::dragRightEdge()
 {
+    // The right edge, at 366, moves with the mouse: 20 pixels to 386.
     drag(m_view, {356, 105}, {376, 105}, false);
     QCOMPARE(int(QApplication::overrideCursor()->shape()), int(Qt::SizeHorCursor));
-    QCOMPARE(m_order->width(), 250);
-    QCOMPARE(m_order->stop(), 0.0);
+    QCOMPARE(m_order->width(), 260);
     QCOMPARE(m_order->start(), at(1, 6));
-    QVERIFY(m_view->caption().contains(QStringLiteral("Stop: ?")));
+    QCOMPARE(m_order->stop(), at(3, 18)); // set at the release
+    // Column 387 stands at 23:15 on day 3: the release will give 23:00, and the panel says so.
+    QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: 03.03.2026 06:00:00\r\nStop: 05.03.2026 23:00:00")));
     QCOMPARE(m_h->calls.size(), std::size_t(0));
 
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(QPoint(376, 105)));
     QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
     QCOMPARE(m_h->calls.front().sender, m_view);
-    // Column 377 stands at 20:45 on day 3: the full hour 21:00.
-    QCOMPARE(timeText(m_order->stop()), timeText(at(3, 21)));
+    QCOMPARE(timeText(m_order->stop()), timeText(at(3, 23)));
     QCOMPARE(m_order->start(), at(1, 6));
-    QCOMPARE(m_view->geometry(), QRect(126, 65, 252, 79));
-    QVERIFY(m_view->caption().contains(QStringLiteral("Stop: 05.03.2026 21:00:00")));
+    QCOMPARE(m_view->geometry(), QRect(126, 65, 260, 79));
+    QVERIFY(m_view->caption().contains(QStringLiteral("Stop: 05.03.2026 23:00:00")));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestPanelView::dragLeftEdge()
 {
+    // The left edge, at 126, moves 20 pixels to 106.
     drag(m_view, {136, 105}, {116, 105}, false);
-    QCOMPARE(m_order->left(), 116);
-    QCOMPARE(m_order->width(), 250);
-    QCOMPARE(m_order->start(), 0.0);
-    QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: ?")));
+    QCOMPARE(m_order->left(), 106);
+    QCOMPARE(m_order->width(), 260);
+    QCOMPARE(m_order->start(), at(1, 6));
+    // Column 105 stands at 00:45 on day 1: 01:00.
+    QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: 03.03.2026 01:00:00\r\n")));
 
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(QPoint(116, 105)));
-    // Column 115 stands at 03:15 on day 1: 03:00.
-    QCOMPARE(timeText(m_order->start()), timeText(at(1, 3)));
+    QCOMPARE(timeText(m_order->start()), timeText(at(1, 1)));
     QCOMPARE(m_order->stop(), at(3, 18));
-    QCOMPARE(m_view->geometry(), QRect(114, 65, 252, 79));
+    QCOMPARE(m_view->geometry(), QRect(106, 65, 260, 79));
     QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
 }
 
 void TestPanelView::moveSideways()
 {
-    // The grab point is where the first move finds the mouse in the panel: (125, 40).
+    // The grab point is where the button went down, (120, 40) in the panel: the panel follows the mouse
+    // by all of its 113 pixels.
     drag(m_view, {246, 105}, {359, 105}, false);
     QCOMPARE(int(QApplication::overrideCursor()->shape()), int(Qt::SizeAllCursor));
-    QCOMPARE(m_order->left(), 359 - 125);
+    QCOMPARE(m_order->left(), 126 + 113);
     QCOMPARE(m_order->width(), 240);
     QCOMPARE(m_order->top(), 65);
-    QCOMPARE(m_order->start(), 0.0);
-    QCOMPARE(m_order->stop(), 0.0);
-    QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: ?\r\nStop: ?\r\n")));
+    // Column 238 stands at 10:00 on day 2, column 480 at 22:30 on day 4.
+    QVERIFY(
+        m_view->caption().startsWith(QStringLiteral("Start: 04.03.2026 10:00:00\r\nStop: 06.03.2026 23:00:00\r\n")));
 
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(QPoint(359, 105)));
-    // Column 233 stands at 08:45 on day 2, column 475 at 21:15 on day 4.
-    QCOMPARE(timeText(m_order->start()), timeText(at(2, 9)));
-    QCOMPARE(timeText(m_order->stop()), timeText(at(4, 21)));
-    QCOMPARE(m_view->geometry(), QRect(234, 65, 240, 79));
-    QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: 04.03.2026 09:00:00\r\nStop: 06.03.2026 21:00:00")));
+    QCOMPARE(timeText(m_order->start()), timeText(at(2, 10)));
+    QCOMPARE(timeText(m_order->stop()), timeText(at(4, 23)));
+    QCOMPARE(m_view->geometry(), QRect(238, 65, 244, 79));
+    QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: 04.03.2026 10:00:00\r\nStop: 06.03.2026 23:00:00")));
     QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
 }
 
 void TestPanelView::moveVertically()
 {
+    // grabbed 40 pixels below the panel's top
     drag(m_view, {246, 105}, {246, 170}, false);
-    QCOMPARE(m_order->top(), 125);
+    QCOMPARE(m_order->top(), 130);
     QCOMPARE(m_order->left(), 126);
+    QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: 03.03.2026 06:00:00\r\nStop: 05.03.2026 18:00:00")));
 
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(QPoint(246, 170)));
     QCOMPARE(m_order->start(), at(1, 6));
@@ -363,14 +375,14 @@ void TestPanelView::dragLimits_data()
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QRect>("expected"); // before the release
 
-    // The panel: left 126, top 65, width 240, height 79; steps of 5 pixels. The first move chooses the
-    // drag by where it finds the mouse in the panel; a move keeps the top above 0.
+    // The panel: left 126, top 65, width 240, height 79; steps of 5 pixels. The drag is chosen by where the
+    // button went down, and an edge moves as far as the mouse; a move keeps the top above 0.
     // clang-format off
     QTest::newRow("right edge to the far left")  << QPoint(356, 105) << QPoint(100, 105) << QRect(126, 65, 15, 79);
     QTest::newRow("left edge to the board's end") << QPoint(136, 105) << QPoint(1, 105)  << QRect(11, 65, 355, 79);
     QTest::newRow("left edge to the far right")  << QPoint(136, 105) << QPoint(400, 105) << QRect(351, 65, 15, 79);
-    QTest::newRow("top edge far down")           << QPoint(246, 66)  << QPoint(246, 200) << QRect(126, 131, 240, 13);
-    QTest::newRow("bottom edge far up")          << QPoint(246, 140) << QPoint(246, 40)  << QRect(126, 65, 240, 15);
+    QTest::newRow("top edge far down")           << QPoint(246, 66)  << QPoint(246, 200) << QRect(126, 130, 240, 14);
+    QTest::newRow("bottom edge far up")          << QPoint(246, 140) << QPoint(246, 40)  << QRect(126, 65, 240, 14);
     QTest::newRow("move to the board's end")     << QPoint(246, 105) << QPoint(60, 105)  << QRect(11, 65, 240, 79);
     QTest::newRow("move above the top")          << QPoint(246, 105) << QPoint(246, 20)  << QRect(126, 5, 240, 79);
     // clang-format on
@@ -387,6 +399,126 @@ void TestPanelView::dragLimits()
     QCOMPARE(QRect(m_order->left(), m_order->top(), m_order->width(), m_order->height()), expected);
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(to));
     QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
+}
+
+void TestPanelView::withinDragDistanceChangesNothing_data()
+{
+    QTest::addColumn<QPoint>("press"); // in the panel: left 126, top 65, width 240, height 79
+    QTest::addColumn<QPoint>("moved");
+
+    const int d = QApplication::startDragDistance();
+    // clang-format off
+    QTest::newRow("inside, a little aside")  << QPoint(120, 40) << QPoint(3, 0);
+    QTest::newRow("inside, a little up")     << QPoint(120, 40) << QPoint(0, -3);
+    QTest::newRow("inside, the distance")    << QPoint(120, 40) << QPoint(d, 0);
+    QTest::newRow("inside, aslant")          << QPoint(120, 40) << QPoint(-d / 2, d - d / 2);
+    QTest::newRow("left edge")               << QPoint(5, 40)   << QPoint(-d, 0);
+    QTest::newRow("right edge")              << QPoint(235, 40) << QPoint(d, 0);
+    QTest::newRow("top edge")                << QPoint(120, 3)  << QPoint(0, -d);
+    QTest::newRow("bottom edge")             << QPoint(120, 76) << QPoint(0, d);
+    // clang-format on
+}
+
+// A press, moves within the drag distance and the release: no drag, no redraw, no undo step, no change to
+// save; the order that starts at 06:00 keeps its times.
+void TestPanelView::withinDragDistanceChangesNothing()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, moved);
+    const QString caption = m_view->caption();
+    const quint64 revision = m_h->orders.revision();
+    QTest::mousePress(m_view, Qt::LeftButton, {}, press);
+    QTest::mouseMove(m_view, press + QPoint(moved.x() / 2, moved.y() / 2));
+    QTest::mouseMove(m_view, press + moved);
+    QCOMPARE(m_view->dragMode(), PanelView::DragMode::None);
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, press + moved);
+
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_h->calls.size(), std::size_t(0));
+    QCOMPARE(m_h->redrawCount, 0);
+    QVERIFY(m_h->userChanges.empty());
+    QCOMPARE(m_h->orders.revision(), revision);
+    QCOMPARE(m_view->geometry(), QRect(126, 65, 240, 79));
+    QCOMPARE(m_order->start(), at(1, 6));
+    QCOMPARE(m_order->stop(), at(3, 18));
+    QCOMPARE(m_view->caption(), caption);
+
+    // one pixel past the distance, the same way, is a drag
+    const int beyond = QApplication::startDragDistance() + 1;
+    const QPoint further =
+        moved.x() != 0 ? QPoint(moved.x() > 0 ? beyond : -beyond, 0) : QPoint(0, moved.y() > 0 ? beyond : -beyond);
+    QTest::mousePress(m_view, Qt::LeftButton, {}, press);
+    QTest::mouseMove(m_view, press + further);
+    QVERIFY(m_view->dragMode() != PanelView::DragMode::None);
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, press + further);
+    QCOMPARE(m_h->redrawCount, 1);
+}
+
+void TestPanelView::dayWideDragInWeekView_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<int>("days");
+    QTest::newRow("a day later") << 150 << 1;
+    QTest::newRow("a day earlier") << -150 << -1;
+    QTest::newRow("two days later") << 300 << 2;
+}
+
+// On the 7-day view 1050 pixels wide a day is 150 pixels: a move drag of that width moves the order by a day.
+void TestPanelView::dayWideDragInWeekView()
+{
+    QFETCH(int, pixels);
+    QFETCH(int, days);
+    BoardHarness h(1050);
+    Order &order = h.addOrder(h.at(2, 8), h.at(2, 17));
+    h.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    h.redraw(h.scroll);
+    QCOMPARE(h.board.pixelsPerDay(), 150.0);
+    PanelView *view = BoardHarness::viewOf(order);
+    const int left = view->x();
+    const QPoint from = view->geometry().center();
+    // steps of 7 pixels: the first one is within the drag distance, and it counts all the same
+    drag(view, from, from + QPoint(pixels, 0), false, 7);
+    QCOMPARE(view->x(), left + pixels);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, view->mapFromParent(from + QPoint(pixels, 0)));
+    QCOMPARE(timeText(order.start()), timeText(h.at(2 + days, 8)));
+    QCOMPARE(timeText(order.stop()), timeText(h.at(2 + days, 17)));
+    QCOMPARE(view->x(), left + pixels);
+}
+
+void TestPanelView::previewIsWhatTheReleaseGives_data()
+{
+    QTest::addColumn<QPoint>("from"); // board points on the panel: left 126, top 65, width 240, height 79
+    QTest::addColumn<QPoint>("to");
+
+    // clang-format off
+    QTest::newRow("right edge out")   << QPoint(356, 105) << QPoint(411, 110);
+    QTest::newRow("right edge in")    << QPoint(356, 105) << QPoint(215, 105);
+    QTest::newRow("left edge out")    << QPoint(130, 105) << QPoint(37, 100);
+    QTest::newRow("left edge in")     << QPoint(130, 105) << QPoint(201, 105);
+    QTest::newRow("move later")       << QPoint(246, 105) << QPoint(333, 107);
+    QTest::newRow("move earlier")     << QPoint(246, 105) << QPoint(181, 103);
+    QTest::newRow("move down")        << QPoint(246, 105) << QPoint(250, 190);
+    QTest::newRow("bottom edge down") << QPoint(246, 140) << QPoint(246, 230);
+    QTest::newRow("away and back")    << QPoint(246, 105) << QPoint(246, 105);
+    // clang-format on
+}
+
+// While a drag is under way the panel shows the start and stop that the release will give.
+void TestPanelView::previewIsWhatTheReleaseGives()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const QPoint away(from.x() + 40, from.y());
+    drag(m_view, from, away, false);
+    drag(m_view, away, to, false);
+    QVERIFY(m_view->dragMode() != PanelView::DragMode::None);
+    const QStringList shown = m_view->caption().split(QStringLiteral("\r\n"));
+    QVERIFY(!shown[0].contains(u'?') && !shown[1].contains(u'?'));
+    QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(to));
+    const QStringList released = m_view->caption().split(QStringLiteral("\r\n"));
+    QCOMPARE(shown.mid(0, 2), released.mid(0, 2));
+    QCOMPARE(shown.last(), released.last()); // the hours, too
 }
 
 void TestPanelView::rightButtonDoesNotDrag()

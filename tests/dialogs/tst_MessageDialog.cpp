@@ -1,8 +1,12 @@
+#include <cmath>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 
 #include "DialogDriver.h"
 #include "FileError.h"
@@ -21,6 +25,15 @@ struct Geometry
     QList<int> lefts;
     QList<int> widths;
 };
+
+const QString MainWindowWelcome = QStringLiteral(
+    "Herzlich willkommen zu der einfach handzuhabenden Quendrik!\r\n\r\n"
+    "Um Aufträge anzulegen klicken Sie bitte mit der rechten Maustaste auf die Plantafel und ergänzen die "
+    "entsprechenden Zeit, Tätigkeiten und Mitarbeiter, die Sie ebenso mittels der rechten Maustaste eingeben "
+    "können.\r\n\r\n"
+    "Ihre Eingaben werden gespeichert und Sie können die Aufträge nach einem Klick mit der rechten Maustaste "
+    "bearbeiten, duplizieren oder löschen.\r\n\r\n"
+    "Es ist ebenso möglich, die Aufträge mit der Maus zu verschieben oder deren Länge anzupassen.");
 
 Geometry geometryOf(MessageDialog *dlg)
 {
@@ -83,6 +96,7 @@ private Q_SLOTS:
     void seamSeesWhatTheDialogWouldShow();
     void sizing_data();
     void sizing();
+    void longTextScrollsByKeyboard();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -410,48 +424,99 @@ void TestMessageDialog::seamSeesWhatTheDialogWouldShow()
 
 void TestMessageDialog::sizing_data()
 {
-    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("grows");
     QTest::addColumn<bool>("scrolls");
 
-    QTest::newRow("one line") << 1 << false << false;
-    QTest::newRow("eight lines") << 8 << true << false;
-    QTest::newRow("eighty lines") << 80 << true << true;
+    const auto lines = [](int count) {
+        QStringList text;
+        for (int i = 1; i <= count; ++i)
+            text << QStringLiteral("Zeile %1").arg(i);
+        return text.join(QStringLiteral("\r\n"));
+    };
+    QTest::newRow("one line") << lines(1) << false << false;
+    QTest::newRow("eight lines") << lines(8) << true << false;
+    QTest::newRow("welcome text") << MainWindowWelcome << true << false;
+    QTest::newRow("one long paragraph") << QStringLiteral("Ein langer Satz ohne Zeilenumbruch. ").repeated(30) << true
+                                        << false;
+    QTest::newRow("eighty lines") << lines(80) << true << true;
 }
 
+// The window grows in steps of 19 pixels from 144 until the whole text shows, up to two thirds of the screen's
+// height; a longer text scrolls.
 void TestMessageDialog::sizing()
 {
-    QFETCH(int, lines);
+    QFETCH(QString, text);
     QFETCH(bool, grows);
     QFETCH(bool, scrolls);
 
-    QStringList text;
-    for (int i = 1; i <= lines; ++i)
-        text << QStringLiteral("Zeile %1").arg(i);
     int height = 0;
-    int memoHeight = 0;
+    int limit = 0;
+    int textHeight = 0;
+    int areaHeight = 0;
+    bool scrollBar = false;
     int lineHeight = 0;
-    Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
     auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
         height = dlg->height();
-        memoHeight = dlg->memo()->viewport()->height();
-        lineHeight = QFontMetrics(dlg->memo()->font()).height();
-        policy = dlg->memo()->verticalScrollBarPolicy();
+        limit = dlg->screen()->availableGeometry().height() * 2 / 3;
+        QPlainTextEdit *memo = dlg->memo();
+        lineHeight = QFontMetrics(memo->font()).lineSpacing();
+        // What the text needs, laid out as the text area shows it, against what the area has.
+        QTextDocument copy;
+        copy.setDefaultFont(memo->font());
+        copy.setDocumentMargin(memo->document()->documentMargin());
+        copy.setPlainText(memo->toPlainText());
+        copy.setTextWidth(memo->viewport()->width());
+        textHeight = static_cast<int>(std::ceil(copy.size().height()));
+        areaHeight = memo->viewport()->height();
+        scrollBar = memo->verticalScrollBar()->isVisible();
         dlg->close();
     });
-    showMessageDialog(text.join(QStringLiteral("\r\n")), DialogKind::Information, DialogButton::Ok);
+    showMessageDialog(text, DialogKind::Information, DialogButton::Ok);
     QVERIFY(driver->handled());
     QVERIFY(height >= 144);
-    QVERIFY(height <= 467);
-    QCOMPARE((height - 144) % 19, 0);
     QCOMPARE(height > 144, grows);
-    QCOMPARE(policy == Qt::ScrollBarAlwaysOn, scrolls);
-    if (scrolls)
-        QCOMPARE(height, 467);
-    else
-        QVERIFY(memoHeight >= lines * lineHeight); // every line fits
-    if (grows && !scrolls)
-        QVERIFY(memoHeight - 19 < lines * lineHeight + 2); // one step less would not have done
+    // A small screen (the test's screen at 200 %) makes more texts scroll.
+    QVERIFY(height <= limit);
+    if (height == limit)
+        scrolls = textHeight > areaHeight;
+    QCOMPARE(scrollBar, scrolls);
+    if (scrolls) {
+        QCOMPARE(height, limit);
+        QVERIFY(textHeight > areaHeight);
+    } else {
+        if (height < limit)
+            QCOMPARE((height - 144) % 19, 0);
+        QVERIFY2(textHeight <= areaHeight + 1, qPrintable(QStringLiteral("%1 > %2").arg(textHeight).arg(areaHeight)));
+        if (grows) // one step less would not have done
+            QVERIFY(areaHeight - 19 < textHeight + lineHeight);
+    }
+}
+
+// A text too long for the window: Tab leads from the buttons into it, the keys scroll it, and Enter still
+// answers with the default button.
+void TestMessageDialog::longTextScrollsByKeyboard()
+{
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("Zeile %1").arg(i);
+    int scrolled = 0;
+    bool textFocused = false;
+    auto driver = ModalDriver::when<MessageDialog>([&](MessageDialog *dlg) {
+        for (int i = 0; i < 3 && QApplication::focusWidget() != dlg->memo(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        textFocused = QApplication::focusWidget() == dlg->memo();
+        QTest::keyClick(dlg->memo(), Qt::Key_PageDown);
+        QTest::keyClick(dlg->memo(), Qt::Key_End, Qt::ControlModifier);
+        scrolled = dlg->memo()->verticalScrollBar()->value();
+        QTest::keyClick(dlg->memo(), Qt::Key_Return);
+    });
+    const DialogResult result = showMessageDialog(lines.join(QStringLiteral("\r\n")), DialogKind::Question,
+                                                  DialogButton::Yes | DialogButton::No);
+    QVERIFY(driver->handled());
+    QVERIFY(textFocused);
+    QVERIFY(scrolled > 0);
+    QCOMPARE(result, DialogResult::Yes);
 }
 
 QTEST_MAIN(TestMessageDialog)

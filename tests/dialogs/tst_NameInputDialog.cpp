@@ -5,6 +5,7 @@
 
 #include "DialogDriver.h"
 #include "NameInputDialog.h"
+#include "WorkerName.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ class TestNameInputDialog : public QObject
 private Q_SLOTS:
     void filter_data();
     void filter();
+    void workerNames_data();
+    void workerNames();
     void layout();
     void keys_data();
     void keys();
@@ -101,6 +104,54 @@ void TestNameInputDialog::filter()
     QVERIFY(driver->handled());
     QCOMPARE(text, expected);
     QCOMPARE(seenCaret, caret);
+    QCOMPARE(form.text(), expected);
+}
+
+void TestNameInputDialog::workerNames_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    // clang-format off
+    QTest::newRow("dotless i")          << "type"  << QStringLiteral("Ömer Yılmaz")  << QStringLiteral("Ömer Yılmaz");
+    QTest::newRow("l with stroke")      << "type"  << QStringLiteral("Łukasz")       << QStringLiteral("Łukasz");
+    QTest::newRow("o with stroke")      << "paste" << QStringLiteral("Søren")        << QStringLiteral("Søren");
+    QTest::newRow("e acute")            << "type"  << QStringLiteral("José")         << QStringLiteral("José");
+    QTest::newRow("e and combining acute") << "paste" << QStringLiteral("Jose\u0301") << QStringLiteral("Jose\u0301");
+    QTest::newRow("mark without letter") << "paste" << QStringLiteral("\u0301Jo -\u0301") << QStringLiteral("Jo -");
+    QTest::newRow("umlauts, blank, hyphen, digit") << "paste" << QStringLiteral("Jürgen-Öß 2") << QStringLiteral("Jürgen-Öß 2");
+    QTest::newRow("other scripts")      << "paste" << QStringLiteral("Σοφία 李娜 अनु") << QStringLiteral("Σοφία 李娜 अनु");
+    QTest::newRow("letter beyond 16 bits") << "paste" << QStringLiteral("A\U00020000B") << QStringLiteral("A\U00020000B");
+    QTest::newRow("comma removed")      << "type"  << QStringLiteral("Udo, Vera")    << QStringLiteral("Udo Vera");
+    QTest::newRow("stop, tab, emoji")   << "paste" << QStringLiteral("A.\tB\U0001F600") << QStringLiteral("AB");
+    // clang-format on
+}
+
+void TestNameInputDialog::workerNames()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+
+    NameInputDialog form;
+    QString text;
+    auto driver = ModalDriver::when<NameInputDialog>([&](NameInputDialog *dlg) {
+        QLineEdit *edit = dlg->edtString();
+        if (how == QLatin1String("type")) {
+            typeText(edit, input);
+        } else {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keySequence(edit, QKeySequence::Paste);
+        }
+        text = edit->text(); // removed at once, before OK
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(form.askText(QString(), QStringLiteral("Der Name..."), QStringLiteral("Der Name des Mitarbeiters:"), 64,
+                          isWorkerNameCharacter),
+             1);
+    QVERIFY(driver->handled());
+    QCOMPARE(text, expected);
     QCOMPARE(form.text(), expected);
 }
 

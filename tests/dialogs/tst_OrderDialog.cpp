@@ -15,6 +15,7 @@
 #include "MessageDialog.h"
 #include "NameInputDialog.h"
 #include "OrderDialog.h"
+#include "SettingsFiles.h"
 #include "StoredColor.h"
 #include "TestHome.h"
 #include "WorkerList.h"
@@ -71,7 +72,10 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void closeButtonIsCancel();
     void reversedTimesSwapped();
-    void unknownColourBecomesLime();
+    void unknownColourIsKept();
+    void workersInGermanOrder();
+    void okWithoutChangeKeepsValues_data();
+    void okWithoutChangeKeepsValues();
     void colourConversion_data();
     void colourConversion();
     void colourList();
@@ -149,7 +153,11 @@ void TestOrderDialog::layoutAndTicks()
     QCOMPARE(from, QStringLiteral("05.03.2024 14:37:00"));
     QCOMPARE(text, QStringLiteral("Müller: Dach"));
     QCOMPARE(m_form->dtpFrom()->geometry(), QRect(24, 34, 160, 23));
-    QCOMPARE(m_form->cbxClientWorker()->geometry(), QRect(360, 34, 348, 94));
+    // The worker list stands right of the colour box, which is as wide as its longest colour name needs.
+    const QRect colorBox = m_form->cbxColor()->geometry();
+    QCOMPARE(colorBox.topLeft(), QPoint(200, 34));
+    QVERIFY(colorBox.width() >= std::max(140, m_form->cbxColor()->sizeHint().width()));
+    QCOMPARE(m_form->cbxClientWorker()->geometry(), QRect(std::max(360, colorBox.right() + 21), 34, 348, 94));
     QCOMPARE(m_form->btnBottomOK()->geometry(), QRect(8, 8, 100, 30));
     QCOMPARE(m_form->btnBottomCancel()->geometry(), QRect(120, 8, 100, 30));
     QVERIFY(m_form->dtpFrom()->calendarPopup());
@@ -160,13 +168,13 @@ void TestOrderDialog::layoutAndTicks()
     QVERIFY(m_form->pumWorker()->actions().at(1)->isSeparator());
     QCOMPARE(m_form->pumWorker()->actions().at(2)->text(), QStringLiteral("Mitarbeiter löschen"));
 
-    // With the entry Udo, it is ticked for Hans-Udo as well.
+    // The entry Udo is not ticked for Hans-Udo: a worker belongs to an order only by a whole name.
     writeAll(workersFile(), "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n");
     edit(order, [&](OrderDialog *dlg) {
         ticked = tickedNames(dlg->cbxClientWorker());
         dlg->close();
     });
-    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Udo", "Vera"}));
+    QCOMPARE(ticked, (QStringList{"Hans-Udo", "Vera"}));
 }
 
 void TestOrderDialog::okReturnsEditedValues()
@@ -176,7 +184,7 @@ void TestOrderDialog::okReturnsEditedValues()
         dlg->dtpFrom()->setFocus();
         dlg->dtpFrom()->setDateTime(QDateTime(QDate(2024, 4, 1), QTime(8, 15, 30), Qt::UTC));
         dlg->dtpTo()->setDateTime(QDateTime(QDate(2024, 4, 2), QTime(12, 0), Qt::UTC));
-        dlg->cbxColor()->setCurrentIndex(dlg->cbxColor()->findText(QStringLiteral("Navy")));
+        dlg->cbxColor()->setCurrentIndex(dlg->cbxColor()->findText(QStringLiteral("Marineblau")));
         itemNamed(dlg->cbxClientWorker(), QStringLiteral("Egon"))->setCheckState(Qt::Checked);
         itemNamed(dlg->cbxClientWorker(), QStringLiteral("Vera"))->setCheckState(Qt::Unchecked);
         dlg->edtWorkToDo()->selectAll();
@@ -243,8 +251,18 @@ void TestOrderDialog::reversedTimesSwapped()
     Order order;
     order.start = DateTime::encode(2024, 3, 9, 10, 0);
     order.stop = DateTime::encode(2024, 3, 5, 8, 0);
+    // OK without a change leaves the times as they are
     QCOMPARE(edit(order, [](OrderDialog *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
-    QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 8, 0));
+    QCOMPARE(order.start, DateTime::encode(2024, 3, 9, 10, 0));
+    QCOMPARE(order.stop, DateTime::encode(2024, 3, 5, 8, 0));
+    // times entered the wrong way round are swapped
+    QCOMPARE(edit(order,
+                  [](OrderDialog *dlg) {
+                      dlg->dtpTo()->setDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 0), Qt::UTC));
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    QCOMPARE(order.start, DateTime::encode(2024, 3, 5, 9, 0));
     QCOMPARE(order.stop, DateTime::encode(2024, 3, 9, 10, 0));
 
     // Changing one picker never moves the other, also when it passes it.
@@ -259,19 +277,129 @@ void TestOrderDialog::reversedTimesSwapped()
     QCOMPARE(order.stop, DateTime::encode(2025, 1, 1));
 }
 
-void TestOrderDialog::unknownColourBecomesLime()
+// An order written by another program keeps its colour: the list shows it first as "Eigene Farbe", with its
+// swatch, and OK without a change stores it again. The entry is gone for the next order.
+void TestOrderDialog::unknownColourIsKept()
 {
     Order order;
     order.color = 0x123456;
     QString shown;
+    QColor swatchColor;
     QCOMPARE(edit(order,
                   [&](OrderDialog *dlg) {
                       shown = dlg->cbxColor()->currentText();
+                      const QImage swatch =
+                          dlg->cbxColor()->itemIcon(dlg->cbxColor()->currentIndex()).pixmap(QSize(16, 14)).toImage();
+                      swatchColor = swatch.pixelColor(swatch.width() / 2, swatch.height() / 2);
                       QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
                   }),
              1);
-    QCOMPARE(shown, QStringLiteral("Lime"));
-    QCOMPARE(order.color, 0x00FF00);
+    QCOMPARE(shown, QStringLiteral("Eigene Farbe"));
+    QCOMPARE(m_form->cbxColor()->findText(shown), 0);
+    QCOMPARE(swatchColor, QColor(0x56, 0x34, 0x12));
+    QCOMPARE(order.color, 0x123456);
+
+    // A listed colour: no extra entry, and the list is as before.
+    const int listed = OrderDialog::colorEntries().size();
+    Order red;
+    QStringList first;
+    edit(red, [&](OrderDialog *dlg) {
+        first << dlg->cbxColor()->currentText() << dlg->cbxColor()->itemText(0);
+        first << QString::number(dlg->cbxColor()->count());
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(first, (QStringList{"Rot", "Schwarz", QString::number(listed)}));
+    QCOMPARE(red.color, 0x0000FF);
+
+    // Another colour of its own replaces the first one's entry, and a choice from the list is taken.
+    order.color = 0x010203;
+    edit(order, [&](OrderDialog *dlg) {
+        QCOMPARE(dlg->cbxColor()->count(), listed + 1);
+        QCOMPARE(dlg->cbxColor()->itemData(0).toInt(), 0x010203);
+        dlg->cbxColor()->setCurrentIndex(dlg->cbxColor()->findText(QStringLiteral("Gelb")));
+        QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+    });
+    QCOMPARE(order.color, 0x00FFFF);
+}
+
+// A worker file in any order shows its names as the main window's list does: Ö with O, ß with ss.
+void TestOrderDialog::workersInGermanOrder()
+{
+    writeAll(workersFile(), "[Workers]\r\nZoe=0\r\n\xc3\x96mer=1\r\nKurt=2\r\nStrau\xc3\x9f=3\r\nstraub=4\r\n"
+                            "Strauter=5\r\nOtto=6\r\n");
+    QStringList names;
+    Order order;
+    edit(order, [&](OrderDialog *dlg) {
+        names = listNames(dlg->cbxClientWorker());
+        dlg->close();
+    });
+    QCOMPARE(names, (QStringList{"Kurt", "Ömer", "Otto", "straub", "Strauß", "Strauter", "Zoe"}));
+    WorkerList main;
+    main.setNames(SettingsFiles::readWorkerNames(workersFile()));
+    QCOMPARE(main.names(), names);
+}
+
+void TestOrderDialog::okWithoutChangeKeepsValues_data()
+{
+    QTest::addColumn<QByteArray>("workers"); // WORKERS.INI
+    QTest::addColumn<QString>("worker");
+    QTest::addColumn<int>("color");
+    QTest::addColumn<SerialDateTime>("start");
+    QTest::addColumn<SerialDateTime>("stop");
+    QTest::addColumn<QString>("workToDo");
+
+    const QByteArray list = "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n";
+    const SerialDateTime start = DateTime::encode(2024, 3, 5, 8, 30);
+    const SerialDateTime stop = DateTime::encode(2024, 3, 5, 16, 0);
+    const QString work = QStringLiteral("Müller: Dach");
+    // clang-format off
+    QTest::newRow("Hans-Udo beside Udo") << list << "Hans-Udo, Vera" << 0x0000FF << start << stop << work;
+    QTest::newRow("names not in list order") << list << "Vera, Hans-Udo" << 0x0000FF << start << stop << work;
+    QTest::newRow("a name not in the list") << list << "Udo, Zoe" << 0x0000FF << start << stop << work;
+    QTest::newRow("other separators") << list << "Udo,Vera" << 0x0000FF << start << stop << work;
+    QTest::newRow("a name twice") << list << "Udo, Udo" << 0x0000FF << start << stop << work;
+    QTest::newRow("no list at all") << QByteArray() << "Udo" << 0x0000FF << start << stop << work;
+    QTest::newRow("colour not in the list") << list << "Udo" << 0x123456 << start << stop << work;
+    QTest::newRow("times reversed") << list << "Udo" << 0x0000FF << stop << start << work;
+    QTest::newRow("times not set") << list << "Udo" << 0x0000FF << 0.0 << 0.0 << work;
+    QTest::newRow("milliseconds") << list << "Udo" << 0x0000FF << start + 0.25 / 86400 << stop << work;
+    QTest::newRow("before the pickers' range") << list << "Udo" << 0x0000FF << DateTime::encode(1700, 1, 1) << stop << work;
+    QTest::newRow("line breaks in the work") << list << "Udo" << 0x0000FF << start << stop << QStringLiteral("a\tb\u2028c");
+    // clang-format on
+}
+
+void TestOrderDialog::okWithoutChangeKeepsValues()
+{
+    QFETCH(QByteArray, workers);
+    QFETCH(QString, worker);
+    QFETCH(int, color);
+    QFETCH(SerialDateTime, start);
+    QFETCH(SerialDateTime, stop);
+    QFETCH(QString, workToDo);
+    QFile::remove(workersFile());
+    if (!workers.isEmpty())
+        writeAll(workersFile(), workers);
+
+    Order order{start, stop, color, worker, workToDo};
+    QCOMPARE(edit(order, [](OrderDialog *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
+    QCOMPARE(order.worker, worker);
+    QCOMPARE(order.color, color);
+    QCOMPARE(order.start, start);
+    QCOMPARE(order.stop, stop);
+    QCOMPARE(order.workToDo, workToDo);
+
+    // a change of one value changes that value only
+    QCOMPARE(edit(order,
+                  [](OrderDialog *dlg) {
+                      dlg->edtWorkToDo()->setText(QStringLiteral("neu"));
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    QCOMPARE(order.workToDo, QStringLiteral("neu"));
+    QCOMPARE(order.worker, worker);
+    QCOMPARE(order.color, color);
+    QCOMPARE(order.start, start);
+    QCOMPARE(order.stop, stop);
 }
 
 void TestOrderDialog::colourConversion_data()
@@ -280,10 +408,12 @@ void TestOrderDialog::colourConversion_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QColor>("color");
 
-    QTest::newRow("maroon") << 0x000080 << "Maroon" << QColor(128, 0, 0);
-    QTest::newRow("navy") << 0x800000 << "Navy" << QColor(0, 0, 128);
-    QTest::newRow("sky blue") << 0xF0CAA6 << "Sky Blue" << QColor(0xA6, 0xCA, 0xF0);
-    QTest::newRow("named orange") << 0x00A5FF << "orange" << QColor(255, 165, 0);
+    QTest::newRow("maroon") << 0x000080 << "Kastanienbraun" << QColor(128, 0, 0);
+    QTest::newRow("navy") << 0x800000 << "Marineblau" << QColor(0, 0, 128);
+    QTest::newRow("sky blue") << 0xF0CAA6 << "Himmelblau" << QColor(0xA6, 0xCA, 0xF0);
+    QTest::newRow("named orange") << 0x00A5FF << "Orange" << QColor(255, 165, 0);
+    QTest::newRow("named alice blue") << 0xFFF8F0 << "Eisblau" << QColor(0xF0, 0xF8, 0xFF);
+    QTest::newRow("named sky blue") << 0xEBCE87 << "Himmelblau (Web)" << QColor(0x87, 0xCE, 0xEB);
 }
 
 void TestOrderDialog::colourConversion()
@@ -319,16 +449,19 @@ void TestOrderDialog::colourList()
         names << box->itemText(i);
         values.insert(box->itemData(i).toInt());
     }
-    QCOMPARE(names.mid(0, 20),
-             (QStringList{"Black", "Maroon", "Green",       "Olive",    "Navy",   "Purple",     "Teal",
-                          "Gray",  "Silver", "Red",         "Lime",     "Yellow", "Blue",       "Fuchsia",
-                          "Aqua",  "White",  "Money Green", "Sky Blue", "Cream",  "Medium Gray"}));
-    QCOMPARE(values.size(), box->count()); // every colour once
-    QVERIFY(!names.contains(QStringLiteral("transparent")));
-    QVERIFY(!names.contains(QStringLiteral("cyan"))); // Aqua
-    QVERIFY(!names.contains(QStringLiteral("black")));
-    QVERIFY(names.contains(QStringLiteral("aliceblue")));
-    QVERIFY(names.contains(QStringLiteral("orange")));
+    QCOMPARE(names.mid(0, 20), (QStringList{"Schwarz",      "Kastanienbraun", "Grün",       "Olivgrün", "Marineblau",
+                                            "Purpur",       "Blaugrün",       "Grau",       "Silber",   "Rot",
+                                            "Limettengrün", "Gelb",           "Blau",       "Fuchsia",  "Cyan",
+                                            "Weiß",         "Dollargrün",     "Himmelblau", "Creme",    "Mittelgrau"}));
+    QCOMPARE(values.size(), box->count());                                    // every colour once
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), box->count()); // and every name
+    // Every name German: none of Qt's English names is left, and the named colours keep Qt's order.
+    const QStringList english = QColor::colorNames();
+    for (const QString &name : names)
+        QVERIFY2(!english.contains(name), qPrintable(name));
+    QVERIFY(names.contains(QStringLiteral("Eisblau")));
+    QVERIFY(names.contains(QStringLiteral("Orange")));
+    QVERIFY(names.indexOf(QStringLiteral("Eisblau")) < names.indexOf(QStringLiteral("Gelbgrün")));
     QVERIFY(box->count() > 20 + 100);
     QCOMPARE(box->view()->sizeHintForRow(0), 16);
     QCOMPARE(box->view()->sizeHintForRow(box->count() - 1), 16);
@@ -564,7 +697,8 @@ void TestOrderDialog::missingWorkersFile()
     });
     QCOMPARE(count, 0);
     QCOMPARE(readAll(workersFile()), QByteArray("[Workers]\r\nKurt=0\r\n"));
-    QCOMPARE(order.worker, QString());
+    // no tick was changed: the order keeps its workers, though the list does not know them
+    QCOMPARE(order.worker, QStringLiteral("Hans-Udo, Vera"));
 }
 
 void TestOrderDialog::editorSeam()

@@ -544,7 +544,7 @@ void TestAbsences::unreadableFileIsNotOverwritten()
     QCOMPARE(book.count(), 0);
     QCOMPARE(book.problems().size(), std::size_t(1));
     QCOMPARE(book.problems()[0].line, 0);
-    QVERIFY(book.problemReport().contains(QStringLiteral("konnte nicht gelesen werden")));
+    QVERIFY(book.problemReport().contains(QStringLiteral("ist keine Datei, sondern ein Ordner")));
     QVERIFY(book.add(QStringLiteral("Egon"), absence(AbsenceKind::Other, {2026, 1, 1}, {2026, 1, 1})));
     QVERIFY_THROWS_EXCEPTION(FileError, book.save(home.filePath(QStringLiteral("Sicherung")), QDate(2026, 12, 15)));
     QVERIFY(book.isModified());

@@ -1,4 +1,6 @@
+#include <chrono>
 #include <climits>
+#include <future>
 
 #include <QDir>
 #include <QProcess>
@@ -6,15 +8,44 @@
 #include <QTest>
 
 #include "FileError.h"
+#include "FileProblems.h"
+#include "FileSystemFixtures.h"
 #include "IniFile.h"
 #include "OrderFile.h"
 #include "OrderList.h"
+#include "SettingsFiles.h"
 #include "TestHome.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString Orders = QStringLiteral("Orders");
 const QByteArray Times = "Start_1=16.12.2026 07:00:00\r\nStop_1=16.12.2026 17:00:00\r\n";
+
+mode_t kindOf(const QString &path)
+{
+    struct stat info
+    {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+// Runs work, which may wait for ever on a FIFO; a waiting reader is let go by a writer that comes and goes.
+template <typename Work> bool endsInTime(const QString &path, Work work)
+{
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return true;
+    if (S_ISFIFO(kindOf(path))) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    done.wait();
+    return false;
+}
 
 struct Loaded
 {
@@ -193,6 +224,125 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(FileError, load(loaded, path));
         QVERIFY_THROWS_EXCEPTION(FileError, OrderFile::save(path, 0, loaded.orders));
         QVERIFY(QDir(path + QStringLiteral("/inhalt")).exists());
+    }
+
+    // What stands in the place of the order file or a settings file and is no regular file, or one far larger
+    // than the program writes, is told by name at once; nothing is read from it for long, and nothing is
+    // written in its place.
+    void notARegularFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("settings"); // DEFAULTS.INI, else ORDERS.INI
+        QTest::addColumn<QString>("told");
+        // clang-format off
+        QTest::newRow("ORDERS.INI a FIFO")          << QStringLiteral("fifo")   << false << QStringLiteral("FIFO");
+        QTest::newRow("ORDERS.INI to /dev/zero")    << QStringLiteral("device") << false << QStringLiteral("Gerät");
+        QTest::newRow("ORDERS.INI a folder")        << QStringLiteral("folder") << false << QStringLiteral("Ordner");
+        QTest::newRow("ORDERS.INI of 300 MB")       << QStringLiteral("large")  << false << QStringLiteral("größer als 256 MB");
+        QTest::newRow("DEFAULTS.INI a FIFO")        << QStringLiteral("fifo")   << true  << QStringLiteral("FIFO");
+        QTest::newRow("DEFAULTS.INI to /dev/zero")  << QStringLiteral("device") << true  << QStringLiteral("Gerät");
+        QTest::newRow("DEFAULTS.INI of 9 MB")       << QStringLiteral("large")  << true  << QStringLiteral("größer als 8 MB");
+        // clang-format on
+    }
+    void notARegularFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, settings);
+        QFETCH(QString, told);
+        TestHome home;
+        const QString path =
+            home.filePath(settings ? QStringLiteral("SysData/DEFAULTS.INI") : QStringLiteral("ORDERS.INI"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        if (what == QLatin1String("fifo")) {
+            QVERIFY(makeFifo(path));
+        } else if (what == QLatin1String("device")) {
+            QVERIFY(linkToEndlessDevice(path, home.filePath(QStringLiteral("geraete"))));
+        } else if (what == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QFile file(path); // sparse: takes no room on the disk
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(settings ? 9 : 300) << 20));
+        }
+        const mode_t before = kindOf(path);
+
+        QString error;
+        if (settings) {
+            QStringList reported;
+            FileProblems::setReporter([&reported](const QString &text) { reported << text; });
+            BoardSettings read;
+            QVERIFY(endsInTime(path, [&] { read = SettingsFiles::readDefaults(path); }));
+            FileProblems::setReporter(nullptr);
+            QCOMPARE(read.viewIndex, 4);
+            QCOMPARE(reported.size(), 1);
+            error = reported.value(0);
+            QVERIFY_THROWS_EXCEPTION(FileError, SettingsFiles::writeDefaults(path, read));
+        } else {
+            Loaded loaded;
+            QVERIFY(endsInTime(path, [&] {
+                try {
+                    load(loaded, path);
+                } catch (const FileError &e) {
+                    error = e.text();
+                }
+            }));
+            QVERIFY_THROWS_EXCEPTION(FileError, OrderFile::save(path, 0, loaded.orders));
+        }
+        QVERIFY2(error.contains(path) && error.contains(told), qPrintable(error));
+        QCOMPARE(kindOf(path), before);
+        if (what == QLatin1String("large"))
+            QCOMPARE(QFileInfo(path).size(), qint64(settings ? 9 : 300) << 20);
+    }
+
+    // An order file that is not text, or whose text cannot be read, is told and not taken for an empty one;
+    // line ends of old Macs and UTF-16 without a byte-order mark are recognised and read.
+    void textThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("CR-only line ends") << QStringLiteral("cr_only.ini") << true;
+        QTest::newRow("UTF-16BE without BOM") << QStringLiteral("utf16be_nobom.ini") << true;
+        QTest::newRow("UTF-16LE without BOM") << QStringLiteral("utf16le_nobom.ini") << true;
+        QTest::newRow("NUL after [Orders]") << QStringLiteral("nul_after_section.ini") << false;
+        QTest::newRow("random bytes") << QStringLiteral("random.bin") << false;
+    }
+    void textThatCannotBeRead()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, readable);
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+        const QByteArray original = readAll(QStringLiteral(DORVELIN_TEST_DATA "/orders/") + fixture);
+        QVERIFY(!original.isEmpty());
+        writeAll(path, original);
+        Loaded loaded;
+        if (!readable) {
+            try {
+                load(loaded, path);
+                QFAIL("read as an order file");
+            } catch (const FileError &error) {
+                QVERIFY2(error.text().startsWith(QStringLiteral("ORDERS.INI konnte nicht gelesen werden (kein lesbarer "
+                                                                "Text)")),
+                         qPrintable(error.text()));
+                QVERIFY(error.text().contains(path));
+            }
+            QCOMPARE(loaded.orders.size(), 0);
+            QCOMPARE(readAll(path), original);
+            return;
+        }
+        load(loaded, path);
+        QCOMPARE(loaded.orders.size(), 1);
+        const Order &order = loaded.orders.at(0);
+        QCOMPARE(order.worker(), QStringLiteral("Jürgen"));
+        QCOMPARE(order.workToDo(), QStringLiteral("Dach decken"));
+        QCOMPARE(order.stop(), DateTime::encode(2026, 12, 16, 17));
+        // the save writes the file as the program writes every file, and it reads back the same
+        OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
+        const QByteArray saved = readAll(path);
+        QVERIFY(saved.startsWith("[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=J\xC3\xBCrgen\r\n"));
+        Loaded again;
+        load(again, path);
+        QCOMPARE(again.orders.size(), 1);
+        QCOMPARE(again.orders.at(0).workToDo(), QStringLiteral("Dach decken"));
     }
 
     // A full disk: the save fails loudly and the file on disk is the old one, with nothing left beside it.

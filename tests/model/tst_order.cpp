@@ -135,6 +135,8 @@ private Q_SLOTS:
     void workerFilter();
     void orderListKeepsCreationOrder();
     void workerListSorting();
+    void germanOrder_data();
+    void germanOrder();
     void workerListChangedFlag();
 };
 
@@ -418,7 +420,19 @@ void TestOrder::workerMembership_data()
     QTest::addColumn<bool>("member");
 
     // clang-format off
-    QTest::newRow("Udo in Hans-Udo, Vera")    << "Udo"    << "Hans-Udo, Vera"      << true;
+    QTest::newRow("Udo not in Hans-Udo")      << "Udo"    << "Hans-Udo"            << false;
+    QTest::newRow("Udo not in Hans-Udo, Vera") << "Udo"   << "Hans-Udo, Vera"      << false;
+    QTest::newRow("Udo before Hans-Udo")      << "Udo"    << "Udo, Hans-Udo"       << true;
+    QTest::newRow("Udo after Hans-Udo")       << "Udo"    << "Hans-Udo, Udo"       << true;
+    QTest::newRow("Udo between")              << "Udo"    << "Hans-Udo, Udo, Vera" << true;
+    QTest::newRow("Hans-Udo in Udo, Hans-Udo") << "Hans-Udo" << "Udo, Hans-Udo"    << true;
+    QTest::newRow("prefix of a name")         << "Hans"   << "Hans-Udo, Vera"      << false;
+    QTest::newRow("prefix, then the name")    << "Hans"   << "Hans-Udo, Hans"      << true;
+    QTest::newRow("inside a name")            << "ns-U"   << "Hans-Udo"            << false;
+    QTest::newRow("two words, one of them")   << "Udo"    << "Udo Maier, Vera"     << false;
+    QTest::newRow("blank after the comma missing") << "Vera" << "Udo,Vera"         << false;
+    QTest::newRow("empty entry beside")       << "Vera"   << "Udo, , Vera"         << true;
+    QTest::newRow("name holding the separator") << "Udo, Vera" << "Hans, Udo, Vera" << true;
     QTest::newRow("Vera at the end")          << "Vera"   << "Hans-Udo, Vera"      << true;
     QTest::newRow("Egon first")               << "Egon"   << "Egon, Klaus"         << true;
     QTest::newRow("Klaus last of two")        << "Klaus"  << "Egon, Klaus"         << true;
@@ -428,7 +442,7 @@ void TestOrder::workerMembership_data()
     QTest::newRow("empty text")               << "Egon"   << ""                    << false;
     QTest::newRow("Klaus vs Klausi")          << "Klaus"  << "Egon, Klausi"        << false;
     QTest::newRow("Klausi vs Klaus")          << "Klausi" << "Egon, Klaus"         << false;
-    QTest::newRow("Klaus after Klausi")       << "Klaus"  << "Klausi, Klaus"       << false;
+    QTest::newRow("Klaus after Klausi")       << "Klaus"  << "Klausi, Klaus"       << true;
     QTest::newRow("Klaus before Klausi")      << "Klaus"  << "Klaus, Klausi"       << true;
     QTest::newRow("case matters")             << "egon"   << "Egon, Klaus"         << false;
     QTest::newRow("not there")                << "Vera"   << "Egon, Klaus"         << false;
@@ -521,7 +535,9 @@ void TestOrder::workerFilter_data()
     QTest::newRow("not in list, visible")   << "Egon-"         << "Vera"        << TagNormal       << true  << TagNormal       << true;
     QTest::newRow("hidden, list lost him")  << "Egon"          << "Vera"        << TagWorkerHidden << false << TagWorkerHidden << false;
     QTest::newRow("empty list")             << ""              << "Egon"        << TagNormal       << true  << TagNormal       << true;
-    QTest::newRow("suffix name unticked")   << "Udo- Vera-"    << "Hans-Udo"    << TagNormal       << true  << TagWorkerHidden << false;
+    QTest::newRow("suffix name unticked")   << "Udo- Vera-"    << "Hans-Udo"    << TagNormal       << true  << TagNormal       << true;
+    QTest::newRow("Hans-Udo ticked, Udo not") << "Udo- Hans-Udo" << "Hans-Udo, Vera" << TagWorkerHidden << false << TagNormal << true;
+    QTest::newRow("Hans-Udo unticked")      << "Udo- Hans-Udo-" << "Hans-Udo"   << TagNormal       << true  << TagWorkerHidden << false;
     QTest::newRow("deleted order skipped")  << "Egon-"         << "Egon"        << TagDeleted      << true  << TagDeleted      << true;
     QTest::newRow("deleted, ticked")        << "Egon"          << "Egon"        << TagDeleted      << false << TagDeleted      << false;
     // clang-format on
@@ -638,6 +654,38 @@ void TestOrder::workerListSorting()
     QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Anton")), 1);
     QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Egon")), 3);
     QCOMPARE(sortedInsertPosition(sorted, QStringLiteral("Aaa")), 0);
+}
+
+// The one order of every list of names: German, as a phone book sorts (umlauts with their base letters, ß with
+// ss), without regard to letter case.
+void TestOrder::germanOrder_data()
+{
+    QTest::addColumn<QString>("earlier");
+    QTest::addColumn<QString>("later");
+    // clang-format off
+    QTest::newRow("Ö with O, before Z")    << "Ömer"     << "Zoe";
+    QTest::newRow("Ö after K")             << "Kurt"     << "Ömer";
+    QTest::newRow("Ö among the Os")        << "Ölaf"     << "Otto";
+    QTest::newRow("Ä with A")              << "Änne"     << "Bernd";
+    QTest::newRow("Ü with U")              << "Ümit"     << "Vera";
+    QTest::newRow("ß with ss")             << "Strauß"   << "Strauter";
+    QTest::newRow("ß after s")             << "Straub"   << "Strauß";
+    QTest::newRow("case does not count")   << "anna"     << "Bert";
+    QTest::newRow("case does not count 2") << "Bert"     << "claus";
+    // clang-format on
+}
+
+void TestOrder::germanOrder()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, later);
+    QVERIFY(workerNameLess(earlier, later));
+    QVERIFY(!workerNameLess(later, earlier));
+    WorkerList list;
+    list.setNames({later, earlier});
+    QCOMPARE(list.names(), (QStringList{earlier, later}));
+    QCOMPARE(sortedInsertPosition({earlier}, later), 1);
+    QCOMPARE(sortedInsertPosition({later}, earlier), 0);
 }
 
 void TestOrder::workerListChangedFlag()

@@ -173,22 +173,30 @@ void TestSettings::readDefaults_data()
     QTest::addColumn<double>("start");
     QTest::addColumn<double>("stop");
     QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("rejected"); // a stored view that names none, to be told
 
     const double h7 = 7.0 / 24.0;
     const double h17 = 17.0 / 24.0;
+    const QString none;
     // clang-format off
-    QTest::newRow("no file")          << QByteArray()                                      << h7         << h17  << 4;
-    QTest::newRow("empty file")       << QByteArray("")                                    << h7         << h17  << 4;
-    QTest::newRow("other sections")   << QByteArray("[MessageAgain]\r\nHallo=0\r\n")       << h7         << h17  << 4;
-    QTest::newRow("start 06:30:00")   << QByteArray("[WorkTime]\r\nStart=06:30:00\r\n")    << 6.5 / 24.0 << h17  << 4;
-    QTest::newRow("short texts")      << QByteArray("[worktime]\r\nstart=6:30\r\nSTOP=18:15\r\n") << 6.5 / 24.0 << 18.25 / 24.0 << 4;
+    QTest::newRow("no file")          << QByteArray()                                      << h7         << h17  << 4 << none;
+    QTest::newRow("empty file")       << QByteArray("")                                    << h7         << h17  << 4 << none;
+    QTest::newRow("other sections")   << QByteArray("[MessageAgain]\r\nHallo=0\r\n")       << h7         << h17  << 4 << none;
+    QTest::newRow("start 06:30:00")   << QByteArray("[WorkTime]\r\nStart=06:30:00\r\n")    << 6.5 / 24.0 << h17  << 4 << none;
+    QTest::newRow("short texts")      << QByteArray("[worktime]\r\nstart=6:30\r\nSTOP=18:15\r\n") << 6.5 / 24.0 << 18.25 / 24.0 << 4 << none;
     QTest::newRow("all three")        << QByteArray("[WorkTime]\r\nStart=08:00:00\r\nStop=16:00:00\r\n[Schema]\r\nViewKind=7\r\n")
-                                      << 8.0 / 24.0 << 16.0 / 24.0 << 7;
-    QTest::newRow("garbage times")    << QByteArray("[WorkTime]\r\nStart=früh\r\nStop=\r\n")  << h7      << h17  << 4;
-    QTest::newRow("date-time text")   << QByteArray("[WorkTime]\r\nStart=14.12.2026 06:30:00\r\n") << h7 << h17 << 4;
-    QTest::newRow("view garbage")     << QByteArray("[Schema]\r\nViewKind=4a\r\n")         << h7         << h17  << 4;
-    QTest::newRow("view none")        << QByteArray("[Schema]\r\nViewKind=-1\r\n")         << h7         << h17  << -1;
-    QTest::newRow("view 0")           << QByteArray("[Schema]\r\nViewKind=0\r\n")          << h7         << h17  << 0;
+                                      << 8.0 / 24.0 << 16.0 / 24.0 << 7 << none;
+    QTest::newRow("garbage times")    << QByteArray("[WorkTime]\r\nStart=früh\r\nStop=\r\n")  << h7      << h17  << 4 << none;
+    QTest::newRow("date-time text")   << QByteArray("[WorkTime]\r\nStart=14.12.2026 06:30:00\r\n") << h7 << h17 << 4 << none;
+    QTest::newRow("view empty")       << QByteArray("[Schema]\r\nViewKind=\r\n")           << h7         << h17  << 4 << none;
+    QTest::newRow("view 0")           << QByteArray("[Schema]\r\nViewKind=0\r\n")          << h7         << h17  << 0 << none;
+    // a view that names none falls back to the default and is told, never kept
+    QTest::newRow("view garbage")     << QByteArray("[Schema]\r\nViewKind=4a\r\n")         << h7         << h17  << 4 << QStringLiteral("4a");
+    QTest::newRow("view none")        << QByteArray("[Schema]\r\nViewKind=-1\r\n")         << h7         << h17  << 4 << QStringLiteral("-1");
+    QTest::newRow("view -5")          << QByteArray("[Schema]\r\nViewKind=-5\r\n")         << h7         << h17  << 4 << QStringLiteral("-5");
+    QTest::newRow("view 8")           << QByteArray("[Schema]\r\nViewKind=8\r\n")          << h7         << h17  << 4 << QStringLiteral("8");
+    QTest::newRow("view 99")          << QByteArray("[Schema]\r\nViewKind=99\r\n")         << h7         << h17  << 4 << QStringLiteral("99");
+    QTest::newRow("view INT_MIN")     << QByteArray("[Schema]\r\nViewKind=-2147483648\r\n") << h7        << h17  << 4 << QStringLiteral("-2147483648");
     // clang-format on
 }
 
@@ -198,6 +206,7 @@ void TestSettings::readDefaults()
     QFETCH(double, start);
     QFETCH(double, stop);
     QFETCH(int, view);
+    QFETCH(QString, rejected);
 
     const TestHome home;
     const QString path = home.filePath(QStringLiteral("dorvelin/SysData/DEFAULTS.INI"));
@@ -207,6 +216,7 @@ void TestSettings::readDefaults()
     QVERIFY2(near(s.workStart, start), qPrintable(DateTime::timeText(s.workStart)));
     QVERIFY2(near(s.workStop, stop), qPrintable(DateTime::timeText(s.workStop)));
     QCOMPARE(s.viewIndex, view);
+    QCOMPARE(s.rejectedView, rejected);
     // reading never creates the file
     if (file.isNull())
         QVERIFY(!QFileInfo::exists(path));

@@ -282,6 +282,36 @@ private Q_SLOTS:
         QCOMPARE(pages[0].worker, QStringLiteral("Egon"));
         QCOMPARE(pages[1].worker, QStringLiteral("Kurt"));
     }
+
+    // A worker's sheet lists the orders that name the worker as a whole entry of their worker text.
+    void sheetsByWholeNames_data()
+    {
+        QTest::addColumn<QStringList>("workerTexts"); // one order each, numbered from 1 as its work text
+        QTest::addColumn<QStringList>("workers");
+        QTest::addColumn<QStringList>("pages"); // "worker: work texts"
+
+        QTest::newRow("only Hans-Udo works") << QStringList{"Hans-Udo", "Hans-Udo, Vera"}
+                                             << QStringList{"Hans-Udo", "Udo"} << QStringList{"Hans-Udo: 1 2"};
+        QTest::newRow("Udo's sheet without Hans-Udo's orders")
+            << QStringList{"Hans-Udo", "Udo", "Udo, Hans-Udo", "Hans-Udo, Udo"} << QStringList{"Hans-Udo", "Udo"}
+            << QStringList{"Hans-Udo: 1 3 4", "Udo: 2 3 4"};
+        QTest::newRow("a prefix of a name")
+            << QStringList{"Hans-Udo", "Hans"} << QStringList{"Hans"} << QStringList{"Hans: 2"};
+    }
+
+    void sheetsByWholeNames()
+    {
+        QFETCH(QStringList, workerTexts);
+        QFETCH(QStringList, workers);
+        QFETCH(QStringList, pages);
+        WorkSheetOrders o;
+        for (int i = 0; i < workerTexts.size(); ++i)
+            o.add(workerTexts[i], at(22 + i, 8), at(22 + i, 12), QString::number(i + 1));
+        QStringList seen;
+        for (const WorkSheetWorker &sheet : WorkSheetComposition::workers(o.orders, workers, First, Second))
+            seen << sheet.worker + QStringLiteral(": ") + texts(sheet.jobs).join(u' ');
+        QCOMPARE(seen, pages);
+    }
 };
 
 QTEST_MAIN(TestWorkSheetComposition)

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -5,6 +6,7 @@
 #include <QTimer>
 
 #include "../dialogs/DialogDriver.h"
+#include "ErrorReport.h"
 #include "IniFile.h"
 #include "LoopbackHttpServer.h"
 #include "MessageService.h"
@@ -198,6 +200,33 @@ private Q_SLOTS:
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(readAll(file), before);
         QVERIFY(!again->timer()->isActive());
+    }
+
+    // The timer's look at the fetched message meets a Message.INI it cannot read: the error report tells it,
+    // and nothing leaves the timer's slot.
+    void unreadableMessageFileReported()
+    {
+        TestHome home;
+        const QString file = home.filePath(QStringLiteral("dorvelin/Message.INI"));
+        QVERIFY(QDir().mkpath(file)); // a folder in the file's place
+        LoopbackHttpServer server(LoopbackHttpServer::answer("200 OK", TwoLines));
+        MessageService::serverOverride = server.base();
+        QStringList boxes;
+        MessageService::showOverride = [&](const QString &text) { boxes.append(text); };
+        QStringList reported;
+        ErrorReport::setReporter([&](const QString &text) { reported.append(text); });
+
+        QObject window;
+        auto *service = new MessageService(file, {QStringLiteral("dorvelin")}, &window);
+        service->createThread();
+        service->pollMessage();
+        QTRY_VERIFY_WITH_TIMEOUT(service->threadFinished(), 10000);
+        service->timer()->setInterval(5);
+        QTRY_COMPARE(reported.size(), 1);
+        ErrorReport::setReporter(nullptr);
+        QVERIFY(reported[0].contains(file));
+        QVERIFY(boxes.isEmpty());
+        service->shutdown();
     }
 
     void requestLineAndHeaders()

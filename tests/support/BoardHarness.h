@@ -71,6 +71,8 @@ public:
             }
         };
         hooks.onSave = [this](QObject *sender) { calls.push_back({Hook::Save, sender}); };
+        hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(board, edge, column); };
+        hooks.onUserChange = [this](Order &, UserChange change) { userChanges.push_back(change); };
         hooks.onFilter = [this](QObject *sender) {
             if (recordFilter)
                 calls.push_back({Hook::Filter, sender});
@@ -159,6 +161,7 @@ public:
     Order::Hooks hooks;
     std::function<void(QObject *)> onEdit;
     std::vector<Call> calls;
+    std::vector<UserChange> userChanges; // what the panels told the undo history
     bool recordFilter = false;
     int archiveFilter = ArchiveFilterRegular;
     SerialDateTime workFrom = DateTime::encodeTime(7, 0);

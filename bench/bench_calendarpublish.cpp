@@ -1,0 +1,163 @@
+// Publishing to a CalDAV server: N orders for W workers to a local Radicale. First publish (every event new,
+// every calendar made), a publish with nothing changed, then one with 1 % of the orders moved. For each: the
+// wall time, the requests sent, and this program's own CPU time (the rest of the wall time is the server's).
+//
+// bench_calendarpublish [--orders N] [--workers W] [--in-flight K] [--storage DIR]
+//   defaults 10000 orders, 50 workers, 6 requests in flight; --storage puts the server's collections in DIR
+//   (default: a temporary folder), e.g. /dev/shm to leave the server's disk syncs out of the figures.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include "CalDavPublisher.h"
+#include "CalendarSettings.h"
+#include "CalendarState.h"
+#include "OrderEvents.h"
+#include "RadicaleServer.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+const QString FolderId = QStringLiteral("bench");
+
+std::vector<Order::Values> makeOrders(int count, const QStringList &workers)
+{
+    std::vector<Order::Values> orders;
+    const SerialDateTime first = DateTime::encode(2025, 1, 6);
+    for (int n = 1; n <= count; ++n) {
+        Order::Values v;
+        v.labelNumber = n;
+        v.worker = workers.at(n % workers.size());
+        v.workToDo = QStringLiteral("Auftrag %1, Dach decken bei Familie Müller").arg(n);
+        const int day = (n / workers.size()) % 300;
+        if (n % 7 == 0) {
+            v.start = first + day;
+            v.stop = v.start + 2;
+        } else {
+            v.start = first + day + DateTime::encodeTime(7 + n % 4, 0);
+            v.stop = v.start + DateTime::encodeTime(4 + n % 5, 30);
+        }
+        orders.push_back(v);
+    }
+    return orders;
+}
+
+QList<WorkerCalendar> calendars(const std::vector<Order::Values> &orders, const QStringList &workers,
+                                const CalendarSettings &settings)
+{
+    QList<WorkerCalendar> result;
+    for (const QString &worker : workers) {
+        WorkerCalendar c;
+        c.worker = worker;
+        c.collection = settings.collectionUrl(worker, &c.urlError);
+        c.entries = OrderEvents::workerEntries(worker, orders, FolderId);
+        result << c;
+    }
+    return result;
+}
+
+bool run(const char *what, CalDavPublisher &publisher, const QList<WorkerCalendar> &calendars,
+         const PublishOptions &options, const QString &password)
+{
+    QEventLoop loop;
+    PublishReport report;
+    QObject::connect(&publisher, &CalDavPublisher::finished, &loop, [&](const PublishReport &r) {
+        report = r;
+        loop.quit();
+    });
+    const double cpuBefore = cpuSeconds();
+    const auto start = SteadyClock::now();
+    publisher.publish(calendars, options, password);
+    loop.exec();
+    const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuBefore;
+    int events = 0;
+    for (const WorkerCalendar &c : calendars)
+        events += static_cast<int>(c.entries.size());
+    std::printf("%-22s %6d events  %6.1f s wall  %6.2f s own CPU  %6d requests  %6d written  %5d deleted  "
+                "%6d unchanged\n",
+                what, events, wall, cpu, report.requests, report.written, report.deleted, report.unchanged);
+    for (const PublishProblem &p : report.failures)
+        std::printf("  failure: %s\n", qPrintable(p.text));
+    for (const PublishProblem &p : report.conflicts)
+        std::printf("  conflict: %s\n", qPrintable(p.text));
+    std::fflush(stdout);
+    return report.ok();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int orderCount = 10000;
+    int workerCount = 50;
+    int inFlight = 6;
+    QString storage;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--orders")
+            orderCount = std::atoi(argv[i + 1]);
+        else if (option == "--workers")
+            workerCount = std::atoi(argv[i + 1]);
+        else if (option == "--in-flight")
+            inFlight = std::atoi(argv[i + 1]);
+        else if (option == "--storage")
+            storage = QString::fromLocal8Bit(argv[i + 1]);
+    }
+
+    QTemporaryDir storageDir(storage.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench-radicale-XXXXXX")
+                                               : storage + QStringLiteral("/bench-radicale-XXXXXX"));
+    RadicaleServer::Options serverOptions;
+    serverOptions.radicale = QStringLiteral(DORVELIN_RADICALE);
+    serverOptions.storageFolder = storageDir.filePath(QStringLiteral("collections"));
+    RadicaleServer server(serverOptions);
+    if (const QString error = server.start(); !error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("Radicale on port %d, collections in %s\n", server.port(), qPrintable(serverOptions.storageFolder));
+
+    QStringList workers;
+    for (int w = 0; w < workerCount; ++w)
+        workers << QStringLiteral("Mitarbeiter %1").arg(w + 1, 2, 10, QLatin1Char('0'));
+    std::vector<Order::Values> orders = makeOrders(orderCount, workers);
+    CalendarSettings settings;
+    settings.serverUrl = server.userUrl() + QStringLiteral("{Mitarbeiter}/");
+    settings.userName = server.user();
+    PublishOptions options;
+    options.userName = settings.userName;
+    options.maxRequestsInFlight = inFlight;
+    options.ownUidPrefix = OrderEvents::uidPrefix(FolderId);
+
+    QTemporaryDir stateDir;
+    CalendarState state(stateDir.filePath(QStringLiteral("CalendarState.json")));
+    CalDavPublisher publisher(state);
+    bool ok = run("first publish", publisher, calendars(orders, workers, settings), options, server.password());
+    ok = run("nothing changed", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
+    for (std::size_t i = 0; i < orders.size(); i += 100) {
+        orders[i].start += 1.0;
+        orders[i].stop += 1.0;
+    }
+    ok = run("1 % of orders moved", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
+    ok = run("nothing changed", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "DateTime.h"
+
+class Order;
+class OrderList;
+
+// What the order file keeps of one order.
+struct StoredOrder
+{
+    int labelNumber = 0;
+    bool deleted = false; // the save removes its keys
+    QString worker;
+    QString workToDo;
+    int color = 0;
+    int top = 0;
+    int height = 0;
+    SerialDateTime start = 0.0;
+    SerialDateTime stop = 0.0;
+    bool archived = false;
+
+    static StoredOrder of(const Order &order);
+    bool operator==(const StoredOrder &other) const = default;
+};
+
+// The records of the orders of a list, kept up to date by the list, in blocks that a snapshot shares: taking
+// a snapshot costs a pointer per block, and a block that a snapshot holds is copied before it changes. So a
+// save can write a snapshot on another thread while the board goes on changing.
+class StoredOrderTable
+{
+public:
+    static constexpr int BlockSize = 1024;
+    using Block = std::vector<StoredOrder>;
+
+    int size() const { return m_size; }
+    void append(StoredOrder record);
+    void set(int index, StoredOrder record);
+    void clear();
+
+private:
+    friend class StoredOrders;
+    std::vector<std::shared_ptr<Block>> m_blocks;
+    int m_size = 0;
+};
+
+// What a save writes: the records of the orders in memory in list order, and MaxLabelNumber. Never changes
+// once taken; safe to read on any thread while the list changes.
+class StoredOrders
+{
+public:
+    StoredOrders() = default;
+    StoredOrders(const StoredOrderTable &table, int maxLabelNumber);
+    static StoredOrders of(const OrderList &orders, int maxLabelNumber);
+
+    int maxLabelNumber() const { return m_maxLabelNumber; }
+    int size() const { return m_size; }
+    const StoredOrder &at(int i) const
+    {
+        return (*m_blocks[static_cast<std::size_t>(i / StoredOrderTable::BlockSize)])[static_cast<std::size_t>(
+            i % StoredOrderTable::BlockSize)];
+    }
+
+private:
+    std::vector<std::shared_ptr<const StoredOrderTable::Block>> m_blocks;
+    int m_size = 0;
+    int m_maxLabelNumber = 0;
+};

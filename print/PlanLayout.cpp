@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "BoardState.h"
+#include "Order.h"
 #include "PrintFont.h"
 #include "StoredColor.h"
 #include "WorkSheetLayout.h"
@@ -40,11 +41,6 @@ QString momentText(SerialDateTime t)
     return text;
 }
 
-bool hasWorker(const QString &workerText, const QString &name)
-{
-    return workerText.split(QStringLiteral(", ")).contains(name);
-}
-
 } // namespace
 
 QFont PlanLayout::font(int pixelSize, bool bold)
@@ -66,7 +62,7 @@ PlanLayout::PlanLayout(const PlanContent &content, const QSizeF &pageSize) : m_c
     // The board's rows from the first (or a panel above it, as the board lets one stand) to the last panel's.
     int last = 1;
     for (const PlanPanel &panel : content.panels) {
-        if (panelRect(panel, -1).isNull())
+        if (!isShown(panel))
             continue;
         m_firstRow = std::min(m_firstRow, rowOf(panel));
         last = std::max(last, rowOf(panel) + rowsOf(panel));
@@ -119,18 +115,20 @@ qreal PlanLayout::xOf(SerialDateTime t) const
     return m_plot.left() + (t - m_content.from) * m_pixelsPerDay;
 }
 
+bool PlanLayout::isShown(const PlanPanel &panel) const
+{
+    return panel.start != 0.0 && panel.stop != 0.0 && panel.stop > panel.start && panel.stop > m_content.from &&
+           panel.start < m_content.to;
+}
+
 QRectF PlanLayout::panelRect(const PlanPanel &panel, int page) const
 {
-    if (panel.start == 0.0 || panel.stop == 0.0 || !(panel.stop > panel.start) || !(panel.stop > m_content.from) ||
-        !(panel.start < m_content.to))
+    if (!isShown(panel))
         return {};
     const qreal left = xOf(panel.start);
-    const qreal right = xOf(panel.stop);
-    if (page < 0)
-        return QRectF(left, panel.top, right - left, panel.height);
     const int pageFirstRow = m_firstRow + page * m_rowsPerPage;
     const qreal top = m_plot.top() + (panel.top - 64) - pageFirstRow * RowHeight;
-    return QRectF(left, top, right - left, panel.height);
+    return QRectF(left, top, xOf(panel.stop) - left, panel.height);
 }
 
 QString PlanLayout::titleText() const
@@ -167,7 +165,7 @@ void PlanLayout::layOutLegend()
     for (const QString &name : m_content.workers) {
         LegendEntry entry{name, {}, 0, {}};
         for (const PlanPanel &panel : m_content.panels) {
-            if (panelRect(panel, -1).isNull() || !hasWorker(panel.workers, name))
+            if (!isShown(panel) || !isWorkerOf(name, panel.workers))
                 continue;
             ++entry.panels;
             if (std::find(entry.colors.begin(), entry.colors.end(), panel.color) == entry.colors.end() &&

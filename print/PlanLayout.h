@@ -16,7 +16,8 @@ class QPainter;
 // as the board on a screen: on every page the head with the time range, the print date, "Seite x von y" and the
 // filters, then the time axis with its marks and labels, then as many rows of panels as the page holds; a tall
 // board goes on over further pages with the axis again. The legend of workers follows the last row. Pages are
-// worked out one by one when painted, so a plan of many pages takes no more memory than one.
+// worked out one by one when painted, so a plan of many pages takes no more memory than one. The layout refers to
+// the content it was made for, which must outlive it.
 class PlanLayout
 {
 public:
@@ -36,8 +37,9 @@ public:
     // Where the plot of times and rows lies on a page: x from `from` to `to`, y from the first row of the page.
     QRectF plotRect() const { return m_plot; }
     qreal axisTop() const { return m_plot.top() - AxisHeight; }
-    // Where a panel stands on the page that shows its first row, in page units; empty where it lies outside the
-    // time range.
+    // Whether a panel is on the plan: its times are set and reach into the time range.
+    bool isShown(const PlanPanel &panel) const;
+    // Where a panel stands on a page, in page units, also where that is off the page; empty where it is not shown.
     QRectF panelRect(const PlanPanel &panel, int page) const;
     qreal xOf(SerialDateTime t) const;
 

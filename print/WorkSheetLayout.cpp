@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QTextLayout>
 
-#include "PanelText.h"
 #include "PrintFont.h"
 #include "WorkSheetComposition.h"
 
@@ -68,10 +67,11 @@ QStringList wrap(const QString &paragraph, const QFont &font, qreal width)
 
 QString pageText(const QDate &printed, int number, int count)
 {
-    return QStringLiteral("Gedruckt am %1 \u00b7 Seite %2 von %3")
-        .arg(printed.toString(QStringLiteral("dd.MM.yyyy")))
-        .arg(number)
-        .arg(count);
+    const QString page = QStringLiteral("Seite %1 von %2").arg(number).arg(count);
+    if (!printed.isValid())
+        return page;
+    return QStringLiteral("Gedruckt am ") + printed.toString(QStringLiteral("dd.MM.yyyy")) +
+           QStringLiteral(" \u00b7 ") + page;
 }
 
 namespace {
@@ -200,8 +200,7 @@ private:
             return;
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
         bool first = true;
-        // A huge value is cut as on a panel: wrapping it whole would take many times its size.
-        for (const QString &paragraph : PanelText::shown(value).split(lineBreak)) {
+        for (const QString &paragraph : value.split(lineBreak)) {
             for (const QString &line : wrap(paragraph, m_detail.font, TextRight - m_valueLeft)) {
                 rows.push_back({WorkSheetLine::Detail, first ? label : QString(), m_valueLeft, line});
                 first = false;
@@ -212,9 +211,7 @@ private:
     std::vector<Row> rowsOf(const WorkSheetJob &job) const
     {
         std::vector<Row> rows;
-        const QString work = job.workToDo.isEmpty()
-                                 ? heading(job)
-                                 : heading(job) + QStringLiteral(": ") + PanelText::shown(job.workToDo);
+        const QString work = job.workToDo.isEmpty() ? heading(job) : heading(job) + QStringLiteral(": ") + job.workToDo;
         for (const QString &line : wrap(work, m_work.font, TextRight - TextLeft))
             rows.push_back({WorkSheetLine::Work, {}, TextLeft, line});
         addField(rows, Labels[0],

@@ -61,7 +61,7 @@ qreal lineHeight(WorkSheetLine::Style style);
 // too long; control characters read as blanks. An empty paragraph is one empty line.
 QStringList wrap(const QString &paragraph, const QFont &font, qreal width);
 
-// "Gedruckt am 15.12.2026 · Seite 1 von 2"
+// "Gedruckt am 15.12.2026 · Seite 1 von 2"; without a date "Seite 1 von 2".
 QString pageText(const QDate &printed, int number, int count);
 
 std::vector<WorkSheetPage> pagesOf(const WorkSheetWorker &worker, const Head &head);

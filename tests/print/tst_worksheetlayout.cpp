@@ -165,7 +165,7 @@ private Q_SLOTS:
                                                   {L::Work, "Nr. 7"},
                                                   {L::Detail, "Zeit:"},
                                                   {L::Detail, "Mo 21.12.2026 07:00 – Di 22.12.2026 16:30:30"},
-                                                  {L::Head, "Gedruckt am  · Seite 1 von 1"}};
+                                                  {L::Head, "Seite 1 von 1"}};
         QCOMPARE(linesOf(pages[0]), expected);
     }
 

@@ -21,8 +21,7 @@ std::vector<WorkSheetJob> collect(const OrderList &orders, const QString &worker
             job.start = order->start();
             job.stop = order->stop();
             job.workToDo = order->workToDo();
-            if (details)
-                job.details = details(order->labelNumber());
+            job.details = details ? details(order->labelNumber()) : order->details();
             job.coWorkers = coWorkers(worker, order->worker());
             jobs.push_back(std::move(job));
         }
@@ -33,7 +32,16 @@ std::vector<WorkSheetJob> collect(const OrderList &orders, const QString &worker
 QStringList coWorkers(const QString &worker, const QString &workerText)
 {
     QStringList names = workerText.split(QStringLiteral(", "), Qt::SkipEmptyParts);
-    names.removeAll(worker);
+    if (!isWorkerOf(worker, workerText))
+        return names;
+    // The worker's own entries go, also where the name itself holds ", " and so spans several parts.
+    const qsizetype parts = worker.count(QStringLiteral(", ")) + 1;
+    for (qsizetype i = 0; i + parts <= names.size();) {
+        if (names.mid(i, parts).join(QStringLiteral(", ")) == worker)
+            names.remove(i, parts);
+        else
+            ++i;
+    }
     return names;
 }
 

@@ -22,8 +22,8 @@ struct WorkSheets
 namespace WorkSheetComposition {
 
 // The worker's orders that overlap the period strictly at both bounds, in creation order; deleted orders and
-// those hidden by the worker filter are left out. details gives each order's customer details; without it
-// they are empty.
+// those hidden by the worker filter are left out. details, where given, replaces the orders' own customer
+// details.
 std::vector<WorkSheetJob> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
                                   SerialDateTime second, const CustomerDetailsOf &details = {});
 

@@ -160,6 +160,8 @@ private Q_SLOTS:
         QTest::newRow("a name ending another") << "Udo"     << "Hans-Udo, Udo, Vera"   << QStringList{"Hans-Udo", "Vera"};
         QTest::newRow("not a member")         << "Udo"      << "Hans-Udo, Vera"        << QStringList{"Hans-Udo", "Vera"};
         QTest::newRow("empty worker text")    << "Klaus"    << ""                      << QStringList{};
+        QTest::newRow("a name holding a comma") << "Bär, Anna" << "Egon, Bär, Anna, Kurt" << QStringList{"Egon", "Kurt"};
+        QTest::newRow("the name twice")       << "Egon"     << "Egon, Kurt, Egon"      << QStringList{"Kurt"};
         // clang-format on
     }
 
@@ -188,10 +190,21 @@ private Q_SLOTS:
         QVERIFY(workers[0].jobs[0].details.isEmpty());
         QCOMPARE(workers[0].jobs[1].details.town, QStringLiteral("Pfaffenhofen"));
         QCOMPARE(workers[0].jobs[1].details.note, QStringLiteral("Hund"));
-        // without a lookup the details are empty
+        // without a lookup the orders' own details, the sheet's lines included
         QVERIFY(WorkSheetComposition::workers(o.orders, {QStringLiteral("Klaus")}, First, Second)[0]
                     .jobs[1]
                     .details.isEmpty());
+        const CustomerDetails own{"Hauptstraße 5", "85276", "Pfaffenhofen", "08441 / 12 34",
+                                  "Schlüssel beim Nachbarn\nHund"};
+        o.orders.at(1).setDetails(own);
+        QCOMPARE(WorkSheetComposition::workers(o.orders, {QStringLiteral("Klaus")}, First, Second)[0].jobs[1].details,
+                 own);
+        const auto pages = WorkSheetComposition::pages(o.orders, {QStringLiteral("Klaus")}, First, Second);
+        QCOMPARE(pages.size(), std::size_t(1));
+        const QString sheet = linesOf(pages[0], WorkSheetLine::Detail).join(u'|');
+        QVERIFY2(sheet.contains(QStringLiteral("Hauptstraße 5, 85276 Pfaffenhofen|Telefon:|08441 / 12 34|Notiz:|"
+                                               "Schlüssel beim Nachbarn|Hund")),
+                 qPrintable(sheet));
     }
 
     void momentText_data()

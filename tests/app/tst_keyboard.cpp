@@ -310,6 +310,10 @@ private Q_SLOTS:
         QTest::keyClick(bar, Qt::Key_Right);
         QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuHelp"));
         QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuHolidays"));
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuAbsences"));
+        QTest::keyClick(bar, Qt::Key_Right);
         QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuAbout"));
         // At the right end of the bar, as before.
         QVERIFY(bar->actionGeometry(bar->activeAction()).right() > bar->width() - 20);

@@ -46,9 +46,12 @@ qsizetype keyEnd(QStringView trimmed)
 }
 
 // UTF-16 without a byte-order mark: the letters of an INI file are nearly all Latin, so one byte of each
-// pair is zero, always the same one, and the other hardly ever is.
+// pair is zero, always the same one, and the other hardly ever is. Such text is whole pairs: bytes of an odd
+// count are kept as they are, and so read the same again once written back with a line end.
 std::optional<QStringDecoder::Encoding> unmarkedUtf16(QByteArrayView data)
 {
+    if (data.size() % 2 != 0)
+        return std::nullopt;
     const qsizetype pairs = std::min<qsizetype>(data.size(), 1 << 16) / 2;
     if (pairs < 2)
         return std::nullopt;

@@ -109,11 +109,10 @@ void AbsencePlanning::addWorkerListMenu(QListWidget *list)
     });
 }
 
-void AbsencePlanning::addToWorkSheets(std::vector<WorkSheetPage> &pages, SerialDateTime first,
-                                      SerialDateTime second) const
+QStringList AbsencePlanning::daysOf(const QString &worker, SerialDateTime first, SerialDateTime second) const
 {
-    WorkSheetDays::addTo(pages, DateTime::toQDateTime(first).date(), DateTime::toQDateTime(second).date(), *m_holidays,
-                         m_absences);
+    return WorkSheetDays::lines(worker, DateTime::toQDateTime(first).date(), DateTime::toQDateTime(second).date(),
+                                *m_holidays, m_absences);
 }
 
 void AbsencePlanning::showHolidaySettings(QWidget *parent)

@@ -55,8 +55,8 @@ public:
     // "Abwesenheiten…" in the worker list's context menu, for the worker under the mouse.
     void addWorkerListMenu(QListWidget *list);
 
-    // The worker's absences and the holidays of the period on every worksheet page.
-    void addToWorkSheets(std::vector<WorkSheetPage> &pages, SerialDateTime first, SerialDateTime second) const;
+    // The lines of a worker's worksheets about the days between the bounds: absences and holidays.
+    QStringList daysOf(const QString &worker, SerialDateTime first, SerialDateTime second) const;
 
     void showHolidaySettings(QWidget *parent);
     // worker empty: the window starts with the first worker of the list.

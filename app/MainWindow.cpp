@@ -759,9 +759,11 @@ void MainWindow::printWorkSheets()
         return;
     WorkSheets sheets;
     try {
-        if (m_workSheetDialog->composeWorkSheets(workers(), m_orders, sheets) != 1)
+        const WorkSheetDaysOf days = [this](const QString &worker, SerialDateTime first, SerialDateTime second) {
+            return m_planning->daysOf(worker, first, second);
+        };
+        if (m_workSheetDialog->composeWorkSheets(workers(), m_orders, sheets, {}, days) != 1)
             return;
-        m_planning->addToWorkSheets(sheets.pages, m_workSheetDialog->firstBound(), m_workSheetDialog->secondBound());
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
         return;
@@ -784,12 +786,13 @@ void MainWindow::redrawBoard(RedrawCause cause)
 }
 
 int MainWindow::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
-                          SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes)
+                          SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
+                          CustomerDetails *details)
 {
     if (!m_orderDialog)
         return 2;
     return m_orderDialog->editOrder(start, stop, color, worker, workToDo, startTime, stopTime, useGivenTimes,
-                                    m_folders.settingsFolder);
+                                    m_folders.settingsFolder, details);
 }
 
 bool MainWindow::orderNumberLeft()
@@ -842,7 +845,7 @@ void MainWindow::newOrderFromDialog()
     values.stop = now + 3;
     values.color = NewOrders::NewOrderColor;
     if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
-                  true) != 1)
+                  true, &values.details) != 1)
         return;
     m_history->orderCreated(m_store->addNumbered(values));
     redrawBoard(RedrawCause::Change);
@@ -858,8 +861,9 @@ void MainWindow::duplicateOrder(const Order &original)
     values.color = original.color();
     values.worker = original.worker();
     values.workToDo = original.workToDo();
+    values.details = original.details();
     if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original.start(),
-                  original.stop(), true) != 1)
+                  original.stop(), true, &values.details) != 1)
         return;
     m_history->orderCreated(m_store->addNumbered(values));
     redrawBoard(RedrawCause::Change);
@@ -884,12 +888,14 @@ void MainWindow::openOrder(Order &order)
     QString worker = order.worker();
     QString workToDo = order.workToDo();
     const OrderSnapshot before = OrderSnapshot::of(order);
-    const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false);
+    CustomerDetails details = order.details();
+    const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false, &details);
     order.setStart(start);
     order.setStop(stop);
     order.setColor(color);
     order.setWorker(worker);
     order.setWorkToDo(workToDo);
+    order.setDetails(details);
     if (result == 1)
         m_history->orderEdited(before, order);
     redrawBoard(RedrawCause::Change);

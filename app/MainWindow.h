@@ -136,8 +136,10 @@ private:
     void refreshWorkerListWidget();
     void offerBackup();
     void writeSettings();
+    // details: the order's customer details, in and out; nullptr leaves them out.
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
-                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes);
+                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
+                  CustomerDetails *details = nullptr);
 
     OrderList &m_orders;
     Folders m_folders;

@@ -15,6 +15,7 @@ OrderSnapshot OrderSnapshot::of(const Order &order)
     s.top = order.top();
     s.height = order.height();
     s.archived = order.archived();
+    s.details = order.details();
     return s;
 }
 
@@ -25,6 +26,7 @@ void OrderSnapshot::applyTo(Order &order) const
     order.setColor(color);
     order.setWorker(worker);
     order.setWorkToDo(workToDo);
+    order.setDetails(details);
     order.setTop(top);
     order.setHeight(height);
     if (order.archived() != archived) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "CustomerDetails.h"
 #include "DateTime.h"
 
 class Order;
@@ -19,6 +20,7 @@ struct OrderSnapshot
     int top = 0;
     int height = 0;
     bool archived = false;
+    CustomerDetails details;
 
     static OrderSnapshot of(const Order &order);
     // Sets the order's values through its setters, the archive menu item included.

@@ -1,5 +1,6 @@
-// Worksheets: time of the page painter per page, and composing and printing 40 workers with 16 orders each
-// to a PDF file, with time per page and the peak memory above what the program held before.
+// Worksheets: time of the page painter per page, and composing and printing 40 workers with 16 orders each,
+// every order with an address, a phone number, a note and a co-worker, to a PDF file, with time per page and
+// the peak memory above what the program held before.
 //
 // bench_worksheets [--pdf FILE] [--background FILE] [--workers N]
 //   --pdf receives the PDF (else a temporary file); --workers sets the number of pages (40), to show that the
@@ -65,12 +66,29 @@ void fillOrders(OrderList &orders)
             Order::Values v;
             v.start = monday + k / 3 + DateTime::encodeTime(7 + 3 * (k % 3), 0);
             v.stop = v.start + 2.5 * DateTime::OneHour;
-            v.worker = QStringLiteral("Mitarbeiter %1").arg(w + 1, 2, 10, QLatin1Char('0'));
+            // a helper of no sheet of their own, named on the sheet as co-worker
+            v.worker = QStringLiteral("Helfer %1, Mitarbeiter %2").arg(w % 7 + 1).arg(w + 1, 2, 10, QLatin1Char('0'));
             v.workToDo = QStringLiteral("Kunde %1, Dachrinne erneuern und Ziegel prüfen").arg(k + 1);
             v.labelNumber = orders.size() + 1;
             orders.create({}, v, {});
         }
     }
+}
+
+CustomerDetails detailsOf(int labelNumber)
+{
+    return {QStringLiteral("Hauptstraße %1").arg(labelNumber % 120 + 1), QStringLiteral("85276"),
+            QStringLiteral("Pfaffenhofen"), QStringLiteral("08441 %1").arg(10000 + labelNumber),
+            QStringLiteral("Schlüssel beim Nachbarn, Hund im Garten.\nLeiter steht im Schuppen.")};
+}
+
+// The number of workers that have pages.
+std::size_t workersOf(const std::vector<WorkSheetPage> &pages)
+{
+    std::size_t count = 0;
+    for (const WorkSheetPage &page : pages)
+        count += page.number == 1 ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -104,7 +122,8 @@ int main(int argc, char **argv)
     // The page painter alone, onto a sheet-sized picture.
     {
         const QImage background(backgroundFile);
-        const std::vector<WorkSheetPage> pages = WorkSheetComposition::pages(orders, workers.mid(0, 1), first, second);
+        const std::vector<WorkSheetPage> pages =
+            WorkSheetComposition::pages(orders, workers.mid(0, 1), first, second, detailsOf);
         QImage sheet(SheetWidth, SheetHeight, QImage::Format_RGB32);
         std::vector<double> times;
         for (int r = 0; r < PainterRepeats; ++r) {
@@ -114,7 +133,8 @@ int main(int argc, char **argv)
             painter.end();
             times.push_back(msSince(t0));
         }
-        std::printf("page painter, 16 orders onto a 1240 x 1748 picture: median %.2f ms per page (%d runs)\n",
+        std::printf("page painter, the first page of 16 orders onto a 1240 x 1748 picture: median %.2f ms per page "
+                    "(%d runs)\n",
                     median(times), PainterRepeats);
     }
 
@@ -129,7 +149,7 @@ int main(int argc, char **argv)
         const auto t0 = SteadyClock::now();
         WorkSheets sheets;
         sheets.background = QImage(backgroundFile);
-        sheets.pages = WorkSheetComposition::pages(orders, workers, first, second);
+        sheets.pages = WorkSheetComposition::pages(orders, workers, first, second, detailsOf);
         composeTimes.push_back(msSince(t0));
         const auto t1 = SteadyClock::now();
         QPrinter printer(QPrinter::HighResolution);
@@ -137,17 +157,18 @@ int main(int argc, char **argv)
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
         if (!WorkSheetPrintJob::print(printer, sheets.pages, sheets.background) ||
-            sheets.pages.size() != std::size_t(Workers)) {
+            workersOf(sheets.pages) != std::size_t(Workers)) {
             std::fprintf(stderr, "printing failed\n");
             return 1;
         }
         printTimes.push_back(msSince(t1));
         peakAbove = std::max(peakAbove, statusKiB("VmHWM") - before);
     }
-    std::printf("%d workers x %d orders: composition median %.2f ms, printing to PDF median %.1f ms = %.2f ms per "
-                "page (%d runs)\n",
-                Workers, OrdersPerWorker, median(composeTimes), median(printTimes), median(printTimes) / Workers,
-                JobRepeats);
+    const std::size_t pageCount = WorkSheetComposition::pages(orders, workers, first, second, detailsOf).size();
+    std::printf("%d workers x %d orders on %zu pages: composition median %.2f ms, printing to PDF median %.1f ms = "
+                "%.2f ms per page (%d runs)\n",
+                Workers, OrdersPerWorker, pageCount, median(composeTimes), median(printTimes),
+                median(printTimes) / double(pageCount), JobRepeats);
     std::printf("peak resident memory above the memory before the job: %ld KiB%s; PDF %lld KiB\n", peakAbove,
                 peakResets ? "" : " (peak could not be reset: figure is the program's whole peak)",
                 QFileInfo(pdf).size() / 1024);

@@ -18,6 +18,7 @@
 
 #include "BoardCanvas.h"
 #include "PanelAccessible.h"
+#include "PanelText.h"
 #include "StoredColor.h"
 
 namespace {
@@ -167,13 +168,18 @@ void PanelView::setViewText(const QString &text)
     m_caption = text;
     const QString shown = displayText(text);
     m_label->setText(shown);
+    // The hint adds the customer details, which the panel has no room for.
+    const QString details = PanelText::detailsText(m_order.details());
+    const QString hint = details.isEmpty() ? shown : shown + QStringLiteral("\n\n") + details;
     // Converted to escaped rich text, so that angle brackets in order texts show as they are.
-    setToolTip(Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal));
+    setToolTip(Qt::convertFromPlainText(hint, Qt::WhiteSpaceNormal));
     // What a screen reader says of the panel: the order and its work, then the whole text.
     setAccessibleName(m_order.workToDo().isEmpty()
                           ? QStringLiteral("Auftrag %1").arg(m_order.labelNumber())
                           : QStringLiteral("Auftrag %1: %2").arg(m_order.labelNumber()).arg(m_order.workToDo()));
-    setAccessibleDescription(QString(shown).replace(QLatin1Char('\n'), QStringLiteral(", ")));
+    setAccessibleDescription(QString(hint)
+                                 .replace(QStringLiteral("\n\n"), QStringLiteral(", "))
+                                 .replace(QLatin1Char('\n'), QStringLiteral(", ")));
 }
 
 void PanelView::setViewShown(bool shown)

@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "BottomButtons.h"
 #include "DateTime.h"
 #include "MessageDialog.h"
 
@@ -103,19 +104,10 @@ CalendarExportDialog::CalendarExportDialog(QWidget *parent) : QDialog(parent)
     right->addStretch(1);
     upper->addLayout(right, 2);
 
-    auto *buttons = new QHBoxLayout;
-    m_btnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Exportieren"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnBottomOK"));
-    m_btnOK->setAutoDefault(false);
-    m_btnOK->setDefault(true);
-    m_btnCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnBottomCancel"));
-    m_btnCancel->setAutoDefault(false);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    const BottomButtons buttons = addBottomButtons(this, layout, style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                                   QStringLiteral("Exportieren"));
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
     connect(m_btnOK, &QPushButton::clicked, this, &CalendarExportDialog::tryAccept);
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
 

@@ -1,4 +1,5 @@
 #include "CalendarPasswordDialog.h"
+#include "BottomButtons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,19 +30,10 @@ CalendarPasswordDialog::CalendarPasswordDialog(QWidget *parent) : QDialog(parent
     m_edtPassword->setEchoMode(QLineEdit::Password);
     m_lblPrompt->setBuddy(m_edtPassword);
     layout->addWidget(m_edtPassword);
-    auto *buttons = new QHBoxLayout;
-    m_btnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnBottomOK"));
-    m_btnOK->setAutoDefault(false);
-    m_btnOK->setDefault(true);
-    m_btnCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnBottomCancel"));
-    m_btnCancel->setAutoDefault(false);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    const BottomButtons buttons =
+        addBottomButtons(this, layout, style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"));
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
     connect(m_btnOK, &QPushButton::clicked, this, [this] { done(ResultOK); });
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
     setMinimumWidth(420);

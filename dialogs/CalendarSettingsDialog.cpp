@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "BoardCalendars.h"
+#include "BottomButtons.h"
 #include "DavAccess.h"
 #include "FileError.h"
 #include "MessageDialog.h"
@@ -120,19 +121,10 @@ CalendarSettingsDialog::CalendarSettingsDialog(PasswordKeeper &keeper, QWidget *
     m_lblProblem->setPalette(red);
     layout->addWidget(m_lblProblem);
 
-    auto *buttons = new QHBoxLayout;
-    m_btnOK = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Speichern"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnBottomOK"));
-    m_btnOK->setAutoDefault(false);
-    m_btnOK->setDefault(true);
-    m_btnCancel =
-        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abbrechen"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnBottomCancel"));
-    m_btnCancel->setAutoDefault(false);
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    const BottomButtons buttons =
+        addBottomButtons(this, layout, style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Speichern"));
+    m_btnOK = buttons.ok;
+    m_btnCancel = buttons.cancel;
     connect(m_btnOK, &QPushButton::clicked, this, &CalendarSettingsDialog::tryAccept);
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
 

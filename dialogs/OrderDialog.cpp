@@ -13,11 +13,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "ColorNames.h"
@@ -213,6 +215,25 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     m_edtWorkToDo->setGeometry(24, 152, 684, 23);
     m_edtWorkToDo->setMaxLength(std::numeric_limits<int>::max());
 
+    // The customer's details below the text, in the order the Tab key goes through them.
+    const auto detailField = [this](const char *labelName, const QString &text, const char *name) {
+        label(m_pnlClient, labelName, text, 16, 0);
+        auto *field = new QLineEdit(m_pnlClient);
+        field->setObjectName(QLatin1String(name));
+        field->setMaxLength(std::numeric_limits<int>::max());
+        return field;
+    };
+    m_edtStreet = detailField("lblStreet", QStringLiteral("Straße:"), "edtStreet");
+    m_edtPostcode = detailField("lblPostcode", QStringLiteral("PLZ:"), "edtPostcode");
+    m_edtTown = detailField("lblTown", QStringLiteral("Ort:"), "edtTown");
+    m_edtPhone = detailField("lblPhone", QStringLiteral("Telefon:"), "edtPhone");
+    label(m_pnlClient, "lblNote", QStringLiteral("Notiz:"), 16, 0);
+    m_memNote = new QPlainTextEdit(m_pnlClient);
+    m_memNote->setObjectName(QStringLiteral("memNote"));
+    // Tab goes on to the next field; a line break is typed with Return.
+    m_memNote->setTabChangesFocus(true);
+    m_memNote->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
     m_pnlBottom = loweredPanel(this, "pnlBottom");
     m_pnlBottom->setFixedHeight(46);
     layout->addWidget(m_pnlBottom);
@@ -239,6 +260,12 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
     // Lists take no name from a label.
     m_cbxClientWorker->setAccessibleName(labelNamed("lblClientWorker")->text());
     labelNamed("lblWorkToDo")->setBuddy(m_edtWorkToDo);
+    labelNamed("lblStreet")->setBuddy(m_edtStreet);
+    labelNamed("lblPostcode")->setBuddy(m_edtPostcode);
+    labelNamed("lblTown")->setBuddy(m_edtTown);
+    labelNamed("lblPhone")->setBuddy(m_edtPhone);
+    labelNamed("lblNote")->setBuddy(m_memNote);
+    m_memNote->setAccessibleName(QStringLiteral("Notiz"));
     m_cbxColor->setAccessibleName(QStringLiteral("Farbe"));
     placeControls();
 }
@@ -252,7 +279,13 @@ void OrderDialog::placeControls()
     QLabel *const toLabel = labelNamed("lblCalendarClientRightTo");
     QLabel *const workerLabel = labelNamed("lblClientWorker");
     QLabel *const workLabel = labelNamed("lblWorkToDo");
-    for (QLabel *l : {fromLabel, toLabel, workerLabel, workLabel})
+    QLabel *const streetLabel = labelNamed("lblStreet");
+    QLabel *const postcodeLabel = labelNamed("lblPostcode");
+    QLabel *const townLabel = labelNamed("lblTown");
+    QLabel *const phoneLabel = labelNamed("lblPhone");
+    QLabel *const noteLabel = labelNamed("lblNote");
+    for (QLabel *l :
+         {fromLabel, toLabel, workerLabel, workLabel, streetLabel, postcodeLabel, townLabel, phoneLabel, noteLabel})
         l->resize(l->sizeHint());
     const int labelHeight = fromLabel->height();
 
@@ -280,13 +313,42 @@ void OrderDialog::placeControls()
     workLabel->move(16, workLabelTop);
     m_edtWorkToDo->setGeometry(24, workTop, clientWidth - 36, workHeight);
 
+    // Street, postcode and town on one row, the phone below, then the note over the whole width.
+    const int fieldWidth = clientWidth - 36;
+    const int postcodeWidth = std::max(
+        {90, postcodeLabel->width(), m_edtPostcode->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16});
+    const int streetWidth = std::max(streetLabel->width(), (fieldWidth - postcodeWidth - 24) / 2);
+    const int townWidth = std::max(townLabel->width(), fieldWidth - postcodeWidth - streetWidth - 24);
+    const int addressLabelTop = workTop + workHeight + 12;
+    const int addressTop = addressLabelTop + labelHeight + 2;
+    const int postcodeLeft = 24 + streetWidth + 12;
+    const int townLeft = postcodeLeft + postcodeWidth + 12;
+    streetLabel->move(16, addressLabelTop);
+    m_edtStreet->setGeometry(24, addressTop, streetWidth, workHeight);
+    postcodeLabel->move(postcodeLeft - 8, addressLabelTop);
+    m_edtPostcode->setGeometry(postcodeLeft, addressTop, postcodeWidth, workHeight);
+    townLabel->move(townLeft - 8, addressLabelTop);
+    m_edtTown->setGeometry(townLeft, addressTop, townWidth, workHeight);
+    const int phoneLabelTop = addressTop + workHeight + 12;
+    const int phoneTop = phoneLabelTop + labelHeight + 2;
+    phoneLabel->move(16, phoneLabelTop);
+    m_edtPhone->setGeometry(24, phoneTop, std::max(streetWidth, phoneLabel->width()), workHeight);
+    const int noteLabelTop = phoneTop + workHeight + 12;
+    const int noteTop = noteLabelTop + labelHeight + 2;
+    // Four lines of the note in view; more scroll.
+    const int noteHeight = 4 * m_memNote->fontMetrics().lineSpacing() + 2 * m_memNote->frameWidth() +
+                           int(2 * m_memNote->document()->documentMargin());
+    noteLabel->move(16, noteLabelTop);
+    m_memNote->setGeometry(24, noteTop, fieldWidth, noteHeight);
+    const int clientBottom = noteTop + noteHeight;
+
     const QSize buttons(std::max({100, m_btnBottomOK->sizeHint().width(), m_btnBottomCancel->sizeHint().width()}),
                         std::max(30, m_btnBottomOK->sizeHint().height()));
     m_pnlBottom->setFixedHeight(buttons.height() + 16);
     m_btnBottomOK->setGeometry(8, 8, buttons.width(), buttons.height());
     m_btnBottomCancel->setGeometry(20 + buttons.width(), 8, buttons.width(), buttons.height());
 
-    resize(std::max(width(), clientWidth), std::max(height(), workTop + workHeight + 11 + m_pnlBottom->height()));
+    resize(std::max(width(), clientWidth), std::max(height(), clientBottom + 11 + m_pnlBottom->height()));
 }
 
 void OrderDialog::reject()
@@ -339,11 +401,12 @@ QStringList OrderDialog::workerNames() const
 
 int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText,
                            QString &workToDo, SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
-                           const QString &settingsFolder)
+                           const QString &settingsFolder, CustomerDetails *details)
 {
     if (currentEditor) {
-        OrderDialogValues values{start,     stop,     color,         workerText,    workToDo,
-                                 startTime, stopTime, useGivenTimes, settingsFolder};
+        OrderDialogValues values{
+            start,     stop,     color,         workerText,     workToDo,
+            startTime, stopTime, useGivenTimes, settingsFolder, details ? *details : CustomerDetails()};
         const int result = currentEditor(values);
         if (result == ResultOK) {
             start = values.start;
@@ -351,6 +414,8 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
             color = values.color;
             workerText = values.workerText;
             workToDo = values.workToDo;
+            if (details)
+                *details = values.details;
         }
         return result;
     }
@@ -378,6 +443,15 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
 
     m_edtWorkToDo->setText(workToDo);
     m_edtWorkToDo->setCursorPosition(0);
+    const CustomerDetails given = details ? *details : CustomerDetails();
+    for (auto [field, text] : {std::pair{m_edtStreet, given.street}, std::pair{m_edtPostcode, given.postcode},
+                               std::pair{m_edtTown, given.town}, std::pair{m_edtPhone, given.phone}}) {
+        field->setText(text);
+        field->setCursorPosition(0);
+        field->setEnabled(details != nullptr);
+    }
+    m_memNote->setPlainText(given.note);
+    m_memNote->setEnabled(details != nullptr);
     m_dtpFrom->setFocus();
 
     // What the window shows before the user acts. A value the user left as shown is handed back as the order
@@ -387,6 +461,8 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     const QDateTime shownTo = m_dtpTo->dateTime();
     const QStringList shownTicks = tickedNames();
     const QString shownWorkToDo = m_edtWorkToDo->text();
+    // The fields may show a value other than it is (a line break in a one-line field, CR LF in the note).
+    const CustomerDetails shownDetails = detailsShown();
 
     // Centred at the first showing only: after that the window stays where and as large as the user left it.
     if (!testAttribute(Qt::WA_Moved)) {
@@ -415,6 +491,14 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
         workerText = ticked.join(QStringLiteral(", "));
     if (m_edtWorkToDo->text() != shownWorkToDo)
         workToDo = m_edtWorkToDo->text();
+    if (details) {
+        const CustomerDetails typed = detailsShown();
+        for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
+            const auto field = CustomerDetailsKeys::Field(f);
+            if (CustomerDetailsKeys::value(typed, field) != CustomerDetailsKeys::value(shownDetails, field))
+                CustomerDetailsKeys::value(*details, field) = CustomerDetailsKeys::value(typed, field);
+        }
+    }
 
     // The order's values are handed back even when the worker list cannot be written: the user is
     // told, and the edit is not lost with it.
@@ -424,6 +508,12 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
         showMessageDialog(error.text(), DialogKind::Error, DialogButton::Ok);
     }
     return ResultOK;
+}
+
+CustomerDetails OrderDialog::detailsShown() const
+{
+    return {m_edtStreet->text(), m_edtPostcode->text(), m_edtTown->text(), m_edtPhone->text(),
+            m_memNote->toPlainText()};
 }
 
 void OrderDialog::addWorker()

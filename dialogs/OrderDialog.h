@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "CustomerDetails.h"
 #include "DateTime.h"
 
 class QComboBox;
@@ -13,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class NameInputDialog;
 
@@ -28,6 +30,7 @@ struct OrderDialogValues
     SerialDateTime stopTime = 0.0;
     bool useGivenTimes = false;
     QString settingsFolder;
+    CustomerDetails details; // empty where editOrder was given none
 };
 
 // Test seam for the callers of editOrder: with an editor set, no window opens. The editor gets the values
@@ -50,9 +53,11 @@ public:
 
     // Fills the window, shows it modally and on OK hands the edited values back and rewrites WORKERS.INI.
     // Returns 1 for OK and 2 for Cancel; the in-and-out values change only on OK, and only those the user
-    // changed: OK without a change hands back exactly what was given (the given times excepted).
+    // changed: OK without a change hands back exactly what was given (the given times excepted). details, where
+    // given, are the order's customer details, in and out like the rest; without them the fields stay empty.
     int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText, QString &workToDo,
-                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes, const QString &settingsFolder);
+                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes, const QString &settingsFolder,
+                  CustomerDetails *details = nullptr);
 
     // Replaces the name question of "Neuer Mitarbeiter" (tests); returns 1 with the name set, or 2.
     using NameAsker = std::function<int(QString &name)>;
@@ -71,6 +76,11 @@ public:
     QComboBox *cbxColor() const { return m_cbxColor; }
     QListWidget *cbxClientWorker() const { return m_cbxClientWorker; }
     QLineEdit *edtWorkToDo() const { return m_edtWorkToDo; }
+    QLineEdit *edtStreet() const { return m_edtStreet; }
+    QLineEdit *edtPostcode() const { return m_edtPostcode; }
+    QLineEdit *edtTown() const { return m_edtTown; }
+    QLineEdit *edtPhone() const { return m_edtPhone; }
+    QPlainTextEdit *memNote() const { return m_memNote; }
     QPushButton *btnBottomOK() const { return m_btnBottomOK; }
     QPushButton *btnBottomCancel() const { return m_btnBottomCancel; }
     QMenu *pumWorker() const { return m_pumWorker; }
@@ -92,6 +102,7 @@ private:
     void addWorkerEntry(const QString &name, bool ticked);
     QStringList workerNames() const;
     QStringList tickedNames() const;
+    CustomerDetails detailsShown() const;
 
     NameInputDialog *m_nameInput = nullptr;
     NameAsker m_nameAsker;
@@ -102,6 +113,11 @@ private:
     QComboBox *m_cbxColor = nullptr;
     QListWidget *m_cbxClientWorker = nullptr;
     QLineEdit *m_edtWorkToDo = nullptr;
+    QLineEdit *m_edtStreet = nullptr;
+    QLineEdit *m_edtPostcode = nullptr;
+    QLineEdit *m_edtTown = nullptr;
+    QLineEdit *m_edtPhone = nullptr;
+    QPlainTextEdit *m_memNote = nullptr;
     QPushButton *m_btnBottomOK = nullptr;
     QPushButton *m_btnBottomCancel = nullptr;
     QMenu *m_pumWorker = nullptr;

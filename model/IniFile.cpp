@@ -46,21 +46,31 @@ qsizetype keyEnd(QStringView trimmed)
 }
 
 // UTF-16 without a byte-order mark: the letters of an INI file are nearly all Latin, so one byte of each
-// pair is zero, always the same one, and the other hardly ever is.
+// pair is zero, always the same one, and the other hardly ever is; and its lines end in a line feed of a whole
+// pair. Such text is whole pairs. The line end that a write adds to bytes kept as they are is left out of the
+// count, so that what was not taken for UTF-16 is not taken for it once written back.
 std::optional<QStringDecoder::Encoding> unmarkedUtf16(QByteArrayView data)
 {
+    if (data.size() % 2 != 0)
+        return std::nullopt;
+    if (data.endsWith("\r\n"))
+        data.chop(2);
     const qsizetype pairs = std::min<qsizetype>(data.size(), 1 << 16) / 2;
     if (pairs < 2)
         return std::nullopt;
     qsizetype zeroFirst = 0;
     qsizetype zeroSecond = 0;
+    bool feedLE = false;
+    bool feedBE = false;
     for (qsizetype i = 0; i < pairs; ++i) {
         zeroFirst += data[2 * i] == 0;
         zeroSecond += data[2 * i + 1] == 0;
+        feedLE = feedLE || (data[2 * i] == '\n' && data[2 * i + 1] == 0);
+        feedBE = feedBE || (data[2 * i] == 0 && data[2 * i + 1] == '\n');
     }
-    if (2 * zeroSecond >= pairs && 64 * zeroFirst <= pairs)
+    if (feedLE && 2 * zeroSecond >= pairs && 64 * zeroFirst <= pairs)
         return QStringDecoder::Utf16LE;
-    if (2 * zeroFirst >= pairs && 64 * zeroSecond <= pairs)
+    if (feedBE && 2 * zeroFirst >= pairs && 64 * zeroSecond <= pairs)
         return QStringDecoder::Utf16BE;
     return std::nullopt;
 }

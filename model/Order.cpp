@@ -57,6 +57,7 @@ void Order::init(const ViewFactory &createView, const Values &values)
 {
     m_worker = values.worker;
     m_workToDo = values.workToDo;
+    m_details = values.details;
     if (createView)
         m_view = createView(*this);
     setColor(values.color);
@@ -142,6 +143,15 @@ void Order::setWorkToDo(const QString &value)
     textChanged();
     if (changed)
         storedChanged();
+}
+
+void Order::setDetails(const CustomerDetails &value)
+{
+    if (value == m_details)
+        return;
+    m_details = value;
+    textChanged();
+    storedChanged();
 }
 
 void Order::setColor(int value)

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include "CustomerDetails.h"
 #include "DateTime.h"
 
 class OrderList;
@@ -84,6 +85,7 @@ public:
         QString workToDo;
         bool archived = false;
         int labelNumber = 0;
+        CustomerDetails details;
     };
 
     ~Order() override;
@@ -95,6 +97,7 @@ public:
     const QString &workToDo() const { return m_workToDo; }
     bool archived() const { return m_archived; }
     int labelNumber() const { return m_labelNumber; }
+    const CustomerDetails &details() const { return m_details; }
     int left() const { return m_left; }
     int top() const { return m_top; }
     int width() const { return m_width; }
@@ -110,6 +113,8 @@ public:
     void setStop(SerialDateTime value);
     void setWorker(const QString &value);
     void setWorkToDo(const QString &value);
+    // Address, phone and note: part of the panel's hint, not of its caption.
+    void setDetails(const CustomerDetails &value);
     void setColor(int value);
     void setLeft(int value);
     void setTop(int value);
@@ -156,6 +161,7 @@ private:
     SerialDateTime m_stop = 0.0;
     QString m_worker;
     QString m_workToDo;
+    CustomerDetails m_details;
     bool m_visible = false;
     Hooks m_hooks;
     bool m_archived = false;

@@ -9,7 +9,9 @@
 #include <QHash>
 
 #include "AtomicWrite.h"
+#include "CustomerDetails.h"
 #include "FileError.h"
+#include "IniEscape.h"
 #include "IniFile.h"
 #include "OrderFileWriter.h"
 #include "OrderList.h"
@@ -21,10 +23,24 @@ const QString Orders = QStringLiteral("Orders");
 const QString MaxLabelNumberKey = QStringLiteral("MaxLabelNumber");
 constexpr int OlderVersionMax = 8191;
 
-// The nine keys of an entry, in the order the writer puts them.
-enum Stem { Worker, WorkToDo, AColor, Top, Height, Start, Stop, Archived, LabelNumber, StemCount };
-const char *const StemNames[StemCount] = {"worker_", "worktodo_", "acolor_",   "top_",        "height_",
-                                          "start_",  "stop_",     "archived_", "labelnumber_"};
+// The nine keys of an entry, in the order the writer puts them, then those of the customer details, which
+// stand only where a detail is set.
+enum Stem {
+    Worker,
+    WorkToDo,
+    AColor,
+    Top,
+    Height,
+    Start,
+    Stop,
+    Archived,
+    LabelNumber,
+    FirstDetail,
+    StemCount = FirstDetail + CustomerDetailsKeys::FieldCount
+};
+const char *const StemNames[StemCount] = {"worker_",   "worktodo_", "acolor_",   "top_",         "height_",
+                                          "start_",    "stop_",     "archived_", "labelnumber_", "street_",
+                                          "postcode_", "town_",     "phone_",    "note_"};
 
 QString key(const char *stem, int n)
 {
@@ -145,6 +161,11 @@ private:
 
     static void read(Order::Values &v, Stem stem, QString value, int n)
     {
+        if (stem >= FirstDetail) {
+            CustomerDetailsKeys::value(v.details, CustomerDetailsKeys::Field(stem - FirstDetail)) =
+                IniEscape::unescape(value);
+            return;
+        }
         switch (stem) {
         case Worker:
             v.worker = std::move(value);
@@ -173,6 +194,7 @@ private:
         case LabelNumber:
             v.labelNumber = IniFile::toInteger(value, n);
             break;
+        case FirstDetail:
         case StemCount:
             break;
         }
@@ -200,6 +222,8 @@ void writeOrders(IniFile &ini, const StoredOrders &stored)
             for (const char *stem :
                  {"Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_", "Archived_", "LabelNumber_"})
                 ini.deleteKey(Orders, key(stem, n));
+            for (int field = 0; field < CustomerDetailsKeys::FieldCount; ++field)
+                ini.deleteKey(Orders, CustomerDetailsKeys::key(CustomerDetailsKeys::Field(field), n));
             continue;
         }
         ini.writeString(Orders, key("Worker_", n), order.worker);
@@ -211,6 +235,14 @@ void writeOrders(IniFile &ini, const StoredOrders &stored)
         ini.writeDateTime(Orders, key("Stop_", n), order.stop);
         ini.writeBool(Orders, key("Archived_", n), order.archived);
         ini.writeInteger(Orders, key("LabelNumber_", n), n);
+        for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
+            const auto field = CustomerDetailsKeys::Field(f);
+            const QString &value = CustomerDetailsKeys::value(order.details, field);
+            if (value.isEmpty())
+                ini.deleteKey(Orders, CustomerDetailsKeys::key(field, n));
+            else
+                ini.writeString(Orders, CustomerDetailsKeys::key(field, n), IniEscape::escape(value));
+        }
     }
 }
 

@@ -8,17 +8,33 @@
 #include <QHash>
 #include <QString>
 
+#include "CustomerDetails.h"
 #include "DateTime.h"
+#include "IniEscape.h"
 #include "IniFile.h"
 #include "OrderList.h"
 #include "StoredOrders.h"
 
 namespace {
 
-// The keys of an order in the order IniFile's writer gives them, as they are written.
-enum Stem { Worker, WorkToDo, AColor, Top, Height, Start, Stop, Archived, LabelNumber, StemCount };
+// The keys of an order in the order IniFile's writer gives them, as they are written; the customer details
+// last, present only where set.
+enum Stem {
+    Worker,
+    WorkToDo,
+    AColor,
+    Top,
+    Height,
+    Start,
+    Stop,
+    Archived,
+    LabelNumber,
+    FirstDetail,
+    StemCount = FirstDetail + CustomerDetailsKeys::FieldCount
+};
 constexpr std::array<QByteArrayView, StemCount> StemNames = {
-    "Worker_", "WorkToDo_", "AColor_", "Top_", "Height_", "Start_", "Stop_", "Archived_", "LabelNumber_"};
+    "Worker_",   "WorkToDo_",    "AColor_", "Top_",      "Height_", "Start_", "Stop_",
+    "Archived_", "LabelNumber_", "Street_", "Postcode_", "Town_",   "Phone_", "Note_"};
 constexpr QByteArrayView MaxLabelNumberKey = "MaxLabelNumber";
 
 // The blanks QString::trimmed takes from an ASCII text.
@@ -280,6 +296,13 @@ std::optional<Written> write(const QByteArray &bytes, const StoredOrders &stored
         section.write(Stop, n, DateTime::dateTimeText(order.stop));
         section.write(Archived, n, order.archived ? QStringLiteral("1") : QStringLiteral("0"));
         section.write(LabelNumber, n, QString::number(n));
+        for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
+            const QString &value = CustomerDetailsKeys::value(order.details, CustomerDetailsKeys::Field(f));
+            if (value.isEmpty())
+                section.remove(FirstDetail + f, n);
+            else
+                section.write(FirstDetail + f, n, IniEscape::escape(value));
+        }
     }
 
     Written written;

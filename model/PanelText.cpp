@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QStringList>
+
 namespace {
 
 QString timeLine(const QString &label, SerialDateTime t)
@@ -76,6 +78,22 @@ QString shown(const QString &text)
         from = end + 1;
     }
     return shortened ? cut : text;
+}
+
+QString detailsText(const CustomerDetails &details)
+{
+    QStringList lines;
+    const QString address = details.addressText();
+    if (!address.isEmpty())
+        lines << QStringLiteral("Adresse: ") + shown(address);
+    if (!details.phone.isEmpty())
+        lines << QStringLiteral("Telefon: ") + shown(details.phone);
+    if (!details.note.isEmpty()) {
+        QString note = shown(details.note);
+        note.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        lines << QStringLiteral("Notiz: ") + note;
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace PanelText

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "CustomerDetails.h"
 #include "DateTime.h"
 
 namespace PanelText {
@@ -20,5 +21,9 @@ constexpr qsizetype ShownLineLength = 1000;
 // The text with every line longer than ShownLineLength cut there and ended by "…"; the text itself when no
 // line is that long.
 QString shown(const QString &text);
+
+// The customer details as the panel's hint adds them below its text: "Adresse: …", "Telefon: …" and "Notiz: "
+// with the note's lines, each only where set and as far as shown; empty for empty details.
+QString detailsText(const CustomerDetails &details);
 
 } // namespace PanelText

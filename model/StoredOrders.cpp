@@ -8,7 +8,8 @@ StoredOrder StoredOrder::of(const Order &order)
             order.worker(),      order.workToDo(),
             order.color(),       order.top(),
             order.height(),      order.start(),
-            order.stop(),        order.archived()};
+            order.stop(),        order.archived(),
+            order.details()};
 }
 
 void StoredOrderTable::append(StoredOrder record)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "CustomerDetails.h"
 #include "DateTime.h"
 
 class Order;
@@ -23,6 +24,7 @@ struct StoredOrder
     SerialDateTime start = 0.0;
     SerialDateTime stop = 0.0;
     bool archived = false;
+    CustomerDetails details; // no keys while empty
 
     static StoredOrder of(const Order &order);
     bool operator==(const StoredOrder &other) const = default;

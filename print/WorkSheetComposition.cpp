@@ -4,57 +4,88 @@
 
 #include "Order.h"
 #include "OrderList.h"
+#include "WorkSheetPeriod.h"
 
 namespace WorkSheetComposition {
 
-std::vector<ConflictRecord> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
-                                    SerialDateTime second)
+std::vector<WorkSheetJob> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
+                                  SerialDateTime second, const CustomerDetailsOf &details)
 {
-    std::vector<ConflictRecord> records;
+    std::vector<WorkSheetJob> jobs;
     for (const auto &order : orders) {
         if (order->tag() == TagDeleted || order->tag() == TagWorkerHidden)
             continue;
-        if (order->stop() > first && order->start() < second && isWorkerOf(worker, order->worker()))
-            records.push_back({worker, order->start(), order->stop(), order->workToDo()});
-    }
-    return records;
-}
-
-void exchangeSort(std::vector<ConflictRecord> &records)
-{
-    const std::size_t count = records.size();
-    std::size_t a = 0;
-    while (a < count) {
-        std::size_t b = a;
-        while (b < count) {
-            if (records[b].start < records[a].start) {
-                std::swap(records[a], records[b]);
-                b = a;
-                a = 0;
-            }
-            ++b;
+        if (order->stop() > first && order->start() < second && isWorkerOf(worker, order->worker())) {
+            WorkSheetJob job;
+            job.number = order->labelNumber();
+            job.start = order->start();
+            job.stop = order->stop();
+            job.workToDo = order->workToDo();
+            job.details = details ? details(order->labelNumber()) : order->details();
+            job.coWorkers = coWorkers(worker, order->worker());
+            jobs.push_back(std::move(job));
         }
-        ++a;
     }
+    return jobs;
 }
 
-std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, SerialDateTime first,
-                                 SerialDateTime second)
+QStringList coWorkers(const QString &worker, const QString &workerText)
 {
-    std::vector<WorkSheetPage> result;
-    for (const QString &worker : workers) {
-        std::vector<ConflictRecord> records = collect(orders, worker, first, second);
-        if (records.empty())
+    QStringList names = workerText.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+    if (!isWorkerOf(worker, workerText))
+        return names;
+    // The worker's own entries go, also where the name itself holds ", " and so spans several parts.
+    const qsizetype parts = worker.count(QStringLiteral(", ")) + 1;
+    for (qsizetype i = 0; i + parts <= names.size();) {
+        if (names.mid(i, parts).join(QStringLiteral(", ")) == worker)
+            names.remove(i, parts);
+        else
+            ++i;
+    }
+    return names;
+}
+
+std::vector<WorkSheetWorker> workers(const OrderList &orders, const QStringList &names, SerialDateTime first,
+                                     SerialDateTime second, const CustomerDetailsOf &details)
+{
+    std::vector<WorkSheetWorker> result;
+    for (const QString &name : names) {
+        std::vector<WorkSheetJob> jobs = collect(orders, name, first, second, details);
+        if (jobs.empty())
             continue;
-        exchangeSort(records);
-        WorkSheetPage page{worker, std::move(records), false, {}};
-        if (page.records.size() >= MaxRecordsPerSheet) {
-            page.records.resize(MaxRecordsPerSheet);
-            page.full = true;
-        }
-        result.push_back(std::move(page));
+        exchangeSort(jobs);
+        result.push_back({name, std::move(jobs), {}});
     }
     return result;
+}
+
+QString momentText(SerialDateTime t)
+{
+    if (t == 0.0)
+        return QStringLiteral("?");
+    static const QString Weekdays[7] = {QStringLiteral("Mo"), QStringLiteral("Di"), QStringLiteral("Mi"),
+                                        QStringLiteral("Do"), QStringLiteral("Fr"), QStringLiteral("Sa"),
+                                        QStringLiteral("So")};
+    const DateTime::Parts p = DateTime::decode(t);
+    QString text = Weekdays[p.date.dayOfWeek() - 1] + QLatin1Char(' ') + p.date.toString(QStringLiteral("dd.MM.yyyy")) +
+                   QStringLiteral(" %1:%2").arg(p.hour, 2, 10, QLatin1Char('0')).arg(p.minute, 2, 10, QLatin1Char('0'));
+    if (p.second != 0)
+        text += QStringLiteral(":%1").arg(p.second, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
+std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &names, SerialDateTime first,
+                                 SerialDateTime second, const CustomerDetailsOf &details, const WorkSheetDaysOf &days)
+{
+    WorkSheetLayout::Head head;
+    head.period = WorkSheetPeriod::headerText(DateTime::decode(first).date, DateTime::decode(second).date);
+    head.printed = DateTime::decode(Clock::now()).date;
+    std::vector<WorkSheetWorker> listed = workers(orders, names, first, second, details);
+    if (days) {
+        for (WorkSheetWorker &worker : listed)
+            worker.days = days(worker.worker, first, second);
+    }
+    return WorkSheetLayout::pages(listed, head);
 }
 
 } // namespace WorkSheetComposition

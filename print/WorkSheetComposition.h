@@ -5,27 +5,12 @@
 #include <QImage>
 #include <QStringList>
 
-#include "ConflictRecord.h"
+#include "CustomerDetails.h"
 #include "DateTime.h"
+#include "WorkSheetJob.h"
+#include "WorkSheetLayout.h"
 
 class OrderList;
-
-// The fixed size of one worksheet in pixels; the print job stretches it onto the printer's page.
-constexpr int SheetWidth = 1240;
-constexpr int SheetHeight = 1748;
-
-// A worksheet lists at most this many orders: the end line of the next one would run into the page's foot.
-constexpr int MaxRecordsPerSheet = 16;
-
-// One worker's worksheet: the orders listed on it in sorted order, and whether more did not fit.
-struct WorkSheetPage
-{
-    QString worker;
-    std::vector<ConflictRecord> records;
-    bool full = false;
-    // The worker's absences and the public holidays inside the sheet's period, one line each, by date.
-    QStringList days;
-};
 
 // What one press of the print button prints: the pages in order and the picture under each of them.
 struct WorkSheets
@@ -37,16 +22,46 @@ struct WorkSheets
 namespace WorkSheetComposition {
 
 // The worker's orders that overlap the period strictly at both bounds, in creation order; deleted orders and
-// those hidden by the worker filter are left out.
-std::vector<ConflictRecord> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
-                                    SerialDateTime second);
+// those hidden by the worker filter are left out. details, where given, replaces the orders' own customer
+// details.
+std::vector<WorkSheetJob> collect(const OrderList &orders, const QString &worker, SerialDateTime first,
+                                  SerialDateTime second, const CustomerDetailsOf &details = {});
 
-// Sorts by start with the exchange procedure of the worksheets. Orders with equal starts do not keep their
+// The names of an order's worker text ("Anna, Bruno Bär, Carla") other than the given worker's.
+QStringList coWorkers(const QString &worker, const QString &workerText);
+
+// Sorts by start with the exchange procedure of the worksheets. Records with equal starts do not keep their
 // order: the restart after every exchange decides it, and the printed sheets depend on that.
-void exchangeSort(std::vector<ConflictRecord> &records);
+template <typename Record> void exchangeSort(std::vector<Record> &records)
+{
+    const std::size_t count = records.size();
+    std::size_t a = 0;
+    while (a < count) {
+        std::size_t b = a;
+        while (b < count) {
+            if (records[b].start < records[a].start) {
+                std::swap(records[a], records[b]);
+                b = a;
+                a = 0;
+            }
+            ++b;
+        }
+        ++a;
+    }
+}
 
-// The pages of the given workers in their order; a worker without an order in the period gets none.
-std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &workers, SerialDateTime first,
-                                 SerialDateTime second);
+// The given workers in their order, each with the jobs of the period sorted; a worker without a job in the
+// period is left out.
+std::vector<WorkSheetWorker> workers(const OrderList &orders, const QStringList &names, SerialDateTime first,
+                                     SerialDateTime second, const CustomerDetailsOf &details = {});
+
+// "Mo 21.12.2026 07:00": weekday, date and time, the seconds only where they are not zero; "?" when not set.
+QString momentText(SerialDateTime t);
+
+// The printed pages of the given workers for the period between the bounds, printed today (the clock's date):
+// each worker's jobs flow onto as many pages as they need, followed by the lines of days, where given.
+std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &names, SerialDateTime first,
+                                 SerialDateTime second, const CustomerDetailsOf &details = {},
+                                 const WorkSheetDaysOf &days = {});
 
 } // namespace WorkSheetComposition

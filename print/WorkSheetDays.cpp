@@ -64,11 +64,4 @@ QStringList lines(const QString &worker, const QDate &first, const QDate &last, 
     return result;
 }
 
-void addTo(std::vector<WorkSheetPage> &pages, const QDate &first, const QDate &last, const HolidayCalendar &holidays,
-           const AbsenceBook &absences)
-{
-    for (WorkSheetPage &page : pages)
-        page.days = lines(page.worker, first, last, holidays, absences);
-}
-
 } // namespace WorkSheetDays

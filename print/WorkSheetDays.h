@@ -8,7 +8,6 @@
 
 class AbsenceBook;
 class HolidayCalendar;
-struct WorkSheetPage;
 
 // What a worksheet tells about the days of its period, so that nobody comes to a job on a holiday or plans
 // with a worker who is away: the worker's absences and the public holidays from first to last, both days
@@ -18,8 +17,5 @@ namespace WorkSheetDays {
 
 QStringList lines(const QString &worker, const QDate &first, const QDate &last, const HolidayCalendar &holidays,
                   const AbsenceBook &absences);
-// Sets the lines of every page.
-void addTo(std::vector<WorkSheetPage> &pages, const QDate &first, const QDate &last, const HolidayCalendar &holidays,
-           const AbsenceBook &absences);
 
 } // namespace WorkSheetDays

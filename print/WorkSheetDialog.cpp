@@ -15,7 +15,6 @@
 
 #include "BusyCursor.h"
 #include "LoweredPanel.h"
-#include "MessageDialog.h"
 #include "WorkSheetBackground.h"
 #include "WorkSheetPeriod.h"
 #include "WorkerList.h"
@@ -26,8 +25,6 @@ constexpr int ResultOK = 1;
 constexpr int ResultCancel = 2;
 constexpr int ClientWidth = 747;
 constexpr int LeftWidth = 260;
-
-const QString PageFullText = QStringLiteral("Druckseite voll! Bitte wählen Sie einen anderen Zeitraum.");
 
 // A panel with a centred caption, as the captions above the window's two halves. A caption longer than the
 // panel is wide gets a smaller font rather than losing its ends.
@@ -254,7 +251,8 @@ QStringList WorkSheetDialog::tickedWorkers() const
     return names;
 }
 
-int WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets)
+int WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets,
+                                       const CustomerDetailsOf &details, const WorkSheetDaysOf &days)
 {
     if (m_period->checkedId() < 0)
         m_period->button(WorkSheetPeriod::NextWeek)->setChecked(true);
@@ -268,11 +266,7 @@ int WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderLis
     {
         const BusyCursor busy;
         sheets.background = WorkSheetBackground::load();
-        sheets.pages = WorkSheetComposition::pages(orders, tickedWorkers(), firstBound(), secondBound());
-    }
-    for (const WorkSheetPage &page : sheets.pages) {
-        if (page.full)
-            showMessageUnlessDismissed(PageFullText, true, false);
+        sheets.pages = WorkSheetComposition::pages(orders, tickedWorkers(), firstBound(), secondBound(), details, days);
     }
     return ResultOK;
 }

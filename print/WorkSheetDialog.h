@@ -25,9 +25,11 @@ public:
     explicit WorkSheetDialog(QWidget *parent = nullptr);
 
     // Offers the workers ticked in the main window, shows the window modally and on OK loads the background
-    // picture and works out the pages, showing the page-full hint for every full page in order. Returns 1 for
-    // OK and 2 for Cancel. Throws FileError when the background picture cannot be loaded.
-    int composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets);
+    // picture and lays out the pages, with each order's customer details as details gives them and the lines
+    // of days as days gives them. Returns 1 for OK and 2 for Cancel. Throws FileError when the background
+    // picture cannot be loaded.
+    int composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets,
+                          const CustomerDetailsOf &details = {}, const WorkSheetDaysOf &days = {});
 
     // The period bounds as the pickers hold them: their dates at the fixed time of day.
     SerialDateTime firstBound() const;

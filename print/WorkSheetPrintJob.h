@@ -1,9 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include <QString>
+
+#include "PrintDialogSeam.h"
 
 class QImage;
 class QPrinter;
@@ -24,10 +25,3 @@ bool print(QPrinter &printer, const std::vector<WorkSheetPage> &pages, const QIm
 void printWorkSheets(const std::vector<WorkSheetPage> &pages, const QImage &background, QWidget *parent);
 
 } // namespace WorkSheetPrintJob
-
-// Test seam of the print dialog: with a chooser set, no dialog opens. The chooser gets the printer the dialog
-// would show and returns true for "Drucken", false for cancel.
-namespace PrintDialogSeam {
-using Chooser = std::function<bool(QPrinter &printer)>;
-void setChooser(Chooser chooser);
-} // namespace PrintDialogSeam

@@ -11,9 +11,9 @@ CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz
 data="$PWD/tests/data"
 mkdir -p build-fuzz/findings
-for target in inifile orderfile datetime settings absences; do
+for target in inifile orderfile datetime settings absences iniescape; do
     case $target in
-        inifile | orderfile) seeds="$data/orders $data/settings $data/ini_foreign.ini" ;;
+        inifile | orderfile | iniescape) seeds="$data/orders $data/settings $data/ini_foreign.ini" ;;
         datetime) seeds="$data/datetime" ;;
         settings) seeds="$data/settings" ;;
         absences) seeds="$data/absences" ;;

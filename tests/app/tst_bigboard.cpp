@@ -56,8 +56,16 @@ private Q_SLOTS:
 
         // the view of a whole quarter, so that the derived times depend on a coarse scale
         s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_2"))->click();
-        const QString conflicts =
+        const QString box =
             s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
+        // Below the conflicts, after a blank line, the orders on holidays: the conflict text itself is as before.
+        const qsizetype below = box.indexOf(QStringLiteral("\n\nAbwesenheiten und Feiertage\n"));
+        QVERIFY(below > 0);
+        const QString conflicts = box.left(below);
+        const QStringList holidayLines = box.mid(below + 2).split(QLatin1Char('\n'));
+        QVERIFY(holidayLines.size() > 1);
+        for (const QString &line : holidayLines.mid(1))
+            QVERIFY2(line.contains(QStringLiteral(") – ")), qPrintable(line));
         QVERIFY(s.window->close());
         const QByteArray saved = readAll(s.folders.ordersFile());
 

@@ -341,7 +341,10 @@ private Q_SLOTS:
         QVERIFY(!refused.ok());
         QCOMPARE(s.shown.size(), 1);
         const QString message = s.shown.first().text;
-        QVERIFY2(message.contains(QStringLiteral("Kalender von Anna Berger")), qPrintable(message));
+        // Both calendars are asked at once: the first refusal to arrive names its worker and ends the run.
+        QVERIFY2(message.contains(QStringLiteral("Kalender von Anna Berger")) ||
+                     message.contains(QStringLiteral("Kalender von Bernd Müller")),
+                 qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("401")), qPrintable(message));
     }
 };

@@ -329,6 +329,60 @@ private Q_SLOTS:
                  QStringLiteral("0"));
     }
 
+    // The customer details go with the order: an edit of them is a step that undo takes back, a duplicate
+    // starts with them, an archived order comes back from the file with them, and the panel's hint shows them.
+    void customerDetailsCarried()
+    {
+        Session s;
+        writeAll(s.folders.workersFile(), "[Workers]\r\nEgon=0\r\nKlaus=1\r\n");
+        writeAll(s.folders.ordersFile(), TwoOrders + "Street_3=Hauptstra\xC3\x9F"
+                                                     "e 5\r\nTown_3=Pfaffenhofen\r\n"
+                                                     "Note_3=Schl\xC3\xBCssel beim Nachbarn\\nHund\r\n");
+        writeAll(s.folders.defaultsFile(), "[Schema]\r\nViewKind=6\r\n");
+        s.start();
+        Order &order = orderNumbered(s, 3);
+        const CustomerDetails loaded{QStringLiteral("Hauptstraße 5"),
+                                     {},
+                                     QStringLiteral("Pfaffenhofen"),
+                                     {},
+                                     QStringLiteral("Schlüssel beim Nachbarn\nHund")};
+        QCOMPARE(order.details(), loaded);
+        QVERIFY(panelOf(order)->toolTip().contains(QStringLiteral("Adresse: Hauptstraße 5, Pfaffenhofen")));
+        QVERIFY(panelOf(order)->toolTip().contains(QStringLiteral("Notiz: Schlüssel beim Nachbarn<br")));
+
+        // an edit of the phone alone
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
+            v.details.phone = QStringLiteral("08441 / 12 34");
+            return 1;
+        });
+        const Stage before = capture(s);
+        panelOf(order)->mnuEdit()->trigger();
+        QCOMPARE(stack(s).undoText(), QStringLiteral("Auftrag 3 bearbeitet"));
+        QCOMPARE(order.details().phone, QStringLiteral("08441 / 12 34"));
+        QVERIFY(panelOf(order)->toolTip().contains(QStringLiteral("Telefon: 08441 / 12 34")));
+        const Stage changed = capture(s);
+        QVERIFY(changed.file.contains("Phone_3=08441 / 12 34\r\n"));
+        press(s, Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(order.details(), loaded);
+        QVERIFY(!panelOf(order)->toolTip().contains(QStringLiteral("Telefon:")));
+        QCOMPARE(capture(s), before);
+        press(s, Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(capture(s), changed);
+
+        // a duplicate, taken as the dialog offers it
+        OrderDialogSeam::setEditor([](OrderDialogValues &) { return 1; });
+        panelOf(order)->mnuDuplicate()->trigger();
+        QCOMPARE(orderNumbered(s, 8).details(), order.details());
+
+        // archived, and back from the file with the filter for archived orders
+        const CustomerDetails edited = order.details();
+        panelOf(order)->mnuArchive()->trigger();
+        s.window->saver().waitForIdle();
+        switchArchiveFilter(s, ArchiveFilterArchived);
+        QCOMPARE(orderNumbered(s, 3).details(), edited);
+        QVERIFY(orderNumbered(s, 3).archived());
+    }
+
     void dragOfManyMovesIsOneStep()
     {
         Session s;

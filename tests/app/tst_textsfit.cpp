@@ -210,8 +210,11 @@ private Q_SLOTS:
         int color = 0xA0FFA0; // one of the longest names, "Mittelfrühlingsgrün"
         QString worker = QStringLiteral("Egon");
         QString work = QStringLiteral("Müller, Küche");
+        CustomerDetails details{QStringLiteral("Hauptstraße 5"), QStringLiteral("85276"),
+                                QStringLiteral("Pfaffenhofen"), QStringLiteral("08441 / 12 34"),
+                                QStringLiteral("Schlüssel beim Nachbarn\n").repeated(8)};
         const QStringList cut = cutOffInModal<OrderDialog>(
-            [&] { dialog.editOrder(start, stop, color, worker, work, 0.0, 0.0, false, settings); });
+            [&] { dialog.editOrder(start, stop, color, worker, work, 0.0, 0.0, false, settings, &details); });
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFrame>
@@ -6,10 +7,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 
 #include "DialogDriver.h"
 #include "IniFile.h"
@@ -30,6 +33,7 @@ struct Order
     int color = 0x0000FF; // red
     QString worker = QStringLiteral("Hans-Udo, Vera");
     QString workToDo = QStringLiteral("Müller: Dach");
+    CustomerDetails details;
 };
 
 QStringList listNames(const QListWidget *list)
@@ -92,6 +96,8 @@ private Q_SLOTS:
     void missingWorkersFile();
     void editorSeam();
     void unwritableWorkersFileKeepsEdit();
+    void customerDetailsEdited();
+    void customerDetailsInTabOrder();
 
 private:
     // Runs editOrder on the order with an action on the shown dialog.
@@ -130,7 +136,7 @@ int TestOrderDialog::edit(Order &order, const std::function<void(OrderDialog *)>
 {
     auto driver = ModalDriver::when<OrderDialog>(action);
     const int result = m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, startTime,
-                                         stopTime, useGivenTimes, m_settings);
+                                         stopTime, useGivenTimes, m_settings, &order.details);
     if (!driver->handled())
         qWarning("the order dialog was not answered");
     return result;
@@ -350,24 +356,32 @@ void TestOrderDialog::okWithoutChangeKeepsValues_data()
     QTest::addColumn<SerialDateTime>("start");
     QTest::addColumn<SerialDateTime>("stop");
     QTest::addColumn<QString>("workToDo");
+    QTest::addColumn<QStringList>("details"); // street, postcode, town, phone, note
 
     const QByteArray list = "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n";
     const SerialDateTime start = DateTime::encode(2024, 3, 5, 8, 30);
     const SerialDateTime stop = DateTime::encode(2024, 3, 5, 16, 0);
     const QString work = QStringLiteral("Müller: Dach");
     // clang-format off
-    QTest::newRow("Hans-Udo beside Udo") << list << "Hans-Udo, Vera" << 0x0000FF << start << stop << work;
-    QTest::newRow("names not in list order") << list << "Vera, Hans-Udo" << 0x0000FF << start << stop << work;
-    QTest::newRow("a name not in the list") << list << "Udo, Zoe" << 0x0000FF << start << stop << work;
-    QTest::newRow("other separators") << list << "Udo,Vera" << 0x0000FF << start << stop << work;
-    QTest::newRow("a name twice") << list << "Udo, Udo" << 0x0000FF << start << stop << work;
-    QTest::newRow("no list at all") << QByteArray() << "Udo" << 0x0000FF << start << stop << work;
-    QTest::newRow("colour not in the list") << list << "Udo" << 0x123456 << start << stop << work;
-    QTest::newRow("times reversed") << list << "Udo" << 0x0000FF << stop << start << work;
-    QTest::newRow("times not set") << list << "Udo" << 0x0000FF << 0.0 << 0.0 << work;
-    QTest::newRow("milliseconds") << list << "Udo" << 0x0000FF << start + 0.25 / 86400 << stop << work;
-    QTest::newRow("before the pickers' range") << list << "Udo" << 0x0000FF << DateTime::encode(1700, 1, 1) << stop << work;
-    QTest::newRow("line breaks in the work") << list << "Udo" << 0x0000FF << start << stop << QStringLiteral("a\tb\u2028c");
+    QTest::newRow("Hans-Udo beside Udo") << list << "Hans-Udo, Vera" << 0x0000FF << start << stop << work << QStringList();
+    QTest::newRow("names not in list order") << list << "Vera, Hans-Udo" << 0x0000FF << start << stop << work << QStringList();
+    QTest::newRow("a name not in the list") << list << "Udo, Zoe" << 0x0000FF << start << stop << work << QStringList();
+    QTest::newRow("other separators") << list << "Udo,Vera" << 0x0000FF << start << stop << work << QStringList();
+    QTest::newRow("a name twice") << list << "Udo, Udo" << 0x0000FF << start << stop << work << QStringList();
+    QTest::newRow("no list at all") << QByteArray() << "Udo" << 0x0000FF << start << stop << work << QStringList();
+    QTest::newRow("colour not in the list") << list << "Udo" << 0x123456 << start << stop << work << QStringList();
+    QTest::newRow("times reversed") << list << "Udo" << 0x0000FF << stop << start << work << QStringList();
+    QTest::newRow("times not set") << list << "Udo" << 0x0000FF << 0.0 << 0.0 << work << QStringList();
+    QTest::newRow("milliseconds") << list << "Udo" << 0x0000FF << start + 0.25 / 86400 << stop << work << QStringList();
+    QTest::newRow("before the pickers' range") << list << "Udo" << 0x0000FF << DateTime::encode(1700, 1, 1) << stop << work << QStringList();
+    QTest::newRow("line breaks in the work") << list << "Udo" << 0x0000FF << start << stop << QStringLiteral("a\tb\u2028c") << QStringList();
+    const QStringList some{QStringLiteral("Hauptstraße 5"), QStringLiteral("85276"), QStringLiteral("Pfaffenhofen"),
+                           QStringLiteral("08441 / 12 34"), QStringLiteral("Schlüssel beim Nachbarn")};
+    QTest::newRow("customer details") << list << "Udo" << 0x0000FF << start << stop << work << some;
+    QTest::newRow("note with CR LF") << list << "Udo" << 0x0000FF << start << stop << work
+                                     << QStringList{"", "", "", "", "eins\r\nzwei\rdrei"};
+    QTest::newRow("line break in the street") << list << "Udo" << 0x0000FF << start << stop << work
+                                              << QStringList{"Haupt-\nstraße", " 85276", "Ort ", "\t", ""};
     // clang-format on
 }
 
@@ -379,17 +393,22 @@ void TestOrderDialog::okWithoutChangeKeepsValues()
     QFETCH(SerialDateTime, start);
     QFETCH(SerialDateTime, stop);
     QFETCH(QString, workToDo);
+    QFETCH(QStringList, details);
     QFile::remove(workersFile());
     if (!workers.isEmpty())
         writeAll(workersFile(), workers);
 
-    Order order{start, stop, color, worker, workToDo};
+    CustomerDetails given;
+    if (!details.isEmpty())
+        given = {details[0], details[1], details[2], details[3], details[4]};
+    Order order{start, stop, color, worker, workToDo, given};
     QCOMPARE(edit(order, [](OrderDialog *dlg) { QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton); }), 1);
     QCOMPARE(order.worker, worker);
     QCOMPARE(order.color, color);
     QCOMPARE(order.start, start);
     QCOMPARE(order.stop, stop);
     QCOMPARE(order.workToDo, workToDo);
+    QCOMPARE(order.details, given);
 
     // a change of one value changes that value only
     QCOMPARE(edit(order,
@@ -403,6 +422,19 @@ void TestOrderDialog::okWithoutChangeKeepsValues()
     QCOMPARE(order.color, color);
     QCOMPARE(order.start, start);
     QCOMPARE(order.stop, stop);
+    QCOMPARE(order.details, given);
+
+    // and a change of the phone the phone only
+    QCOMPARE(edit(order,
+                  [](OrderDialog *dlg) {
+                      dlg->edtPhone()->setText(QStringLiteral("0171 1234567"));
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    CustomerDetails expected = given;
+    expected.phone = QStringLiteral("0171 1234567");
+    QCOMPARE(order.details, expected);
+    QCOMPARE(order.workToDo, QStringLiteral("neu"));
 }
 
 void TestOrderDialog::colourConversion_data()
@@ -733,6 +765,84 @@ void TestOrderDialog::editorSeam()
              1);
     QCOMPARE(order.workToDo, QStringLiteral("geändert"));
     QCOMPARE(order.color, 0);
+}
+
+// The details are shown as the order holds them and handed back as typed, free text of any kind; Cancel keeps
+// the order's own.
+void TestOrderDialog::customerDetailsEdited()
+{
+    Order order;
+    order.details = {QStringLiteral("Hauptstraße 5"), QStringLiteral("85276"), QStringLiteral("Pfaffenhofen"),
+                     QStringLiteral("08441 / 12 34"), QStringLiteral("Schlüssel beim Nachbarn\nHund!")};
+    QStringList shown;
+    QString labels;
+    QCOMPARE(edit(order,
+                  [&](OrderDialog *dlg) {
+                      shown = QStringList{dlg->edtStreet()->text(), dlg->edtPostcode()->text(), dlg->edtTown()->text(),
+                                          dlg->edtPhone()->text(), dlg->memNote()->toPlainText()};
+                      for (const char *name : {"lblStreet", "lblPostcode", "lblTown", "lblPhone", "lblNote"})
+                          labels += dlg->findChild<QLabel *>(QLatin1String(name))->text();
+                      dlg->edtTown()->setText(QStringLiteral("Pfaffenhofen a. d. Ilm"));
+                      dlg->edtPostcode()->setText(QStringLiteral("keine!"));
+                      dlg->memNote()->setFocus();
+                      dlg->memNote()->moveCursor(QTextCursor::End);
+                      QTest::keyClick(dlg->memNote(), Qt::Key_Return);
+                      QTest::keyClicks(dlg->memNote(), QStringLiteral("Leiter im Hof"));
+                      dlg->close(); // Cancel
+                  }),
+             2);
+    QCOMPARE(shown, (QStringList{"Hauptstraße 5", "85276", "Pfaffenhofen", "08441 / 12 34",
+                                 "Schlüssel beim Nachbarn\nHund!"}));
+    QCOMPARE(labels, QStringLiteral("Straße:PLZ:Ort:Telefon:Notiz:"));
+    QCOMPARE(order.details.town, QStringLiteral("Pfaffenhofen"));
+
+    QCOMPARE(edit(order,
+                  [&](OrderDialog *dlg) {
+                      dlg->edtTown()->setText(QStringLiteral("Pfaffenhofen a. d. Ilm"));
+                      dlg->edtPostcode()->setText(QStringLiteral("keine!"));
+                      dlg->memNote()->setFocus();
+                      dlg->memNote()->moveCursor(QTextCursor::End);
+                      QTest::keyClick(dlg->memNote(), Qt::Key_Return); // a line break, not OK
+                      QTest::keyClicks(dlg->memNote(), QStringLiteral("Leiter im Hof"));
+                      QVERIFY(dlg->isVisible());
+                      QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+                  }),
+             1);
+    QCOMPARE(order.details.street, QStringLiteral("Hauptstraße 5"));
+    QCOMPARE(order.details.postcode, QStringLiteral("keine!"));
+    QCOMPARE(order.details.town, QStringLiteral("Pfaffenhofen a. d. Ilm"));
+    QCOMPARE(order.details.note, QStringLiteral("Schlüssel beim Nachbarn\nHund!\nLeiter im Hof"));
+}
+
+// Tab goes from the work text through street, postcode, town, phone and note, and from the note on to OK; every
+// field lies below the work text and inside the window.
+void TestOrderDialog::customerDetailsInTabOrder()
+{
+    Order order;
+    QStringList visited;
+    QRect work;
+    QList<QRect> fields;
+    QSize client;
+    edit(order, [&](OrderDialog *dlg) {
+        dlg->edtWorkToDo()->setFocus();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        work = dlg->edtWorkToDo()->geometry();
+        for (QWidget *w : std::initializer_list<QWidget *>{dlg->edtStreet(), dlg->edtPostcode(), dlg->edtTown(),
+                                                           dlg->edtPhone(), dlg->memNote()})
+            fields << w->geometry();
+        client = dlg->edtWorkToDo()->parentWidget()->size();
+        dlg->close();
+    });
+    QCOMPARE(visited, (QStringList{"edtStreet", "edtPostcode", "edtTown", "edtPhone", "memNote", "btnBottomOK"}));
+    for (const QRect &field : fields) {
+        QVERIFY(field.top() > work.bottom());
+        QVERIFY(QRect(QPoint(0, 0), client).contains(field));
+        QVERIFY(field.width() >= 60);
+    }
+    QVERIFY(fields.last().height() >= 3 * QFontMetrics(m_form->memNote()->font()).lineSpacing());
 }
 
 QTEST_MAIN(TestOrderDialog)

@@ -1,9 +1,12 @@
+#include <map>
+
 #include <QFile>
 #include <QTest>
 
 #include "FileError.h"
 #include "OrderFile.h"
 #include "OrderList.h"
+#include "StoredOrders.h"
 #include "TestHome.h"
 
 namespace {
@@ -198,6 +201,105 @@ private Q_SLOTS:
                                            "WorkToDo_1=<b>M\xC3\xBCller</b>\r\nAColor_1=12639424\r\nTop_1=65\r\n"
                                            "Height_1=79\r\nStart_1=14.12.2026 07:00:00\r\nStop_1=14.12.2026\r\n"
                                            "Archived_1=1\r\nLabelNumber_1=1\r\n"));
+    }
+
+    // Any text in any detail comes back as it was typed, through one key line per field.
+    void detailsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("field"); // which detail holds the text
+        QTest::addColumn<QString>("text");
+        const QString longNote = QStringLiteral("Schlüssel beim Nachbarn; Hund „Bello“.\r\n").repeated(2500);
+        QTest::newRow("street with umlauts") << "street" << QStringLiteral("Hauptstraße 5 ½, Hinterhaus");
+        QTest::newRow("postcode as typed") << "postcode" << QStringLiteral("D-85276 ");
+        QTest::newRow("town with blanks around") << "town" << QStringLiteral("  Pfaffenhofen a. d. Ilm  ");
+        QTest::newRow("phone free text") << "phone" << QStringLiteral("+49 (0)8441/12-34 ab 17 Uhr; \"Frau K.\"");
+        QTest::newRow("note CR LF") << "note" << QStringLiteral("Schlüssel beim Nachbarn\r\nHund!");
+        QTest::newRow("note LF and CR") << "note" << QStringLiteral("eins\nzwei\rdrei\n");
+        QTest::newRow("note with backslashes") << "note" << QStringLiteral("C:\\Daten\\n ist kein Umbruch \\");
+        QTest::newRow("note with = and [section]") << "note" << QStringLiteral("a=b\r\n[Orders]\r\nWorker_1=x");
+        QTest::newRow("note with tab and control") << "note" << QStringLiteral("\tTab\u0001\u00A0");
+        QTest::newRow("note of 100 KB") << "note" << longNote;
+    }
+
+    void detailsRoundTrip()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        TestHome home;
+        const QString path = copyFixture(home, "mixed.ini");
+        Loaded loaded;
+        loadInto(loaded, path, 2);
+        CustomerDetails details;
+        const std::map<QString, QString CustomerDetails::*> fields = {
+            {QStringLiteral("street"), &CustomerDetails::street},
+            {QStringLiteral("postcode"), &CustomerDetails::postcode},
+            {QStringLiteral("town"), &CustomerDetails::town},
+            {QStringLiteral("phone"), &CustomerDetails::phone},
+            {QStringLiteral("note"), &CustomerDetails::note}};
+        details.*fields.at(field) = text;
+        loaded.orders.at(1).setDetails(details);
+        OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
+
+        // the other lines stay as they were, one more line holds the detail
+        const QByteArray bytes = readAll(path);
+        const QByteArray before = readAll(DataDir + QStringLiteral("mixed.ini"));
+        QCOMPARE(bytes.count("\r\n"), before.count("\r\n") + 1);
+        QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+        QVERIFY(bytes.startsWith(before.first(before.indexOf("LabelNumber_2=2\r\n") + 17)));
+        QVERIFY(bytes.endsWith(before.sliced(before.indexOf("\r\n[Other]"))));
+
+        Loaded again;
+        loadInto(again, path, 2);
+        QCOMPARE(again.orders.size(), 2);
+        QVERIFY(again.orders.at(0).details().isEmpty());
+        QCOMPARE(again.orders.at(1).details(), details);
+        // saved again unchanged, the file is not written
+        QVERIFY(!OrderFile::wouldChange(path, StoredOrders::of(again.orders, again.result.maxLabelNumber)));
+    }
+
+    // A file of today without details loads with empty ones and, saved unchanged, stays byte for byte.
+    void fileWithoutDetailsUnchanged()
+    {
+        TestHome home;
+        const QString path = copyFixture(home, "mixed.ini");
+        Loaded loaded;
+        loadInto(loaded, path, 2);
+        QCOMPARE(loaded.orders.size(), 2);
+        for (const auto &order : loaded.orders)
+            QVERIFY(order->details().isEmpty());
+        QVERIFY(!OrderFile::wouldChange(path, StoredOrders::of(loaded.orders, loaded.result.maxLabelNumber)));
+        OrderFile::saveThroughIniFile(path, loaded.result.maxLabelNumber, loaded.orders);
+        QCOMPARE(readAll(path), readAll(DataDir + QStringLiteral("mixed.ini")));
+    }
+
+    // Details as a file holds them; a cleared detail loses its key, a deleted order all of them; lines the
+    // program does not know stay.
+    void detailsFromTheFile()
+    {
+        TestHome home;
+        const QString path = copyFixture(home, "details.ini");
+        Loaded loaded;
+        loadInto(loaded, path, 2);
+        QCOMPARE(loaded.orders.size(), 2);
+        const CustomerDetails first = loaded.orders.at(0).details();
+        QCOMPARE(first.street, QStringLiteral("Hauptstraße 5"));
+        QCOMPARE(first.postcode, QStringLiteral("85276"));
+        QCOMPARE(first.town, QStringLiteral("Pfaffenhofen"));
+        QCOMPARE(first.phone, QStringLiteral("08441 / 12 34 (ab 17 Uhr)"));
+        QCOMPARE(first.note, QStringLiteral("Schlüssel beim Nachbarn\nHund! C:\\Daten; a=b"));
+        QCOMPARE(loaded.orders.at(1).details().note, QStringLiteral(" eingerückt"));
+        QVERIFY(!OrderFile::wouldChange(path, StoredOrders::of(loaded.orders, loaded.result.maxLabelNumber)));
+
+        CustomerDetails changed = first;
+        changed.phone.clear();
+        loaded.orders.at(0).setDetails(changed);
+        loaded.orders.at(1).setTag(TagDeleted);
+        OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
+        QByteArray expected = readAll(DataDir + QStringLiteral("details.ini"));
+        expected.remove(expected.indexOf("Phone_1="), expected.indexOf("Note_1=") - expected.indexOf("Phone_1="));
+        expected.remove(expected.indexOf("Worker_2="), expected.indexOf("\r\n[Other]") - expected.indexOf("Worker_2="));
+        QCOMPARE(readAll(path), expected);
+        QVERIFY(readAll(path).contains("Gutachter_1=Herr Lang\r\n"));
     }
 
     // The order with LabelNumber_7=9 is written under 9; the keys ending in 7 stay.

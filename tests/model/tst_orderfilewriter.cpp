@@ -20,14 +20,19 @@ template <typename T> const T &pick(QRandomGenerator &random, const std::vector<
     return from[random.bounded(static_cast<quint32>(from.size()))];
 }
 
-QByteArray keyLine(QRandomGenerator &random)
+// details: also the keys of the customer details, and values escaped as they write them
+QByteArray keyLine(QRandomGenerator &random, bool details)
 {
-    static const std::vector<QByteArray> stems = {"Worker_",      "WorkToDo_", "AColor_", "Top_",
-                                                  "Height_",      "Start_",    "Stop_",   "Archived_",
-                                                  "LabelNumber_", "worker_",   "STOP_",   "labelnumber_"};
+    static const std::vector<QByteArray> plainStems = {"Worker_",      "WorkToDo_", "AColor_", "Top_",
+                                                       "Height_",      "Start_",    "Stop_",   "Archived_",
+                                                       "LabelNumber_", "worker_",   "STOP_",   "labelnumber_"};
+    static const std::vector<QByteArray> detailStems = {"Worker_", "Street_", "Postcode_", "Town_", "Phone_",
+                                                        "Note_",   "NOTE_",   "town_",     "Stop_"};
+    const std::vector<QByteArray> &stems = details ? detailStems : plainStems;
     static const std::vector<QByteArray> numbers = {"0", "1", "2", "3", "-1", "-0", "01", "+2", "2x", "4294967297"};
     static const std::vector<QByteArray> values = {
-        "", "1", "Müller", "  Dach decken  ", "x\xC2\xA0", "\xFF\xFE broken", "15.12.2026 07:00:00", "16711680", "a=b"};
+        "",         "1",   "Müller",           "  Dach decken  ", "x\xC2\xA0", "\xFF\xFE broken", "15.12.2026 07:00:00",
+        "16711680", "a=b", "zwei\\r\\nZeilen", "C:\\Daten"};
     if (random.bounded(12) == 0)
         return (random.bounded(2) ? "MaxLabelNumber=" : " maxlabelnumber = ") + pick(random, values);
     QByteArray key = pick(random, stems) + pick(random, numbers);
@@ -47,7 +52,7 @@ QByteArray otherLine(QRandomGenerator &random)
     return random.bounded(40) ? pick(random, ascii) : pick(random, unicode);
 }
 
-QByteArray fileText(QRandomGenerator &random)
+QByteArray fileText(QRandomGenerator &random, bool details = false)
 {
     QByteArray text;
     if (random.bounded(10) == 0)
@@ -56,14 +61,14 @@ QByteArray fileText(QRandomGenerator &random)
         return text; // an empty file
     const int lines = static_cast<int>(random.bounded(40));
     for (int i = 0; i < lines; ++i) {
-        text += random.bounded(3) ? keyLine(random) : otherLine(random);
+        text += random.bounded(3) ? keyLine(random, details) : otherLine(random);
         if (i + 1 < lines || random.bounded(2))
             text += random.bounded(3) ? "\r\n" : "\n";
     }
     return text;
 }
 
-void fillOrders(QRandomGenerator &random, OrderList &orders)
+void fillOrders(QRandomGenerator &random, OrderList &orders, bool details = false)
 {
     static const std::vector<QString> texts = {QString(),
                                                QStringLiteral("Müller"),
@@ -84,6 +89,12 @@ void fillOrders(QRandomGenerator &random, OrderList &orders)
         v.start = random.bounded(3) ? DateTime::encode(2026, 12, 15, 7, 0) : 0.0;
         v.stop = random.bounded(3) ? DateTime::encode(2026, 12, 17, 17, 0) : 0.0;
         v.archived = random.bounded(4) == 0;
+        if (details) {
+            for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
+                if (random.bounded(2))
+                    CustomerDetailsKeys::value(v.details, CustomerDetailsKeys::Field(f)) = pick(random, texts);
+            }
+        }
         Order &order = orders.create(nullptr, v, {});
         if (random.bounded(3) == 0)
             order.setTag(TagDeleted);
@@ -173,6 +184,27 @@ private Q_SLOTS:
         }
         // the generator must mostly reach the byte-wise path, or the comparison says little
         QVERIFY2(takenByteWise > 1300, qPrintable(QString::number(takenByteWise)));
+    }
+
+    // The same with customer details in memory and their keys in the file: written where set, removed where
+    // cleared or deleted, the same way by both writers.
+    void detailsSameAsTheIniEngine()
+    {
+        TestHome home;
+        int takenByteWise = 0;
+        for (quint32 seed = 1; seed <= 1000; ++seed) {
+            QRandomGenerator random(seed);
+            const QByteArray text = fileText(random, true);
+            const bool exists = random.bounded(10) != 0;
+            OrderList orders;
+            fillOrders(random, orders, true);
+            const int max = static_cast<int>(random.bounded(8));
+            if (!sameBothWays(home, text, exists, max, orders))
+                QFAIL(qPrintable(QStringLiteral("details: the byte-wise save differs, seed %1").arg(seed)));
+            if (OrderFileWriter::write(exists ? text : QByteArray(), max, orders))
+                ++takenByteWise;
+        }
+        QVERIFY2(takenByteWise > 650, qPrintable(QString::number(takenByteWise)));
     }
 };
 QTEST_GUILESS_MAIN(TestOrderFileWriter)

@@ -1,3 +1,5 @@
+#include <map>
+
 #include <QTest>
 
 #include "Filters.h"
@@ -18,11 +20,22 @@ SerialDateTime at(int day, int hour, int minute = 0, int second = 0, int msec = 
     return DateTime::encode(2025, 12, day, hour, minute, second, msec);
 }
 
-QStringList texts(const std::vector<ConflictRecord> &records)
+template <typename Record> QStringList texts(const std::vector<Record> &records)
 {
     QStringList list;
-    for (const ConflictRecord &r : records)
+    for (const Record &r : records)
         list << r.workToDo;
+    return list;
+}
+
+// The texts of the lines of a style on a page.
+QStringList linesOf(const WorkSheetPage &page, WorkSheetLine::Style style)
+{
+    QStringList list;
+    for (const WorkSheetLine &line : page.lines) {
+        if (line.style == style)
+            list << line.text;
+    }
     return list;
 }
 
@@ -73,10 +86,13 @@ private Q_SLOTS:
         const auto records = WorkSheetComposition::collect(o.orders, QStringLiteral("Klaus"), First, Second);
         QCOMPARE(texts(records),
                  (QStringList{QStringLiteral("both"), QStringLiteral("off the board"), QStringLiteral("duplicate")}));
-        // the record names the worker of the sheet, not the order's worker text
-        QCOMPARE(records.front().worker, QStringLiteral("Klaus"));
+        // the job carries the order's number and the other workers of the order
+        QCOMPARE(records.front().number, 1);
+        QCOMPARE(records.front().coWorkers, QStringList{QStringLiteral("Egon")});
         QCOMPARE(records.front().start, at(22, 8));
         QCOMPARE(records.front().stop, at(22, 12));
+        QCOMPARE(records[1].number, 5);
+        QVERIFY(records[1].coWorkers.isEmpty());
     }
 
     void archivedOrdersOnlyWhenLoaded_data()
@@ -124,38 +140,148 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, startHours);
         QFETCH(QStringList, sorted);
-        std::vector<ConflictRecord> records;
+        std::vector<WorkSheetJob> records;
         for (int i = 0; i < startHours.size(); ++i)
-            records.push_back({QStringLiteral("Klaus"), at(22, startHours[i]), at(22, 18), QString(QChar('A' + i))});
+            records.push_back({i + 1, at(22, startHours[i]), at(22, 18), QString(QChar('A' + i)), {}, {}});
         WorkSheetComposition::exchangeSort(records);
         QCOMPARE(texts(records), sorted);
     }
 
-    void pageFull_data()
+    void coWorkers_data()
     {
-        QTest::addColumn<int>("orders");
-        QTest::addColumn<int>("listed");
-        QTest::addColumn<bool>("full");
-        QTest::newRow("15") << 15 << 15 << false;
-        QTest::newRow("16") << 16 << 16 << true;
-        QTest::newRow("20") << 20 << 16 << true;
+        QTest::addColumn<QString>("worker");
+        QTest::addColumn<QString>("workerText");
+        QTest::addColumn<QStringList>("coWorkers");
+        // clang-format off
+        QTest::newRow("alone")                << "Klaus"    << "Klaus"                 << QStringList{};
+        QTest::newRow("first of three")       << "Egon"     << "Egon, Klaus, Kurt"     << QStringList{"Klaus", "Kurt"};
+        QTest::newRow("in the middle")        << "Klaus"    << "Egon, Klaus, Kurt"     << QStringList{"Egon", "Kurt"};
+        QTest::newRow("whole names")          << "Anna Bär" << "Anna Bär, Bruno Bär"   << QStringList{"Bruno Bär"};
+        QTest::newRow("a name ending another") << "Udo"     << "Hans-Udo, Udo, Vera"   << QStringList{"Hans-Udo", "Vera"};
+        QTest::newRow("not a member")         << "Udo"      << "Hans-Udo, Vera"        << QStringList{"Hans-Udo", "Vera"};
+        QTest::newRow("empty worker text")    << "Klaus"    << ""                      << QStringList{};
+        QTest::newRow("a name holding a comma") << "Bär, Anna" << "Egon, Bär, Anna, Kurt" << QStringList{"Egon", "Kurt"};
+        QTest::newRow("the name twice")       << "Egon"     << "Egon, Kurt, Egon"      << QStringList{"Kurt"};
+        // clang-format on
     }
 
-    void pageFull()
+    void coWorkers()
     {
-        QFETCH(int, orders);
-        QFETCH(int, listed);
-        QFETCH(bool, full);
+        QFETCH(QString, worker);
+        QFETCH(QString, workerText);
+        QFETCH(QStringList, coWorkers);
+        QCOMPARE(WorkSheetComposition::coWorkers(worker, workerText), coWorkers);
+    }
+
+    void detailsFromTheLookup()
+    {
         WorkSheetOrders o;
-        // Created latest first, so the first 16 by start are not the first 16 created.
-        for (int i = orders - 1; i >= 0; --i)
-            o.add(QStringLiteral("Klaus"), First + i * 0.25, First + i * 0.25 + 0.1, QString::number(i));
+        o.add(QStringLiteral("Klaus"), at(22, 8), at(22, 12), QStringLiteral("Dach"));
+        o.add(QStringLiteral("Klaus"), at(23, 8), at(23, 12), QStringLiteral("Gaube"));
+        QList<int> asked;
+        const CustomerDetailsOf details = [&](int labelNumber) {
+            asked << labelNumber;
+            return labelNumber == 2 ? CustomerDetails{"Am Hang 3", "85276", "Pfaffenhofen", "08441 1", "Hund"}
+                                    : CustomerDetails{};
+        };
+        const auto workers = WorkSheetComposition::workers(o.orders, {QStringLiteral("Klaus")}, First, Second, details);
+        QCOMPARE(asked, (QList<int>{1, 2}));
+        QCOMPARE(workers.size(), std::size_t(1));
+        QVERIFY(workers[0].jobs[0].details.isEmpty());
+        QCOMPARE(workers[0].jobs[1].details.town, QStringLiteral("Pfaffenhofen"));
+        QCOMPARE(workers[0].jobs[1].details.note, QStringLiteral("Hund"));
+        // without a lookup the orders' own details, the sheet's lines included
+        QVERIFY(WorkSheetComposition::workers(o.orders, {QStringLiteral("Klaus")}, First, Second)[0]
+                    .jobs[1]
+                    .details.isEmpty());
+        const CustomerDetails own{"Hauptstraße 5", "85276", "Pfaffenhofen", "08441 / 12 34",
+                                  "Schlüssel beim Nachbarn\nHund"};
+        o.orders.at(1).setDetails(own);
+        QCOMPARE(WorkSheetComposition::workers(o.orders, {QStringLiteral("Klaus")}, First, Second)[0].jobs[1].details,
+                 own);
         const auto pages = WorkSheetComposition::pages(o.orders, {QStringLiteral("Klaus")}, First, Second);
         QCOMPARE(pages.size(), std::size_t(1));
-        QCOMPARE(int(pages[0].records.size()), listed);
-        QCOMPARE(pages[0].full, full);
-        for (int i = 0; i < listed; ++i)
-            QCOMPARE(pages[0].records[std::size_t(i)].workToDo, QString::number(i));
+        const QString sheet = linesOf(pages[0], WorkSheetLine::Detail).join(u'|');
+        QVERIFY2(sheet.contains(QStringLiteral("Hauptstraße 5, 85276 Pfaffenhofen|Telefon:|08441 / 12 34|Notiz:|"
+                                               "Schlüssel beim Nachbarn|Hund")),
+                 qPrintable(sheet));
+    }
+
+    void momentText_data()
+    {
+        QTest::addColumn<SerialDateTime>("t");
+        QTest::addColumn<QString>("text");
+        // clang-format off
+        QTest::newRow("Monday")             << DateTime::encode(2026, 12, 21, 7)           << "Mo 21.12.2026 07:00";
+        QTest::newRow("Sunday, midnight")   << DateTime::encode(2026, 12, 27)              << "So 27.12.2026 00:00";
+        QTest::newRow("seconds shown")      << DateTime::encode(2026, 12, 22, 16, 30, 5)   << "Di 22.12.2026 16:30:05";
+        QTest::newRow("every weekday")      << DateTime::encode(2026, 12, 23, 23, 59)      << "Mi 23.12.2026 23:59";
+        QTest::newRow("Thursday")           << DateTime::encode(2026, 12, 24, 8)           << "Do 24.12.2026 08:00";
+        QTest::newRow("Friday")             << DateTime::encode(2026, 12, 25, 8)           << "Fr 25.12.2026 08:00";
+        QTest::newRow("Saturday")           << DateTime::encode(2026, 12, 26, 8)           << "Sa 26.12.2026 08:00";
+        QTest::newRow("not set")            << 0.0                                         << "?";
+        // clang-format on
+    }
+
+    void momentText()
+    {
+        QFETCH(SerialDateTime, t);
+        QFETCH(QString, text);
+        QCOMPARE(WorkSheetComposition::momentText(t), text);
+    }
+
+    // The 16 orders of a sheet are no limit any more: the jobs go on to further pages of the same worker, every
+    // one of them listed once, in order, and no job that a page holds whole is split.
+    void continuationPages_data()
+    {
+        QTest::addColumn<int>("orders");
+        QTest::newRow("15") << 15;
+        QTest::newRow("16") << 16;
+        QTest::newRow("20") << 20;
+        QTest::newRow("100") << 100;
+    }
+
+    void continuationPages()
+    {
+        QFETCH(int, orders);
+        Clock::setFixed(DateTime::encode(2025, 12, 15, 10, 30));
+        WorkSheetOrders o;
+        // Created latest first, so the order on the sheets is not the order of creation.
+        for (int i = orders - 1; i >= 0; --i)
+            o.add(QStringLiteral("Egon, Klaus"), First + i * 0.05, First + i * 0.05 + 0.01, QString::number(i));
+        o.add(QStringLiteral("Egon"), at(21, 13), at(21, 15), QStringLiteral("Egon allein"));
+        const auto pages =
+            WorkSheetComposition::pages(o.orders, {QStringLiteral("Klaus"), QStringLiteral("Egon")}, First, Second);
+        Clock::reset();
+
+        // Each worker's pages count from 1 to their number, and every page names them and its place.
+        QStringList klaus;
+        QStringList egon;
+        std::map<QString, int> pagesOf;
+        for (const WorkSheetPage &page : pages) {
+            const bool isKlaus = page.worker == QStringLiteral("Klaus");
+            (isKlaus ? klaus : egon) << linesOf(page, WorkSheetLine::Work);
+            QCOMPARE(page.number, ++pagesOf[page.worker]);
+            QVERIFY2(pagesOf.size() == (isKlaus ? 1u : 2u), "the pages of a worker follow one another");
+            QCOMPARE(linesOf(page, WorkSheetLine::Title), QStringList{page.worker});
+            QVERIFY(
+                linesOf(page, WorkSheetLine::Head)
+                    .contains(
+                        QStringLiteral("Gedruckt am 15.12.2025 · Seite %1 von %2").arg(page.number).arg(page.count)));
+            QVERIFY(linesOf(page, WorkSheetLine::Head).contains(QStringLiteral("Woche 52 · 22.12.–28.12.2025")));
+        }
+        for (const WorkSheetPage &page : pages)
+            QCOMPARE(page.count, pagesOf[page.worker]);
+        if (orders >= 20)
+            QVERIFY(pagesOf["Klaus"] > 1);
+
+        // Every job once, in order of start; the label number of the order created last (i = 0) is `orders`.
+        QStringList expected;
+        for (int i = 0; i < orders; ++i)
+            expected << QStringLiteral("Nr. %1: %2").arg(orders - i).arg(i);
+        QCOMPARE(klaus, expected);
+        expected.prepend(QStringLiteral("Nr. %1: Egon allein").arg(orders + 1));
+        QCOMPARE(egon, expected);
     }
 
     void pagesOnlyForWorkersWithOrders()
@@ -195,11 +321,11 @@ private Q_SLOTS:
         for (int i = 0; i < workerTexts.size(); ++i)
             o.add(workerTexts[i], at(22 + i, 8), at(22 + i, 12), QString::number(i + 1));
         QStringList seen;
-        for (const WorkSheetPage &page : WorkSheetComposition::pages(o.orders, workers, First, Second))
-            seen << page.worker + QStringLiteral(": ") + texts(page.records).join(u' ');
+        for (const WorkSheetWorker &sheet : WorkSheetComposition::workers(o.orders, workers, First, Second))
+            seen << sheet.worker + QStringLiteral(": ") + texts(sheet.jobs).join(u' ');
         QCOMPARE(seen, pages);
     }
 };
 
-QTEST_GUILESS_MAIN(TestWorkSheetComposition)
+QTEST_MAIN(TestWorkSheetComposition)
 #include "tst_worksheetcomposition.moc"

@@ -68,17 +68,44 @@ private Q_SLOTS:
         QCOMPARE(WorkSheetDays::lines(worker, first, last, holidays, absences), lines);
     }
 
-    void everyPageGetsItsWorkersLines()
+    // The lines follow the jobs under their own heading, inside the page, and go on over a further page
+    // where there are many.
+    void sheetsPrintTheLinesAfterTheJobs()
     {
         const HolidayCalendar holidays;
         const AbsenceBook absences = AbsenceBook::fromBytes(Absences, Workers);
-        std::vector<WorkSheetPage> pages(2);
-        pages[0].worker = QStringLiteral("Klaus");
-        pages[1].worker = QStringLiteral("Egon");
-        WorkSheetDays::addTo(pages, QDate(2026, 12, 21), QDate(2026, 12, 27), holidays, absences);
-        QCOMPARE(pages[0].days, (QStringList{"Urlaub: 21.12.2026 bis 23.12.2026", "25.12.2026: 1. Weihnachtstag",
-                                             "26.12.2026: 2. Weihnachtstag"}));
-        QCOMPARE(pages[1].days.size(), 4);
+        WorkSheetWorker klaus;
+        klaus.worker = QStringLiteral("Klaus");
+        klaus.jobs.push_back(
+            {7, DateTime::encode(2026, 12, 22, 7), DateTime::encode(2026, 12, 22, 17), QStringLiteral("Dach"), {}, {}});
+        klaus.days = WorkSheetDays::lines(klaus.worker, QDate(2026, 12, 21), QDate(2026, 12, 27), holidays, absences);
+        QCOMPARE(klaus.days, (QStringList{"Urlaub: 21.12.2026 bis 23.12.2026", "25.12.2026: 1. Weihnachtstag",
+                                          "26.12.2026: 2. Weihnachtstag"}));
+        const std::vector<WorkSheetPage> pages = WorkSheetLayout::pagesOf(klaus, {});
+        QCOMPARE(pages.size(), std::size_t(1));
+        QStringList texts;
+        qreal jobBottom = 0;
+        qreal daysTop = WorkSheetLayout::ContentBottom;
+        for (const WorkSheetLine &line : pages[0].lines) {
+            texts << line.text;
+            if (line.text.startsWith(QStringLiteral("Nr. 7")))
+                jobBottom = line.box.bottom();
+            if (line.text == QStringLiteral("Abwesenheiten und Feiertage"))
+                daysTop = line.topLeft.y();
+            QVERIFY(line.box.bottom() <= WorkSheetLayout::ContentBottom || line.style == WorkSheetLine::Head);
+        }
+        for (const QString &day : klaus.days)
+            QVERIFY2(texts.contains(day), qPrintable(day));
+        QVERIFY(jobBottom > 0 && daysTop > jobBottom);
+
+        for (int i = 0; i < 80; ++i)
+            klaus.days << QStringLiteral("Urlaub: %1.01.2027").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        const std::vector<WorkSheetPage> more = WorkSheetLayout::pagesOf(klaus, {});
+        QVERIFY(more.size() >= 2);
+        QStringList continued;
+        for (const WorkSheetLine &line : more[1].lines)
+            continued << line.text;
+        QVERIFY(continued.contains(QStringLiteral("Abwesenheiten und Feiertage (Fortsetzung)")));
     }
 };
 

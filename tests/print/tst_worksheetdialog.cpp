@@ -38,13 +38,24 @@ WorkerList workers(const QStringList &ticked, const QStringList &hidden = {})
 
 // Runs the window once; the action gets the window while it is shown and closes it.
 int runForm(WorkSheetDialog &form, const WorkerList &list, const OrderList &orders, WorkSheets &sheets,
-            const std::function<void(WorkSheetDialog *)> &action)
+            const std::function<void(WorkSheetDialog *)> &action, const CustomerDetailsOf &details = {})
 {
     const auto driver = ModalDriver::when<WorkSheetDialog>(action);
-    const int result = form.composeWorkSheets(list, orders, sheets);
+    const int result = form.composeWorkSheets(list, orders, sheets, details);
     if (!driver->handled())
         qWarning("the worksheet window was not answered");
     return result;
+}
+
+// The texts of the lines of a style on a page.
+QStringList linesOf(const WorkSheetPage &page, WorkSheetLine::Style style)
+{
+    QStringList list;
+    for (const WorkSheetLine &line : page.lines) {
+        if (line.style == style)
+            list << line.text;
+    }
+    return list;
 }
 
 void pressOK(WorkSheetDialog *form)
@@ -181,37 +192,52 @@ private Q_SLOTS:
         QCOMPARE(offered, QStringList{"Klaus+"});
         QCOMPARE(sheets.pages.size(), std::size_t(1));
         QCOMPARE(sheets.pages[0].worker, QStringLiteral("Klaus"));
-        QCOMPARE(sheets.pages[0].records.size(), std::size_t(1));
-        QCOMPARE(sheets.pages[0].records[0].workToDo, QStringLiteral("Dach Meyer"));
+        QCOMPARE(linesOf(sheets.pages[0], WorkSheetLine::Work), QStringList{QStringLiteral("Nr. 1: Dach Meyer")});
+        // a co-worker hidden on the board is still named on the sheet
+        QVERIFY(linesOf(sheets.pages[0], WorkSheetLine::Detail).contains(QStringLiteral("Kurt")));
         QCOMPARE(sheets.background.pixel(0, 0), TestBackground::Color);
     }
 
-    void pagesInListOrderWithPageFullHints()
+    // No page is full any more: a worker's jobs go on to further pages, without a hint; the details of each
+    // order come from the lookup given.
+    void pagesInListOrderWithoutPageFullHints()
     {
         TestBackground background;
         WorkSheetDialog form;
         WorkSheetOrders o;
         // daily orders from 1 December after the bounds' time of day; "Aktueller Monat" holds them all
         const SerialDateTime first = DateTime::encode(2025, 12, 1, 14);
-        o.addSeries("Kurt", first, 20);
+        o.addSeries("Kurt", first, 30);
         o.addSeries("Egon", first, 3);
         o.addSeries("Anna", first, 16);
         WorkSheets sheets;
-        QCOMPARE(runForm(form, workers({"Anna", "Egon", "Kurt", "Otto"}), o.orders, sheets,
-                         [](WorkSheetDialog *f) {
-                             f->period()->button(4)->click();
-                             pressOK(f);
-                         }),
+        QCOMPARE(runForm(
+                     form, workers({"Anna", "Egon", "Kurt", "Otto"}), o.orders, sheets,
+                     [](WorkSheetDialog *f) {
+                         f->period()->button(4)->click();
+                         pressOK(f);
+                     },
+                     [](int labelNumber) {
+                         return CustomerDetails{QStringLiteral("Weg %1").arg(labelNumber), "", "", "", ""};
+                     }),
                  1);
-        QCOMPARE(sheets.pages.size(), std::size_t(3));
-        QCOMPARE(sheets.pages[0].worker, QStringLiteral("Anna"));
-        QCOMPARE(sheets.pages[1].worker, QStringLiteral("Egon"));
-        QCOMPARE(sheets.pages[2].worker, QStringLiteral("Kurt"));
-        QCOMPARE(sheets.pages[0].full, true);
-        QCOMPARE(sheets.pages[1].full, false);
-        QCOMPARE(sheets.pages[2].records.size(), std::size_t(16));
-        const QString full = QStringLiteral("Druckseite voll! Bitte wählen Sie einen anderen Zeitraum.");
-        QCOMPARE(m_messages, (QStringList{full, full}));
+        QMap<QString, int> jobs;
+        QMap<QString, int> pages;
+        QStringList order;
+        for (const WorkSheetPage &page : sheets.pages) {
+            if (order.isEmpty() || order.back() != page.worker)
+                order << page.worker;
+            QCOMPARE(page.number, ++pages[page.worker]);
+            for (const QString &work : linesOf(page, WorkSheetLine::Work)) {
+                ++jobs[page.worker];
+                const int number = work.section(QLatin1Char(':'), 0, 0).mid(4).toInt();
+                QVERIFY(linesOf(page, WorkSheetLine::Detail).contains(QStringLiteral("Weg %1").arg(number)));
+            }
+        }
+        QCOMPARE(order, (QStringList{"Anna", "Egon", "Kurt"}));
+        QCOMPARE(jobs, (QMap<QString, int>{{"Anna", 16}, {"Egon", 3}, {"Kurt", 30}}));
+        QVERIFY(pages["Kurt"] > 1);
+        QVERIFY(m_messages.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
     }
 

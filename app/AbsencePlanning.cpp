@@ -115,6 +115,23 @@ QStringList AbsencePlanning::daysOf(const QString &worker, SerialDateTime first,
                                 *m_holidays, m_absences);
 }
 
+int AbsencePlanning::absenceCount(const QString &worker) const
+{
+    return static_cast<int>(m_absences.absencesOf(worker).size());
+}
+
+void AbsencePlanning::dropAbsencesOf(const QStringList &workers)
+{
+    bool dropped = false;
+    for (const QString &worker : workers)
+        dropped = !m_absences.deleteWorker(worker, AbsenceBook::OnDelete::DropAbsences).empty() || dropped;
+    if (!dropped)
+        return;
+    saveAbsences();
+    if (m_redraw)
+        m_redraw();
+}
+
 void AbsencePlanning::showHolidaySettings(QWidget *parent)
 {
     HolidaySettingsDialog dialog(m_holidays->setting(), parent);

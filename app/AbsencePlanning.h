@@ -58,6 +58,10 @@ public:
     // The lines of a worker's worksheets about the days between the bounds: absences and holidays.
     QStringList daysOf(const QString &worker, SerialDateTime first, SerialDateTime second) const;
 
+    // How many absences the worker has, and deleting them with the worker.
+    int absenceCount(const QString &worker) const;
+    void dropAbsencesOf(const QStringList &workers);
+
     void showHolidaySettings(QWidget *parent);
     // worker empty: the window starts with the first worker of the list.
     void showAbsences(QWidget *parent, const QString &worker);

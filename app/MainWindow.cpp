@@ -221,9 +221,12 @@ void MainWindow::setOrderDialog(OrderDialog *orderDialog)
 {
     m_orderDialog = orderDialog;
     // The next redraw reads the names again.
-    if (orderDialog)
-        connect(orderDialog, &OrderDialog::workerNamesChanged, this,
-                [this] { m_boardControl->workers().setNamesOutdated(true); });
+    if (!orderDialog)
+        return;
+    connect(orderDialog, &OrderDialog::workerNamesChanged, this,
+            [this] { m_boardControl->workers().setNamesOutdated(true); });
+    orderDialog->setAbsenceCounter([this](const QString &worker) { return m_planning->absenceCount(worker); });
+    connect(orderDialog, &OrderDialog::absencesOfDeletedWorkersDropped, m_planning, &AbsencePlanning::dropAbsencesOf);
 }
 
 void MainWindow::setWorkSheetDialog(WorkSheetDialog *workSheetDialog)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <QAction>
 #include <QComboBox>
@@ -421,6 +422,7 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     }
 
     const QString workersFile = settingsFolder + QStringLiteral("WORKERS.INI");
+    m_absencesToDrop.clear();
     m_cbxClientWorker->clear();
     for (const QString &name : SettingsFiles::readWorkerNames(workersFile))
         addWorkerEntry(name, false);
@@ -504,7 +506,11 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
     // told, and the edit is not lost with it.
     try {
         SettingsFiles::rewriteWorkers(workersFile, workerNames());
+        if (!m_absencesToDrop.isEmpty())
+            Q_EMIT absencesOfDeletedWorkersDropped(std::exchange(m_absencesToDrop, {}));
     } catch (const FileError &error) {
+        // The deleted workers stay in the file, and so do their absences.
+        m_absencesToDrop.clear();
         showMessageDialog(error.text(), DialogKind::Error, DialogButton::Ok);
     }
     return ResultOK;
@@ -533,6 +539,8 @@ void OrderDialog::addWorker()
         if (QString::compare(m_cbxClientWorker->item(i)->text(), name, Qt::CaseInsensitive) == 0)
             return;
     }
+    m_absencesToDrop.removeIf(
+        [&name](const QString &dropped) { return QString::compare(dropped, name, Qt::CaseInsensitive) == 0; });
     addWorkerEntry(name, false);
     Q_EMIT workerNamesChanged();
 }
@@ -541,6 +549,22 @@ void OrderDialog::deleteWorker()
 {
     for (int i = 0; i < m_cbxClientWorker->count(); ++i) {
         if (m_cbxClientWorker->item(i)->isSelected()) {
+            const QString name = m_cbxClientWorker->item(i)->text();
+            const int absences = m_absenceCounter ? m_absenceCounter(name) : 0;
+            if (absences > 0) {
+                const DialogResult answer = showMessageDialog(
+                    QStringLiteral("Für „%1“ %2 eingetragen.\r\n\r\nSollen die Abwesenheiten mit dem Mitarbeiter "
+                                   "gelöscht werden?\r\n\r\nMit „Nein“ bleiben sie gespeichert und gelten wieder, "
+                                   "wenn der Mitarbeiter neu angelegt wird.")
+                        .arg(name, absences == 1 ? QStringLiteral("ist eine Abwesenheit")
+                                                 : QStringLiteral("sind %1 Abwesenheiten").arg(absences)),
+                    DialogKind::Question, DialogButton::Yes | DialogButton::No | DialogButton::Cancel,
+                    DialogButton::No);
+                if (answer != DialogResult::Yes && answer != DialogResult::No)
+                    return;
+                if (answer == DialogResult::Yes)
+                    m_absencesToDrop << name;
+            }
             delete m_cbxClientWorker->takeItem(i);
             Q_EMIT workerNamesChanged();
             return;

@@ -63,6 +63,10 @@ public:
     using NameAsker = std::function<int(QString &name)>;
     void setNameAsker(NameAsker asker) { m_nameAsker = std::move(asker); }
 
+    // How many absences a worker has; with it, deleting a worker who has some asks whether they go too.
+    using AbsenceCounter = std::function<int(const QString &worker)>;
+    void setAbsenceCounter(AbsenceCounter counter) { m_absenceCounter = std::move(counter); }
+
     // Context menu commands of the worker list.
     void addWorker();
     void deleteWorker();
@@ -92,6 +96,8 @@ Q_SIGNALS:
     // A worker was added to the list or taken from it, whether or not OK then writes it to WORKERS.INI: whoever
     // shows the names reads them again.
     void workerNamesChanged();
+    // OK wrote the worker list without these workers, whose absences the user chose to delete with them.
+    void absencesOfDeletedWorkersDropped(const QStringList &workers);
 
 protected:
     void reject() override;
@@ -106,6 +112,9 @@ private:
 
     NameInputDialog *m_nameInput = nullptr;
     NameAsker m_nameAsker;
+    AbsenceCounter m_absenceCounter;
+    // Deleted in this showing, their absences to go once OK has written the list.
+    QStringList m_absencesToDrop;
     QFrame *m_pnlClient = nullptr;
     QFrame *m_pnlBottom = nullptr;
     QDateTimeEdit *m_dtpFrom = nullptr;

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "../dialogs/DialogDriver.h"
 #include "AppSession.h"
 #include "BoardCanvas.h"
 #include "Consistence.h"
@@ -180,6 +181,46 @@ private Q_SLOTS:
         QVERIFY(actions.indexOf(absences) <
                 actions.indexOf(s.window->menuBar()->findChild<QAction *>(QStringLiteral("mnuAbout"))));
         QCOMPARE(s.workerList()->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    // Deleting a worker in the order dialog asks about the absences; they go only with "Ja" and the dialog's OK.
+    void deletedWorkerTakesAbsencesOnlyWhenAsked_data()
+    {
+        QTest::addColumn<DialogResult>("answer");
+        QTest::addColumn<bool>("workerKept");
+        QTest::addColumn<bool>("absencesKept");
+        QTest::newRow("Ja") << DialogResult::Yes << false << false;
+        QTest::newRow("Nein") << DialogResult::No << false << true;
+        QTest::newRow("Abbrechen") << DialogResult::Cancel << true << true;
+    }
+
+    void deletedWorkerTakesAbsencesOnlyWhenAsked()
+    {
+        QFETCH(DialogResult, answer);
+        QFETCH(bool, workerKept);
+        QFETCH(bool, absencesKept);
+        PlanningSession s;
+        s.questionAnswer = answer;
+        s.start();
+        QTRY_VERIFY(s.box()->toPlainText().contains(QStringLiteral("(Urlaub)")));
+        s.shown.clear();
+        auto driver = ModalDriver::when<OrderDialog>([](OrderDialog *dialog) {
+            QListWidget *list = dialog->cbxClientWorker();
+            list->setCurrentItem(list->findItems(QStringLiteral("Egon"), Qt::MatchExactly).value(0));
+            dialog->mnuDelWorker()->trigger();
+            QTest::mouseClick(dialog->btnBottomOK(), Qt::LeftButton);
+        });
+        s.window->newOrderFromDialog();
+        QVERIFY(driver->handled());
+        QCOMPARE(s.shown.size(), 1);
+        QCOMPARE(s.shown.first().text.section(QLatin1Char('\r'), 0, 0),
+                 QStringLiteral("Für „Egon“ ist eine Abwesenheit eingetragen."));
+        QCOMPARE(readAll(s.folders.workersFile()).contains("Egon="), workerKept);
+        const QByteArray absences = readAll(s.folders.absencesFile());
+        QCOMPARE(absences.contains("1=Urlaub;28.12.2026;01.01.2027;0;0;Winterurlaub"), absencesKept);
+        QVERIFY(absences.contains("1=Krank;18.12.2026;18.12.2026;0;0;"));
+        // The board follows at once: a deleted worker's days are no longer told, kept in the file or not.
+        QTRY_COMPARE(s.box()->toPlainText().contains(QStringLiteral("(Urlaub)")), workerKept);
     }
 };
 

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void emptyNameNeverWritten();
     void deleteWorkerAndOk();
     void deleteWithoutSelection();
+    void deletedWorkersAbsences_data();
+    void deletedWorkersAbsences();
     void missingWorkersFile();
     void editorSeam();
     void unwritableWorkersFileKeepsEdit();
@@ -700,6 +702,58 @@ void TestOrderDialog::deleteWorkerAndOk()
     QVERIFY(!m_namesChanged->isEmpty());
     QCOMPARE(readAll(workersFile()), QByteArray("; Mitarbeiter\r\n[Workers]\r\nEgon=0\r\nudo=1\r\nVera=2\r\n"));
     QCOMPARE(order.worker, QStringLiteral("Vera")); // the deleted worker leaves the edited order
+}
+
+// Only a worker with absences raises the question; the absences go with "Ja" once OK has written the list,
+// and not when the same name comes back or the dialog is cancelled.
+void TestOrderDialog::deletedWorkersAbsences_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<bool>("addedBack");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::newRow("with absences") << "Egon" << false << true << 1 << QStringList{"Egon"};
+    QTest::newRow("without absences") << "Vera" << false << true << 0 << QStringList();
+    QTest::newRow("added back") << "Egon" << true << true << 1 << QStringList();
+    QTest::newRow("cancelled") << "Egon" << false << false << 1 << QStringList();
+}
+
+void TestOrderDialog::deletedWorkersAbsences()
+{
+    QFETCH(QString, deleted);
+    QFETCH(bool, addedBack);
+    QFETCH(bool, confirmed);
+    QFETCH(int, questions);
+    QFETCH(QStringList, dropped);
+    int asked = 0;
+    MessageDialogSeam::ScopedAnswerer answerer(
+        [&](const QString &, const QString &, DialogKind, DialogButtons, bool &) {
+            ++asked;
+            return DialogResult::Yes;
+        });
+    m_form->setAbsenceCounter([](const QString &worker) { return worker == QLatin1String("Egon") ? 2 : 0; });
+    m_form->setNameAsker([](QString &name) {
+        name = QStringLiteral("egon");
+        return 1;
+    });
+    QSignalSpy drops(m_form.get(), &OrderDialog::absencesOfDeletedWorkersDropped);
+    Order order;
+    edit(order, [&](OrderDialog *dlg) {
+        QListWidget *list = dlg->cbxClientWorker();
+        list->setCurrentItem(itemNamed(list, deleted));
+        dlg->mnuDelWorker()->trigger();
+        if (addedBack)
+            dlg->mnuAddWorker()->trigger();
+        if (confirmed)
+            QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
+        else
+            dlg->close();
+    });
+    QCOMPARE(asked, questions);
+    QCOMPARE(drops.isEmpty(), dropped.isEmpty());
+    if (!dropped.isEmpty())
+        QCOMPARE(drops.first().first().toStringList(), dropped);
 }
 
 void TestOrderDialog::deleteWithoutSelection()

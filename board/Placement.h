@@ -20,7 +20,7 @@ struct PlacementContext
     // The larger of the scroll box's horizontal scroll range and its width. The range must grow with the
     // right edges of the shown panels, so that a panel widening the board is noticed.
     std::function<int()> horizontalExtent;
-    // Hide the picture, then the scroll box / show the scroll box, then the picture.
+    // Called before and after the panels are placed (the board keeps its panel widgets as they are meanwhile).
     std::function<void()> beginPlacement;
     std::function<void()> endPlacement;
     // Scan every order column by column, as the reference that the closed form must match.

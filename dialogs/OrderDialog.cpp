@@ -164,7 +164,7 @@ OrderDialog::OrderDialog(NameInputDialog *nameInput, QWidget *parent) : QDialog(
 
     setObjectName(QStringLiteral("frmOrderForm"));
     setWindowTitle(QStringLiteral("Auftrag anlegen/bearbeiten"));
-    // Wider than the original 638 pixels: our font needs the room to show the seconds and the full prompt.
+    // Wide enough for the pickers with seconds and the full prompt in the default font.
     resize(720, 232);
 
     // The input panel takes whatever the button bar at the bottom edge leaves, however the window is sized.

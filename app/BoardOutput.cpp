@@ -90,8 +90,8 @@ std::vector<CsvOrderRow> BoardOutput::rows(bool allOrders)
         rows.push_back(OrderCsv::rowOf(*order, order->details(), control.workStart(), control.workStop()));
     }
     if (allOrders) {
-        for (const Order::Values &values : UnloadedOrders::read(m_window.folders().ordersFile(),
-                                                                m_window.loadedArchiveFilter(), m_window.orders())) {
+        for (const Order::Values &values :
+             UnloadedOrders::read(m_window.folders().ordersFile(), m_window.loadedArchiveFilter(), m_window.orders())) {
             CsvOrderRow row;
             row.number = values.labelNumber;
             row.start = values.start;

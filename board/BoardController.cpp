@@ -120,8 +120,8 @@ bool BoardController::bringIntoView(Order &order)
     const QSize shown = m_scrollBox->viewport()->size();
     const int width = std::max(order.width(), 1);
     const int height = std::max(order.height(), 1);
-    const int x = width > shown.width() ? order.left() - shown.width() / 8
-                                        : order.left() + width / 2 - shown.width() / 2;
+    const int x =
+        width > shown.width() ? order.left() - shown.width() / 8 : order.left() + width / 2 - shown.width() / 2;
     const int y = height > shown.height() ? order.top() : order.top() + height / 2 - shown.height() / 2;
     m_scrollBox->horizontalScrollBar()->setValue(x);
     m_scrollBox->verticalScrollBar()->setValue(y);
@@ -135,7 +135,9 @@ std::pair<SerialDateTime, SerialDateTime> BoardController::shownPeriod() const
         return {m_board.axisStart, m_board.axisStart + m_board.spanQuarterHours / 96.0};
     const int left = m_scrollBox->horizontalScrollBar()->value();
     const int width = m_scrollBox->viewport()->width();
-    return {m_board.columnToTime(left - m_board.axisMargin), m_board.columnToTime(left + width - m_board.axisMargin)};
+    // The margin left of the axis start shows no time.
+    return {std::max(m_board.axisStart, m_board.columnToTime(left - m_board.axisMargin)),
+            m_board.columnToTime(left + width - m_board.axisMargin)};
 }
 
 void BoardController::tickAllWorkers()

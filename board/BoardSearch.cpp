@@ -108,9 +108,8 @@ const std::vector<SearchHit> &BoardSearch::find(const QString &typed)
         const Order::Values &values = m_unloaded[std::size_t(place)];
         keys.push_back({values.start, values.labelNumber, {nullptr, &values}});
     }
-    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
-        return a.start != b.start ? a.start < b.start : a.number < b.number;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](const Key &a, const Key &b) { return a.start != b.start ? a.start < b.start : a.number < b.number; });
     m_hits.clear();
     m_hits.reserve(keys.size());
     for (const Key &key : keys)

@@ -16,7 +16,7 @@ class OrderStore;
 // One order the search found: an order in memory, or one of the order file's that the archive filter left out.
 struct SearchHit
 {
-    Order *order = nullptr;                   // in memory
+    Order *order = nullptr;                  // in memory
     const Order::Values *unloaded = nullptr; // else as the file has it
 
     int labelNumber() const { return order ? order->labelNumber() : unloaded->labelNumber; }

@@ -523,7 +523,11 @@ SearchMark PanelView::searchMark() const
 
 void PanelView::searchMarkChanged()
 {
+    // Asked at every keystroke of the search: only a panel whose mark changed paints again.
     const SearchMark mark = searchMark();
+    if (mark == m_searchMark)
+        return;
+    m_searchMark = mark;
     setAccessibleDescription(mark == SearchMark::Current ? QStringLiteral("Aktueller Suchtreffer")
                              : mark == SearchMark::Hit   ? QStringLiteral("Suchtreffer")
                                                          : QString());
@@ -544,8 +548,8 @@ void PanelView::paintEvent(QPaintEvent *event)
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(20, 20, 20), width + 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         painter.drawRect(ring);
-        painter.setPen(QPen(current ? QColor(230, 0, 140) : QColor(255, 176, 0), width, Qt::SolidLine,
-                            Qt::SquareCap, Qt::MiterJoin));
+        painter.setPen(QPen(current ? QColor(230, 0, 140) : QColor(255, 176, 0), width, Qt::SolidLine, Qt::SquareCap,
+                            Qt::MiterJoin));
         painter.drawRect(ring);
     }
     if (!hasFocus())

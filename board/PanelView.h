@@ -113,6 +113,7 @@ private:
     bool m_cursorSaved = false;
     bool m_menuOpen = false;
     bool m_shown = true; // the order's view is shown, whether or not the widget stands on the screen
+    SearchMark m_searchMark = SearchMark::None; // as last painted
 };
 
 // Creates and shows the panel of an order on the board picture.

@@ -66,8 +66,8 @@ SearchBar::SearchBar(BoardSearch &search, BoardController &board, BoardCanvas &c
               QStringLiteral("Zum vorherigen Treffer (Umschalt+F3)"), [this] { showPreviousHit(); });
     addButton(QStringLiteral("btnSearchNext"), QStringLiteral("Nächster"), QStringLiteral("Zum nächsten Treffer (F3)"),
               [this] { showNextHit(); });
-    addButton(QStringLiteral("btnSearchClose"), QStringLiteral("Schließen"),
-              QStringLiteral("Suche schließen (Escape)"), [this] { closeSearch(); });
+    addButton(QStringLiteral("btnSearchClose"), QStringLiteral("Schließen"), QStringLiteral("Suche schließen (Escape)"),
+              [this] { closeSearch(); });
     left->addLayout(buttons);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("lblSearchCount"));
@@ -143,8 +143,8 @@ void SearchBar::closeSearch()
     m_canvas.setSearchMarks({});
     m_current = -1;
     m_currentNumber = 0;
-    if (auto *box = qobject_cast<QScrollArea *>(m_canvas.parentWidget() ? m_canvas.parentWidget()->parentWidget()
-                                                                          : nullptr))
+    if (auto *box =
+            qobject_cast<QScrollArea *>(m_canvas.parentWidget() ? m_canvas.parentWidget()->parentWidget() : nullptr))
         box->setFocus(Qt::OtherFocusReason);
 }
 

@@ -6,8 +6,7 @@
 
 SearchHitModel::SearchHitModel(const std::vector<SearchHit> &hits, QObject *parent)
     : QAbstractListModel(parent), m_hits(hits)
-{
-}
+{}
 
 void SearchHitModel::hitsChanged()
 {
@@ -43,7 +42,7 @@ QString SearchHitModel::dateTimeText(SerialDateTime t)
     const DateTime::Parts p = DateTime::decode(t);
     const QDate &date = p.date;
     QString text = QStringLiteral("%1 %2").arg(QLatin1String(days[date.dayOfWeek() - 1]),
-                                              date.toString(QStringLiteral("dd.MM.yyyy")));
+                                               date.toString(QStringLiteral("dd.MM.yyyy")));
     if (p.hour == 0 && p.minute == 0 && p.second == 0)
         return text;
     text += QStringLiteral(" %1:%2").arg(p.hour, 2, 10, QLatin1Char('0')).arg(p.minute, 2, 10, QLatin1Char('0'));

@@ -17,7 +17,9 @@ ExportChoiceDialog::ExportChoiceDialog(int allCount, int shownCount, QWidget *pa
     auto *box = new QGroupBox(QStringLiteral("Welche Aufträge sollen in die Tabelle?"), this);
     box->setObjectName(QStringLiteral("rgrExportOrders"));
     auto *boxLayout = new QVBoxLayout(box);
-    const auto count = [](int n) { return n == 1 ? QStringLiteral("1 Auftrag") : QStringLiteral("%1 Aufträge").arg(n); };
+    const auto count = [](int n) {
+        return n == 1 ? QStringLiteral("1 Auftrag") : QStringLiteral("%1 Aufträge").arg(n);
+    };
     m_all = new QRadioButton(QStringLiteral("&Alle Aufträge (%1)").arg(count(allCount)), box);
     m_all->setObjectName(QStringLiteral("rbnExportAll"));
     m_shown = new QRadioButton(QStringLiteral("Nur die &angezeigten Aufträge (%1)").arg(count(shownCount)), box);

@@ -46,13 +46,23 @@ inline QList<FixtureOrder> roofersOrders()
 {
     using DateTime::encode;
     return {
-        {encode(2026, 12, 21, 7), encode(2026, 12, 22, 16), "Anna, Bruno Bär", "Bäckerei Kurz, Dachrinne erneuern",
+        {encode(2026, 12, 21, 7),
+         encode(2026, 12, 22, 16),
+         "Anna, Bruno Bär",
+         "Bäckerei Kurz, Dachrinne erneuern",
          {"Hauptstraße 5", "85276", "Pfaffenhofen", "08441 / 123 45", "Schlüssel beim Nachbarn"}},
-        {encode(2026, 12, 22, 7), encode(2026, 12, 23, 16), "Bruno Bär", "Müller, Gaube abdichten",
+        {encode(2026, 12, 22, 7),
+         encode(2026, 12, 23, 16),
+         "Bruno Bär",
+         "Müller, Gaube abdichten",
          {"Am Hang 3", "83022", "Rosenheim", "08031 999", "Hund im Garten;\nbitte klingeln"}},
         {encode(2026, 12, 28, 7), encode(2026, 12, 29, 12), "Jürgen Groß", "Schäfer, Ziegel tauschen", {}},
-        {encode(2026, 3, 10, 7), encode(2026, 3, 11, 16), "Anna", "Bäckerei Kurz, Kamin verblechen",
-         {"Hauptstraße 5", "85276", "Pfaffenhofen", "", "\"Altbau\" – vorsichtig"}, true},
+        {encode(2026, 3, 10, 7),
+         encode(2026, 3, 11, 16),
+         "Anna",
+         "Bäckerei Kurz, Kamin verblechen",
+         {"Hauptstraße 5", "85276", "Pfaffenhofen", "", "\"Altbau\" – vorsichtig"},
+         true},
         {encode(2027, 2, 1, 7), encode(2027, 2, 3, 16), "Carla", "Straßenbau Weiß, Flachdach", {}},
     };
 }

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -45,6 +46,21 @@ QList<int> listedNumbers(SearchBar &bar)
         numbers << text.section(QLatin1Char(' '), 1, 1).toInt();
     }
     return numbers;
+}
+
+// Types the text key by key, umlauts too (which QTest::keyClicks cannot name).
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 } // namespace
@@ -129,7 +145,7 @@ private Q_SLOTS:
         Session s(DialogResult::No);
         start(s);
         SearchBar &bar = openWithKeys(s);
-        QTest::keyClicks(field(s), typed);
+        type(field(s), typed);
         QCOMPARE(listedNumbers(bar), found);
         QCOMPARE(bar.countLabel()->text(), count);
 
@@ -163,11 +179,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("number");
-        QTest::newRow("archived: the filter shows all") << "Kamin" << "" << 4;
-        QTest::newRow("far right on the board") << "Flachdach" << "" << 5;
-        QTest::newRow("before the time axis") << "Gaube" << "later" << 2;
-        QTest::newRow("its worker unticked") << "Gaube" << "untick" << 2;
-        QTest::newRow("the archive alone shown") << "Ziegel" << "archive" << 3;
+        QTest::newRow("archived: the filter shows all") << "Kamin"
+                                                        << "" << 4;
+        QTest::newRow("far right on the board") << "Flachdach"
+                                                << "" << 5;
+        QTest::newRow("before the time axis") << "Gaube"
+                                              << "later" << 2;
+        QTest::newRow("its worker unticked") << "Gaube"
+                                             << "untick" << 2;
+        QTest::newRow("the archive alone shown") << "Ziegel"
+                                                 << "archive" << 3;
     }
 
     void jumping()
@@ -190,7 +211,7 @@ private Q_SLOTS:
             QTRY_COMPARE(s.window->loadedArchiveFilter(), ArchiveFilterArchived);
         }
         SearchBar &bar = openWithKeys(s);
-        QTest::keyClicks(field(s), typed);
+        type(field(s), typed);
         QCOMPARE(listedNumbers(bar), QList<int>{number});
         QTest::keyClick(field(s), Qt::Key_Return);
         QCOMPARE(bar.currentHit(), 0);
@@ -211,7 +232,7 @@ private Q_SLOTS:
         Session s(DialogResult::No);
         start(s);
         SearchBar &bar = openWithKeys(s);
-        QTest::keyClicks(field(s), QStringLiteral("strasse"));
+        type(field(s), QStringLiteral("strasse"));
         QCOMPARE(listedNumbers(bar), (QList<int>{4, 1, 5}));
         QCOMPARE(bar.currentHit(), -1);
         auto *canvas = s.window->findChild<BoardCanvas *>();
@@ -228,7 +249,7 @@ private Q_SLOTS:
         };
         // Return, F3, F3 (around to the first), Shift+F3, Shift+Return: 4, 1, 5, 4, 5, 1
         const QList<QPair<int, Qt::KeyboardModifiers>> keys{
-            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_F3, Qt::NoModifier},
+            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_F3, Qt::NoModifier},    {Qt::Key_F3, Qt::NoModifier},
             {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_F3, Qt::ShiftModifier}, {Qt::Key_Return, Qt::ShiftModifier}};
         const QList<int> expected{4, 1, 5, 4, 5, 1};
         for (int i = 0; i < keys.size(); ++i) {
@@ -240,12 +261,13 @@ private Q_SLOTS:
         // F3 also from the board, while the field is open
         s.window->findChild<QWidget *>(QStringLiteral("sbxCalendarClientClient"))->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
-        QCOMPARE(current(), 4);
+        QCOMPARE(current(), 5);
         // a row of the list chosen with the keyboard
         bar.hitList()->setFocus();
-        bar.hitList()->setCurrentIndex(bar.hitList()->model()->index(2, 0));
+        bar.hitList()->setCurrentIndex(bar.hitList()->model()->index(0, 0));
         QTest::keyClick(bar.hitList(), Qt::Key_Return);
-        QCOMPARE(current(), 5);
+        QCOMPARE(current(), 4);
+        QVERIFY(inSight(*s.window, *orderNumbered(s.orders, 4)));
     }
 
     void escapeCloses_data()
@@ -261,7 +283,7 @@ private Q_SLOTS:
         Session s(DialogResult::No);
         start(s);
         SearchBar &bar = openWithKeys(s);
-        QTest::keyClicks(field(s), QStringLiteral("Bäckerei"));
+        type(field(s), QStringLiteral("Bäckerei"));
         QTest::keyClick(field(s), Qt::Key_Return);
         auto *canvas = s.window->findChild<BoardCanvas *>();
         QCOMPARE(canvas->searchMark(*orderNumbered(s.orders, 1)), SearchMark::Hit);
@@ -289,7 +311,7 @@ private Q_SLOTS:
         Session s(DialogResult::No);
         start(s);
         SearchBar &bar = openWithKeys(s);
-        QTest::keyClicks(field(s), QStringLiteral("Nachbarn"));
+        type(field(s), QStringLiteral("Nachbarn"));
         QCOMPARE(listedNumbers(bar), QList<int>{1});
         CustomerDetails details = orderNumbered(s.orders, 2)->details();
         details.note = QStringLiteral("Schlüssel beim Nachbarn links");

@@ -543,7 +543,7 @@ void PanelView::paintEvent(QPaintEvent *event)
     // magenta, broader still.
     if (const SearchMark mark = searchMark(); mark != SearchMark::None) {
         const bool current = mark == SearchMark::Current;
-        const qreal width = current ? 8 : 5;
+        const qreal width = current ? 6 : 4;
         const QRectF ring = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(QColor(20, 20, 20), width + 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));

@@ -83,6 +83,9 @@ SearchBar::SearchBar(BoardSearch &search, BoardController &board, BoardCanvas &c
     m_list->setModel(m_model);
     // Every row as high as the first: a list of 100,000 hits is not measured row by row.
     m_list->setUniformItemSizes(true);
+    // A long line ends in "…"; its tooltip shows it whole.
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFixedHeight(m_list->fontMetrics().height() * ListRows + 2 * m_list->frameWidth() + 8);

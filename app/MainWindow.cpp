@@ -12,6 +12,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -304,6 +306,11 @@ void MainWindow::buildFileMenuAndSearch()
     m_searchBar = new SearchBar(*m_search, *m_boardControl, *m_canvas, m_centrePanel);
     m_searchBar->setShowAllOrders([this] { return showAllOrders(); });
     static_cast<QVBoxLayout *>(m_centrePanel->layout())->insertWidget(0, m_searchBar);
+    // Tab reaches the field and its hits before the board below them.
+    if (auto *print = findChild<QPushButton *>(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"))) {
+        setTabOrder(print, m_searchBar->field());
+        setTabOrder(m_searchBar->field(), m_searchBar->hitList());
+    }
 
     auto *menu = new QMenu(QStringLiteral("&Datei"), this);
     menu->setObjectName(QStringLiteral("popFile"));

@@ -5,6 +5,41 @@
 #include "OrderList.h"
 #include "OrderStore.h"
 
+Order *SearchHit::order() const
+{
+    return list && index >= 0 && index < list->size() ? &list->at(index) : nullptr;
+}
+
+int SearchHit::labelNumber() const
+{
+    const Order *o = order();
+    return o ? o->labelNumber() : unloaded ? unloaded->labelNumber : 0;
+}
+
+SerialDateTime SearchHit::start() const
+{
+    const Order *o = order();
+    return o ? o->start() : unloaded ? unloaded->start : 0.0;
+}
+
+SerialDateTime SearchHit::stop() const
+{
+    const Order *o = order();
+    return o ? o->stop() : unloaded ? unloaded->stop : 0.0;
+}
+
+bool SearchHit::archived() const
+{
+    const Order *o = order();
+    return o ? o->archived() : unloaded && unloaded->archived;
+}
+
+QString SearchHit::workToDo() const
+{
+    const Order *o = order();
+    return o ? o->workToDo() : unloaded ? unloaded->workToDo : QString();
+}
+
 BoardSearch::BoardSearch(OrderStore &store, ReadUnloaded readUnloaded, QObject *parent)
     : QObject(parent), m_orders(store.orders()), m_readUnloaded(std::move(readUnloaded))
 {
@@ -102,11 +137,11 @@ const std::vector<SearchHit> &BoardSearch::find(const QString &typed)
     for (const int index : loaded) {
         Order &order = m_orders.at(index);
         m_isHit[std::size_t(index)] = 1;
-        keys.push_back({order.start(), order.labelNumber(), {&order, nullptr}});
+        keys.push_back({order.start(), order.labelNumber(), {&m_orders, index, nullptr}});
     }
     for (const int place : unloaded) {
         const Order::Values &values = m_unloaded[std::size_t(place)];
-        keys.push_back({values.start, values.labelNumber, {nullptr, &values}});
+        keys.push_back({values.start, values.labelNumber, {nullptr, -1, &values}});
     }
     std::sort(keys.begin(), keys.end(),
               [](const Key &a, const Key &b) { return a.start != b.start ? a.start < b.start : a.number < b.number; });

@@ -14,16 +14,20 @@ class OrderList;
 class OrderStore;
 
 // One order the search found: an order in memory, or one of the order file's that the archive filter left out.
+// It names the order in memory by its place in the list, so a hit outlived by a reload points at nothing worse
+// than another order until the search is made again.
 struct SearchHit
 {
-    Order *order = nullptr;                  // in memory
+    const OrderList *list = nullptr; // in memory: the list, and the place there
+    int index = -1;
     const Order::Values *unloaded = nullptr; // else as the file has it
 
-    int labelNumber() const { return order ? order->labelNumber() : unloaded->labelNumber; }
-    SerialDateTime start() const { return order ? order->start() : unloaded->start; }
-    SerialDateTime stop() const { return order ? order->stop() : unloaded->stop; }
-    bool archived() const { return order ? order->archived() : unloaded->archived; }
-    QString workToDo() const { return order ? order->workToDo() : unloaded->workToDo; }
+    Order *order() const;
+    int labelNumber() const;
+    SerialDateTime start() const;
+    SerialDateTime stop() const;
+    bool archived() const;
+    QString workToDo() const;
 };
 
 // The search over every order of the run: those in memory, kept up to date from the store's signals, and

@@ -208,10 +208,10 @@ void SearchBar::showHit(int place)
     const SearchHit hit = m_search.hits()[std::size_t(place)];
     // A hit the archive filter hides, in memory or not: the file's other orders are loaded along with the shown
     // ones, and the search is made again over them.
-    if ((!hit.order || !m_board.bringIntoView(*hit.order)) && m_showAll && m_showAll()) {
+    if ((!hit.order() || !m_board.bringIntoView(*hit.order())) && m_showAll && m_showAll()) {
         searchAgain();
         if (m_current >= 0) {
-            if (Order *order = m_search.hits()[std::size_t(m_current)].order)
+            if (Order *order = m_search.hits()[std::size_t(m_current)].order())
                 m_board.bringIntoView(*order);
         }
     }

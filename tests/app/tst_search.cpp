@@ -110,6 +110,16 @@ private Q_SLOTS:
         QCOMPARE(field(s)->accessibleName(), QStringLiteral("Suchen"));
         QCOMPARE(s.window->findChild<QListView *>(QStringLiteral("lstSearchHits"))->accessibleName(),
                  QStringLiteral("Suchtreffer"));
+        // Tab reaches the field after the print button, and the list of hits after it, before the board
+        auto *print =
+            s.window->findChild<QPushButton *>(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
+        print->setFocus();
+        QTest::keyClick(print, Qt::Key_Tab);
+        QVERIFY(field(s)->hasFocus());
+        QTest::keyClick(field(s), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.window->findChild<QListView *>(QStringLiteral("lstSearchHits")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
         // the menu entry does the same
         auto *menuEntry = s.window->findChild<QAction *>(QStringLiteral("mnuSearch"));
         QVERIFY(menuEntry);

@@ -12,6 +12,8 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +35,8 @@
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "BoardController.h"
+#include "BoardOutput.h"
+#include "BoardSearch.h"
 #include "CalendarPublishing.h"
 #include "Consistence.h"
 #include "DorvelinApplication.h"
@@ -54,9 +58,11 @@
 #include "Placement.h"
 #include "Profiler.h"
 #include "QuickHelpWindow.h"
+#include "SearchBar.h"
 #include "SettingsFiles.h"
 #include "Shutdown.h"
 #include "StoredOrders.h"
+#include "UnloadedOrders.h"
 #include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 
@@ -197,6 +203,8 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_calendar = new CalendarPublishing(*this);
     // Each save on the thread that wrote the orders may publish the calendars.
     connect(m_store, &OrderStore::saved, m_calendar, &CalendarPublishing::ordersSaved);
+    // "Datei" first in the menu bar, where every program has it.
+    buildFileMenuAndSearch();
 }
 
 MainWindow::~MainWindow()
@@ -291,6 +299,43 @@ void MainWindow::buildLayout()
     setCentralWidget(client);
     // Tells what an undo or redo did.
     statusBar()->setObjectName(QStringLiteral("stbStatus"));
+}
+
+void MainWindow::buildFileMenuAndSearch()
+{
+    m_search = new BoardSearch(
+        *m_store, [this] { return UnloadedOrders::read(m_folders.ordersFile(), m_loadedArchiveFilter, m_orders); },
+        this);
+    m_searchBar = new SearchBar(*m_search, *m_boardControl, *m_canvas, m_centrePanel);
+    m_searchBar->setShowAllOrders([this] { return showAllOrders(); });
+    static_cast<QVBoxLayout *>(m_centrePanel->layout())->insertWidget(0, m_searchBar);
+    // Tab reaches the field and its hits before the board below them.
+    if (auto *print = findChild<QPushButton *>(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"))) {
+        setTabOrder(print, m_searchBar->field());
+        setTabOrder(m_searchBar->field(), m_searchBar->hitList());
+    }
+
+    auto *menu = new QMenu(QStringLiteral("&Datei"), this);
+    menu->setObjectName(QStringLiteral("popFile"));
+    menu->menuAction()->setObjectName(QStringLiteral("mnuFile"));
+    auto *find = menu->addAction(QStringLiteral("&Suchen…"));
+    find->setObjectName(QStringLiteral("mnuSearch"));
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, m_searchBar, &SearchBar::openSearch);
+    // Ctrl+F also where the menu bar is not asked, as in a dialog-free window every key reaches it.
+    addAction(find);
+    menu->addSeparator();
+    m_output = new BoardOutput(*this);
+    m_output->addMenuEntries(menu);
+    menuBar()->insertMenu(menuBar()->actions().value(0), menu);
+}
+
+bool MainWindow::showAllOrders()
+{
+    if (m_loadedArchiveFilter == ArchiveFilterAll)
+        return false;
+    m_archived->button(ArchiveFilterAll)->setChecked(true);
+    return m_loadedArchiveFilter == ArchiveFilterAll;
 }
 
 void MainWindow::showStep(const QString &message, Order *order)

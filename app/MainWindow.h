@@ -14,6 +14,9 @@
 #include "WorkerList.h"
 
 class AbsencePlanning;
+class BoardOutput;
+class BoardSearch;
+class SearchBar;
 class BoardCanvas;
 class BoardController;
 class BoardScrollArea;
@@ -56,6 +59,12 @@ public:
     // Test seam for the folder selection of the backup offer; unset means the real dialog.
     static std::function<QString()> selectDirectoryOverride;
 
+    BoardController &boardController() { return *m_boardControl; }
+    const BoardController &boardController() const { return *m_boardControl; }
+    // The entry of "Angezeigte Aufträge" whose orders are in memory.
+    int loadedArchiveFilter() const { return m_loadedArchiveFilter; }
+    SearchBar &searchBar() { return *m_searchBar; }
+    BoardOutput &output() { return *m_output; }
     BoardState &board() { return m_boardControl->board(); }
     const BoardState &board() const { return m_boardControl->board(); }
     OrderList &orders() { return m_orders; }
@@ -115,6 +124,10 @@ protected:
 
 private:
     void buildLayout();
+    // The menu "Datei", and the search field above the board; once the board controller stands.
+    void buildFileMenuAndSearch();
+    // Selects "Alle Aufträge" for a search hit the archive filter hides; whether all orders are in memory now.
+    bool showAllOrders();
     QWidget *buildLeftColumn();
     QWidget *buildCentreColumn();
     QWidget *buildRightColumn();
@@ -156,6 +169,9 @@ private:
     MessageService *m_messageService = nullptr;
     BoardController *m_boardControl = nullptr;
     CalendarPublishing *m_calendar = nullptr;
+    BoardSearch *m_search = nullptr;
+    SearchBar *m_searchBar = nullptr;
+    BoardOutput *m_output = nullptr;
 
     QListWidget *m_workerList = nullptr;
     AbsencePlanning *m_planning = nullptr; // holidays and absences: board days, conflict lines, their windows

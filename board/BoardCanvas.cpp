@@ -57,6 +57,20 @@ void BoardCanvas::syncPanels()
     chainPanelFocus();
 }
 
+void BoardCanvas::setSearchMarks(SearchMarks marks)
+{
+    m_searchMarks = std::move(marks);
+    refreshSearchMarks();
+}
+
+void BoardCanvas::refreshSearchMarks()
+{
+    for (QObject *child : children()) {
+        if (auto *panel = qobject_cast<PanelView *>(child))
+            panel->searchMarkChanged();
+    }
+}
+
 QRect BoardCanvas::shownRect() const
 {
     // The canvas lies in the scroll area's viewport, moved by the scrolling.

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <functional>
+
 #include <QScrollArea>
 #include <QWidget>
 
 #include "BoardPicture.h"
 #include "DayShading.h"
 
+class Order;
 class OrderList;
 class PanelView;
+
+// How a panel stands to the search under way.
+enum class SearchMark { None, Hit, Current };
 
 // The board picture as a widget. It is sized boardWidth x height by the redraw and paints only what is
 // exposed, so its width costs no memory. The order panels are its children and scroll with it.
@@ -37,6 +43,13 @@ public:
     void holdPanels(bool hold);
     bool panelsHeld() const { return m_panelsHeld; }
 
+    // What the search marks on the panels; unset, nothing. The panels ask when they paint.
+    using SearchMarks = std::function<SearchMark(const Order &order)>;
+    void setSearchMarks(SearchMarks marks);
+    SearchMark searchMark(const Order &order) const { return m_searchMarks ? m_searchMarks(order) : SearchMark::None; }
+    // The marks changed: the panels standing now paint again.
+    void refreshSearchMarks();
+
     // The board's menu asked for by the keyboard (Menu key, Shift+F10).
     void openMenuFromKeyboard();
 
@@ -63,6 +76,7 @@ private:
     const OrderList *m_orders = nullptr;
     QRect m_visibleArea;
     bool m_panelsHeld = false;
+    SearchMarks m_searchMarks;
 };
 
 // The scroll box around the board: steps of 9 pixels and pages of 90, kept although the scroll area

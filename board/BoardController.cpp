@@ -93,6 +93,53 @@ void BoardController::scrollToOrder(const Order &order)
     m_scrollBox->ensureVisible(panel.left() + halfWidth, panel.top() + halfHeight, halfWidth, halfHeight);
 }
 
+bool BoardController::bringIntoView(Order &order)
+{
+    if (order.tag() == TagDeleted || order.start() == 0.0)
+        return false;
+    bool changed = false;
+    if (order.tag() == TagWorkerHidden) {
+        for (int row = 0; row < m_workers.size(); ++row) {
+            if (isWorkerOf(m_workers.at(row).name, order.worker()) && !m_workers.at(row).ticked) {
+                m_workers.setTicked(row, true);
+                changed = true;
+            }
+        }
+        if (changed)
+            Q_EMIT workersReloaded();
+    }
+    // The placement leaves out an order that starts at or before the axis start.
+    if (order.start() <= m_board.axisStart) {
+        m_board.axisStart = DateTime::wholeDays(order.start()) - 1.0;
+        changed = true;
+    }
+    if (changed || order.tag() != TagNormal)
+        redraw(RedrawCause::Change);
+    if (order.tag() != TagNormal || !order.visible())
+        return false;
+    const QSize shown = m_scrollBox->viewport()->size();
+    const int width = std::max(order.width(), 1);
+    const int height = std::max(order.height(), 1);
+    const int x =
+        width > shown.width() ? order.left() - shown.width() / 8 : order.left() + width / 2 - shown.width() / 2;
+    const int y = height > shown.height() ? order.top() : order.top() + height / 2 - shown.height() / 2;
+    m_scrollBox->horizontalScrollBar()->setValue(x);
+    m_scrollBox->verticalScrollBar()->setValue(y);
+    return true;
+}
+
+std::pair<SerialDateTime, SerialDateTime> BoardController::shownPeriod() const
+{
+    const double perDay = m_board.pixelsPerDay();
+    if (perDay <= 0.0)
+        return {m_board.axisStart, m_board.axisStart + m_board.spanQuarterHours / 96.0};
+    const int left = m_scrollBox->horizontalScrollBar()->value();
+    const int width = m_scrollBox->viewport()->width();
+    // The margin left of the axis start shows no time.
+    return {std::max(m_board.axisStart, m_board.columnToTime(left - m_board.axisMargin)),
+            m_board.columnToTime(left + width - m_board.axisMargin)};
+}
+
 void BoardController::tickAllWorkers()
 {
     m_workers.tickAll(true);

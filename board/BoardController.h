@@ -65,6 +65,14 @@ public:
     void showToday();
     // Scrolls the order's panel into sight when it is out of it.
     void scrollToOrder(const Order &order);
+    // Shows the order on the board, whatever the filters and the time axis hide: ticks its workers where none of
+    // them is, moves the time axis back where the order starts before it (and redraws for either), then scrolls
+    // the board so that the panel stands in the middle of the box, its start first where it is wider than the box.
+    // The archive filter is the caller's: the order must be in memory. False where the order cannot be shown
+    // (deleted, or without a start).
+    bool bringIntoView(Order &order);
+    // The times at the left and right edges of the box as it is scrolled now.
+    std::pair<SerialDateTime, SerialDateTime> shownPeriod() const;
 
     void tickAllWorkers();
     void untickAllWorkers();

@@ -515,14 +515,46 @@ void PanelView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+SearchMark PanelView::searchMark() const
+{
+    const auto *canvas = qobject_cast<const BoardCanvas *>(parentWidget());
+    return canvas ? canvas->searchMark(m_order) : SearchMark::None;
+}
+
+void PanelView::searchMarkChanged()
+{
+    // Asked at every keystroke of the search: only a panel whose mark changed paints again.
+    const SearchMark mark = searchMark();
+    if (mark == m_searchMark)
+        return;
+    m_searchMark = mark;
+    setAccessibleDescription(mark == SearchMark::Current ? QStringLiteral("Aktueller Suchtreffer")
+                             : mark == SearchMark::Hit   ? QStringLiteral("Suchtreffer")
+                                                         : QString());
+    update();
+}
+
 void PanelView::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    // A search hit: a broad amber frame with a dark edge, seen on every order colour; the hit jumped to in
+    // magenta, broader still.
+    if (const SearchMark mark = searchMark(); mark != SearchMark::None) {
+        const bool current = mark == SearchMark::Current;
+        const qreal width = current ? 6 : 4;
+        const QRectF ring = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(20, 20, 20), width + 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawRect(ring);
+        painter.setPen(QPen(current ? QColor(230, 0, 140) : QColor(255, 176, 0), width, Qt::SolidLine, Qt::SquareCap,
+                            Qt::MiterJoin));
+        painter.drawRect(ring);
+    }
     if (!hasFocus())
         return;
     // The keyboard's panel: a black and a white ring inside the bevel, plain on every order colour.
-    QPainter painter(this);
-    const QRect inside = contentsRect();
     painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(inside).adjusted(1, 1, -1, -1));

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include "BoardCanvas.h"
 #include "Order.h"
 #include "OrderView.h"
 
@@ -65,6 +66,9 @@ public:
     // Deletes the order once the user has agreed: hides it, then asks for the save and the redraw.
     void deleteOrder();
 
+    // The search's mark of the order changed: paint it, and tell it to a screen reader.
+    void searchMarkChanged();
+
     // Opens the context menu at the panel's middle, as the keyboard does (Menu key, Shift+F10).
     void openMenuFromKeyboard();
 
@@ -87,6 +91,7 @@ protected:
 
 private:
     enum class Zone { HorizontalEdge, VerticalEdge, Inside };
+    SearchMark searchMark() const;
     Zone zoneAt(QPoint pos) const;
     // Whether the drag under way has moved the edge that stands for the start, or the one for the stop.
     bool startMoved() const;
@@ -108,6 +113,7 @@ private:
     bool m_cursorSaved = false;
     bool m_menuOpen = false;
     bool m_shown = true; // the order's view is shown, whether or not the widget stands on the screen
+    SearchMark m_searchMark = SearchMark::None; // as last painted
 };
 
 // Creates and shows the panel of an order on the board picture.

@@ -42,6 +42,10 @@ void OrderList::clear()
 
 int OrderList::indexOf(const Order *order) const
 {
+    // An order knows its place; the walk is for an order of another list.
+    if (order && order->m_list == this && order->m_index >= 0 && order->m_index < size() &&
+        m_orders[std::size_t(order->m_index)].get() == order)
+        return order->m_index;
     for (std::size_t i = 0; i < m_orders.size(); ++i) {
         if (m_orders[i].get() == order)
             return static_cast<int>(i);

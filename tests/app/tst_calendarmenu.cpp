@@ -157,14 +157,15 @@ private Q_SLOTS:
     void init() { Clock::setFixed(DateTime::encode(2026, 12, 15, 10, 30)); }
     void cleanup() { Clock::reset(); }
 
-    // The menu stands at the front of the bar and holds the three entries.
+    // The menu stands at the front of the bar after "Datei" and holds the three entries.
     void menuEntries()
     {
         Session s;
         start(s);
         const QList<QAction *> bar = s.window->menuBar()->actions();
-        QCOMPARE(bar.first()->objectName(), QStringLiteral("mnuCalendar"));
-        QCOMPARE(bar.first()->text(), QStringLiteral("&Kalender"));
+        QCOMPARE(bar.first()->objectName(), QStringLiteral("mnuFile"));
+        QCOMPARE(bar.value(1)->objectName(), QStringLiteral("mnuCalendar"));
+        QCOMPARE(bar.value(1)->text(), QStringLiteral("&Kalender"));
         QCOMPARE(action(s, "mnuCalendarExport")->text(), QStringLiteral("Kalender &exportieren…"));
         QCOMPARE(action(s, "mnuCalendarPublish")->text(), QStringLiteral("Kalender &veröffentlichen"));
         QCOMPARE(action(s, "mnuCalendarSettings")->text(), QStringLiteral("Kalender-&Einstellungen…"));

@@ -306,6 +306,8 @@ private Q_SLOTS:
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
         QTRY_VERIFY(bar->activeAction());
+        QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuFile"));
+        QTest::keyClick(bar, Qt::Key_Right);
         QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuCalendar"));
         QTest::keyClick(bar, Qt::Key_Right);
         QCOMPARE(bar->activeAction()->objectName(), QStringLiteral("mnuHelp"));

@@ -106,9 +106,11 @@ private Q_SLOTS:
             QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
             ++boxes;
         }
-        // the time pickers' own fields edit the working hours
+        // the time pickers' own fields edit the working hours, the search field takes what is searched for
         for (const QLineEdit *field : s.window->findChildren<QLineEdit *>())
-            QVERIFY2(qobject_cast<const QAbstractSpinBox *>(field->parentWidget()), qPrintable(field->objectName()));
+            QVERIFY2(qobject_cast<const QAbstractSpinBox *>(field->parentWidget()) ||
+                         field->objectName() == QStringLiteral("edtSearch"),
+                     qPrintable(field->objectName()));
         QCOMPARE(boxes, 1);
     }
 

@@ -1,0 +1,160 @@
+#include "BoardOutput.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QStatusBar>
+
+#include "BoardController.h"
+#include "DorvelinApplication.h"
+#include "ExportChoiceDialog.h"
+#include "FileError.h"
+#include "MainWindow.h"
+#include "MessageDialog.h"
+#include "OrderList.h"
+#include "PanelText.h"
+#include "PlanPrintJob.h"
+#include "UnloadedOrders.h"
+
+std::function<QString(const QString &offered)> BoardOutput::saveFileOverride;
+
+namespace {
+
+constexpr int StatusMs = 15000;
+
+bool shownOnBoard(const Order &order)
+{
+    return order.tag() == TagNormal && order.visible();
+}
+
+} // namespace
+
+BoardOutput::BoardOutput(MainWindow &window) : QObject(&window), m_window(window) {}
+
+void BoardOutput::addMenuEntries(QMenu *menu)
+{
+    auto *print = menu->addAction(QStringLiteral("Plan &drucken…"));
+    print->setObjectName(QStringLiteral("mnuPrintPlan"));
+    print->setShortcut(QKeySequence::Print);
+    connect(print, &QAction::triggered, this, DorvelinApplication::reporting([this] { printPlan(); }));
+    auto *exportAction = menu->addAction(QStringLiteral("&Exportieren…"));
+    exportAction->setObjectName(QStringLiteral("mnuExport"));
+    connect(exportAction, &QAction::triggered, this, DorvelinApplication::reporting([this] { exportOrders(); }));
+}
+
+PlanContent BoardOutput::planContent()
+{
+    const BoardController &control = m_window.boardController();
+    const BoardState &board = m_window.board();
+    PlanContent content;
+    std::tie(content.from, content.to) = control.shownPeriod();
+    content.axisStart = board.axisStart;
+    content.timeSpanKind = board.timeSpanKind;
+    content.workStart = control.workStart();
+    content.workStop = control.workStop();
+    content.filterText = PlanText::filterText(m_window.workers(), m_window.loadedArchiveFilter());
+    content.workers = PlanText::shownWorkers(m_window.workers());
+    for (const auto &order : m_window.orders()) {
+        if (!shownOnBoard(*order))
+            continue;
+        PlanPanel panel;
+        panel.start = order->start();
+        panel.stop = order->stop();
+        panel.color = order->color();
+        panel.top = order->top();
+        panel.height = order->height();
+        panel.text = order->textWith(order->start(), order->stop());
+        panel.workers = order->worker();
+        content.panels.push_back(std::move(panel));
+    }
+    return content;
+}
+
+void BoardOutput::printPlan()
+{
+    PlanPrintJob::printPlan(planContent(), &m_window);
+}
+
+std::vector<CsvOrderRow> BoardOutput::rows(bool allOrders)
+{
+    const BoardController &control = m_window.boardController();
+    std::vector<CsvOrderRow> rows;
+    for (const auto &order : m_window.orders()) {
+        if (order->tag() == TagDeleted || (!allOrders && !shownOnBoard(*order)))
+            continue;
+        rows.push_back(OrderCsv::rowOf(*order, order->details(), control.workStart(), control.workStop()));
+    }
+    if (allOrders) {
+        for (const Order::Values &values :
+             UnloadedOrders::read(m_window.folders().ordersFile(), m_window.loadedArchiveFilter(), m_window.orders())) {
+            CsvOrderRow row;
+            row.number = values.labelNumber;
+            row.start = values.start;
+            row.stop = values.stop;
+            row.workers = values.worker;
+            row.text = values.workToDo;
+            row.details = values.details;
+            if (values.start != 0.0 && values.stop != 0.0)
+                row.hours = PanelText::workingHours(values.start, values.stop, DateTime::timeOfDay(control.workStart()),
+                                                    DateTime::timeOfDay(control.workStop()));
+            row.archived = values.archived;
+            rows.push_back(std::move(row));
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const CsvOrderRow &a, const CsvOrderRow &b) { return a.number < b.number; });
+    return rows;
+}
+
+void BoardOutput::exportOrders()
+{
+    std::vector<CsvOrderRow> all;
+    try {
+        all = rows(true);
+    } catch (const FileError &error) {
+        // The orders in memory can still be written.
+        showMessageDialog(error.text() + QStringLiteral("\r\n\r\nExportiert werden können nur die Aufträge, die "
+                                                        "Dorvelin gerade geladen hat."),
+                          DialogKind::Warning, DialogButton::Ok);
+        all.clear();
+        for (const auto &order : m_window.orders()) {
+            if (order->tag() != TagDeleted)
+                all.push_back(OrderCsv::rowOf(*order, order->details(), m_window.boardController().workStart(),
+                                              m_window.boardController().workStop()));
+        }
+    }
+    std::vector<CsvOrderRow> shown = rows(false);
+    ExportChoiceDialog choice(int(all.size()), int(shown.size()), &m_window);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    const std::vector<CsvOrderRow> &chosen = choice.allOrders() ? all : shown;
+
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString offered = folder + QStringLiteral("/Auftraege.csv");
+    QString path = saveFileOverride ? saveFileOverride(offered)
+                                    : QFileDialog::getSaveFileName(&m_window, QStringLiteral("Aufträge exportieren"),
+                                                                   offered, QStringLiteral("CSV-Dateien (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    try {
+        OrderCsv::write(path, chosen);
+    } catch (const FileError &error) {
+        showMessageDialog(QStringLiteral("Die Aufträge wurden nicht exportiert.\r\n\r\n%1").arg(error.text()),
+                          DialogKind::Error, DialogButton::Ok);
+        return;
+    }
+    m_window.statusBar()->showMessage(
+        QStringLiteral("%1 exportiert nach „%2“")
+            .arg(chosen.size() == 1 ? QStringLiteral("1 Auftrag") : QStringLiteral("%1 Aufträge").arg(chosen.size()),
+                 QDir::toNativeSeparators(path)),
+        StatusMs);
+}

@@ -328,7 +328,7 @@ int main(int argc, char *argv[])
          1000, "ms", "ms"},
         {"full redraw, 10,000 orders, realistic", "<= 50 ms", QStringLiteral("redraw"), Kind::Realistic, 10000, "ms",
          "ms"},
-        {"full redraw, 10,000 orders, dense", "<= 200 ms", QStringLiteral("redraw"), Kind::Dense, 10000, "ms", "ms"},
+        {"full redraw, 10,000 orders, dense", "<= 50 ms", QStringLiteral("redraw"), Kind::Dense, 10000, "ms", "ms"},
         {"view change (8 / 4 weeks) and its paint, 1,000 (dense)", "", QStringLiteral("view"), Kind::Dense, 1000, "ms",
          "ms"},
         {"view change (8 / 4 weeks) and its paint, 10,000 realistic", "", QStringLiteral("view"), Kind::Realistic,

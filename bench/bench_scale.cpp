@@ -1,4 +1,4 @@
-// The board at scale: start, memory, redraw, save and drag on boards of up to 10,000 orders, each
+// The board at scale: start, memory, redraw, save, close and drag on boards of up to 100,000 orders, each
 // figure measured in a fresh process and given as the median of several runs.
 //
 //   bench_scale                      every row for this build
@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -25,9 +26,11 @@
 
 #include "BoardCanvas.h"
 #include "BoardFiles.h"
+#include "Consistence.h"
 #include "Folders.h"
 #include "MainWindow.h"
 #include "MessageDialog.h"
+#include "OrderFileSaver.h"
 #include "OrderList.h"
 #include "PanelView.h"
 #include "ProcessStatus.h"
@@ -127,6 +130,46 @@ int runChild(const QString &measure)
         for (int i = 0; i < 15; ++i)
             ms.push_back(milliseconds([&] { child.window->redrawBoard(MainWindow::RedrawCause::Change); }));
         print("ms", median(ms));
+        return 0;
+    }
+    if (measure == QLatin1String("close") || measure == QLatin1String("closesaved")) {
+        // nothing changed since the load, or since a save of this run
+        if (measure == QLatin1String("closesaved") && !child.window->saveOrders())
+            return 1;
+        const long peakBefore = peakKilobytes();
+        const double cpuBefore = cpuSeconds();
+        if (!child.window->close())
+            return 1;
+        print("cpu", (cpuSeconds() - cpuBefore) * 1000.0);
+        print("peakrise", double(peakKilobytes() - peakBefore));
+        return 0;
+    }
+    if (measure == QLatin1String("savechange")) {
+        // one order changed, then saved as the timer after a change saves: what the window thread spends, and
+        // the whole write until the file holds the change
+        Order &order = child.orders.at(child.orders.size() / 2);
+        order.setWorkToDo(order.workToDo() + QStringLiteral(" geändert"));
+        const long peakBefore = peakKilobytes();
+        QElapsedTimer whole;
+        whole.start();
+        print("blocked", milliseconds([&] { child.window->saveInBackground(); }));
+        child.window->saver().waitForIdle();
+        print("whole", whole.nsecsElapsed() / 1e6);
+        print("peakrise", double(peakKilobytes() - peakBefore));
+        return child.window->hasUnsavedChanges() ? 1 : 0;
+    }
+    if (measure == QLatin1String("boxfill")) {
+        // the conflict box filled for the first time, as at start
+        auto *shown = child.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"));
+        QPlainTextEdit box(shown->parentWidget());
+        box.setGeometry(shown->geometry());
+        box.show();
+        QApplication::processEvents();
+        const double ms = milliseconds([&] {
+            updateConflictList(child.orders, child.folders.workersFile(), &box);
+            QApplication::processEvents();
+        });
+        print("ms", ms);
         return 0;
     }
     if (measure == QLatin1String("view")) {
@@ -285,7 +328,7 @@ int main(int argc, char *argv[])
          1000, "ms", "ms"},
         {"full redraw, 10,000 orders, realistic", "<= 50 ms", QStringLiteral("redraw"), Kind::Realistic, 10000, "ms",
          "ms"},
-        {"full redraw, 10,000 orders, dense", "<= 200 ms", QStringLiteral("redraw"), Kind::Dense, 10000, "ms", "ms"},
+        {"full redraw, 10,000 orders, dense", "<= 50 ms", QStringLiteral("redraw"), Kind::Dense, 10000, "ms", "ms"},
         {"view change (8 / 4 weeks) and its paint, 1,000 (dense)", "", QStringLiteral("view"), Kind::Dense, 1000, "ms",
          "ms"},
         {"view change (8 / 4 weeks) and its paint, 10,000 realistic", "", QStringLiteral("view"), Kind::Realistic,
@@ -296,6 +339,28 @@ int main(int argc, char *argv[])
          "fresh", "ms"},
         {"one mouse-move step of a drag, 10,000 orders", "<= 2 ms", QStringLiteral("drag"), Kind::Realistic, 10000,
          "ms", "ms"},
+        {"first fill of the conflict box, 10,000 orders, dense", "<= 100 ms", QStringLiteral("boxfill"), Kind::Dense,
+         10000, "ms", "ms"},
+        {"start to an idle painted board, 100,000 orders", "<= 0.35 s", QStringLiteral("start"), Kind::Realistic,
+         100000, "cpu", "s CPU"},
+        {"peak resident memory after start, 100,000 orders", "<= 90 MB", QStringLiteral("start"), Kind::Realistic,
+         100000, "peak", "MB", 1.0 / 1024},
+        {"full redraw, 100,000 orders, 4 weeks", "<= 16 ms", QStringLiteral("redraw"), Kind::Realistic, 100000, "ms",
+         "ms"},
+        {"close, nothing changed since the load, 100,000 orders", "<= 50 ms", QStringLiteral("close"), Kind::Realistic,
+         100000, "cpu", "ms CPU"},
+        {"rise of peak memory at the close after the load", "0 MB", QStringLiteral("close"), Kind::Realistic, 100000,
+         "peakrise", "MB", 1.0 / 1024},
+        {"close, nothing changed since a save, 100,000 orders", "<= 50 ms", QStringLiteral("closesaved"),
+         Kind::Realistic, 100000, "cpu", "ms CPU"},
+        {"rise of peak memory at the close after a save", "0 MB", QStringLiteral("closesaved"), Kind::Realistic, 100000,
+         "peakrise", "MB", 1.0 / 1024},
+        {"save after a change, 100,000: window thread blocked", "<= 16 ms", QStringLiteral("savechange"),
+         Kind::Realistic, 100000, "blocked", "ms"},
+        {"save after a change, 100,000: the whole write", "<= 300 ms", QStringLiteral("savechange"), Kind::Realistic,
+         100000, "whole", "ms"},
+        {"save after a change, 100,000: rise of peak memory", "<= 30 MB", QStringLiteral("savechange"), Kind::Realistic,
+         100000, "peakrise", "MB", 1.0 / 1024},
     };
 
     // rows that share a child run share its figures
@@ -356,6 +421,12 @@ int main(int argc, char *argv[])
     std::printf("%-56s %-10s", "memory per order (10,000 orders against none)", "<= 5 KB");
     for (const auto &p : peaks)
         std::printf(" %9.3f %-2s", (p[2] - p[0]) * 1024.0 / 10000.0, "KB");
+    std::printf("\n");
+    if (peaks.front().size() < 5)
+        return 0;
+    std::printf("%-56s %-10s", "memory per order (100,000 orders against none)", "<= 0.4 KB");
+    for (const auto &p : peaks)
+        std::printf(" %9.3f %-2s", (p[4] - p[0]) * 1024.0 / 100000.0, "KB");
     std::printf("\n");
     return 0;
 }

@@ -236,7 +236,7 @@ void BoardController::redraw(RedrawCause cause)
         // the panels repaint themselves where they changed; the picture only when it did
         if (!(m_canvas->picture() == before))
             m_canvas->update();
-        if (!updateConflictList(m_orders, m_workersFile, m_conflicts, m_conflictAddition).isEmpty())
+        if (!m_conflictList.update(m_orders, m_workersFile, m_conflicts, m_conflictAddition).isEmpty())
             Q_EMIT conflictsFound();
     }
 }

@@ -106,4 +106,5 @@ private:
     int m_viewIndex = -1;
     DayShading m_dayShading;
     ConflictBoxAddition m_conflictAddition;
+    ConflictList m_conflictList;
 };

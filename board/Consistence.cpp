@@ -324,8 +324,12 @@ void fillBox(QPlainTextEdit &box, const QString &text)
     const QTextDocument &document = *box.document();
     const QVariant filledWith = box.property(FilledWith);
     if (!document.isModified() && box.property(FilledSize).toInt() == document.characterCount() &&
-        filledWith.isValid() && filledWith.toString() == text)
-        return;
+        filledWith.isValid()) {
+        const QString shown = filledWith.toString();
+        // the same text kept from the last run is known equal without comparing its megabytes
+        if ((shown.constData() == text.constData() && shown.size() == text.size()) || shown == text)
+            return;
+    }
     if (text.isEmpty())
         box.clear();
     else
@@ -336,6 +340,39 @@ void fillBox(QPlainTextEdit &box, const QString &text)
 }
 
 } // namespace
+
+QString ConflictList::update(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+                             const ConflictBoxAddition &addition)
+{
+    const ProfilerScope section(SectionName);
+    try {
+        QStringList workers = SettingsFiles::readWorkerNames(workersFile);
+        std::vector<ConflictRecord> records = conflictRecords(orders);
+        if (!m_valid || records != m_records || workers != m_workers) {
+            m_valid = false;
+            m_text = conflictText(records, workers);
+            m_records = std::move(records);
+            m_workers = std::move(workers);
+            m_boxText = m_below = QString();
+            m_valid = true;
+        }
+        if (box) {
+            QString below = addition ? addition(m_records, m_workers) : QString();
+            if (below.isEmpty())
+                m_boxText = m_text;
+            else if (m_boxText.isNull() || below != m_below)
+                m_boxText = m_text.isEmpty() ? below : m_text + QStringLiteral("\n\n") + below;
+            m_below = std::move(below);
+            fillBox(*box, m_boxText);
+        }
+        return m_text;
+    } catch (...) {
+        m_valid = false;
+        if (box)
+            fillBox(*box, QString()); // the box is emptied before anything can fail
+        throw;
+    }
+}
 
 QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
 {

@@ -43,3 +43,21 @@ using ConflictBoxAddition =
 // it decides on the message.
 QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
                            const ConflictBoxAddition &addition);
+
+// The conflict check of one board, which keeps the inputs and the text of its last run: a redraw that finds the
+// same records and worker names takes the text it made then, instead of searching and joining a text of many
+// megabytes again. The box is filled as by updateConflictList.
+class ConflictList
+{
+public:
+    QString update(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+                   const ConflictBoxAddition &addition);
+
+private:
+    bool m_valid = false;
+    std::vector<ConflictRecord> m_records;
+    QStringList m_workers;
+    QString m_text;
+    QString m_below;   // the addition the box showed last
+    QString m_boxText; // the conflict text and that addition, as the box got them
+};

@@ -12,4 +12,7 @@ struct ConflictRecord
     SerialDateTime start = 0.0;
     SerialDateTime stop = 0.0;
     QString workToDo;
+
+    // Stored values compared as they stand: a start that is not a number never equals itself.
+    bool operator==(const ConflictRecord &other) const = default;
 };

@@ -29,14 +29,22 @@ OrderSaveOutcome OrderFileSaver::write(const OrderSave &save) noexcept
 {
     OrderSaveOutcome outcome;
     outcome.revision = save.revision;
+    outcome.maxLabelNumber = save.orders.maxLabelNumber();
     try {
         DailyBackup::takeDailyCopy(save.ordersFile, save.backupFolder, save.today);
     } catch (const std::exception &error) {
         outcome.backupError = ErrorReport::textOf(error);
     }
+    if (save.heldIn && FileStamp::of(save.ordersFile) == *save.heldIn) {
+        outcome.saved = true;
+        outcome.stamp = *save.heldIn;
+        return outcome;
+    }
     try {
         OrderFile::save(save.ordersFile, save.orders);
         outcome.saved = true;
+        // Taken after the write: another program writing in between would only make the next save compare.
+        outcome.stamp = FileStamp::of(save.ordersFile);
     } catch (const std::exception &error) {
         outcome.error = ErrorReport::textOf(error);
     } catch (...) {

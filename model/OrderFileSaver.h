@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include "FileStamp.h"
 #include "StoredOrders.h"
 
 class QThread;
@@ -19,6 +20,9 @@ struct OrderSave
     QDate today; // the day whose backup copy is taken before the first save of that day
     StoredOrders orders;
     quint64 revision = 0; // the order list's revision the copy was taken at
+    // Set when an earlier save of this run left the file holding exactly these orders: while the file still has
+    // this stamp, nothing has written it since, and it is not built and compared again.
+    std::optional<FileStamp> heldIn;
 };
 
 struct OrderSaveOutcome
@@ -27,6 +31,8 @@ struct OrderSaveOutcome
     bool saved = false;
     QString error;       // why the orders were not saved
     QString backupError; // why the backup copy was not taken; the orders may still be saved
+    int maxLabelNumber = 0;
+    FileStamp stamp; // of the order file right after a save, which then holds the orders of revision
 };
 
 // Writes the order file on a thread of its own, from a copy of the orders, so that the board goes on while a

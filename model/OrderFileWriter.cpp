@@ -1,5 +1,6 @@
 #include "OrderFileWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
@@ -107,11 +108,64 @@ quint64 slotOf(int stem, int n)
     return (quint64(stem) << 32) | quint32(n);
 }
 
+// Where each key's line stands, by stem and number. The numbers of a board run from 1 up without many gaps, so
+// they index a flat table, which a save of 100,000 orders looks up a million times; the rest go to a hash.
+class SlotIndex
+{
+public:
+    static constexpr quint64 MaxSlot = ~quint64(0);
+
+    // numbers from 0 below limit go to the table
+    explicit SlotIndex(int limit) : m_limit(std::max(limit, 0))
+    {
+        m_table.assign(static_cast<std::size_t>(m_limit) * StemCount, -1);
+    }
+
+    int find(quint64 slot) const
+    {
+        if (const int *cell = tableCell(slot))
+            return *cell;
+        const auto it = m_others.constFind(slot);
+        return it == m_others.cend() ? -1 : it.value();
+    }
+    bool contains(quint64 slot) const { return find(slot) >= 0; }
+    void set(quint64 slot, int at)
+    {
+        if (int *cell = tableCell(slot))
+            *cell = at;
+        else
+            m_others.insert(slot, at);
+    }
+    void erase(quint64 slot)
+    {
+        if (int *cell = tableCell(slot))
+            *cell = -1;
+        else
+            m_others.remove(slot);
+    }
+
+private:
+    int *tableCell(quint64 slot) const
+    {
+        if (slot == MaxSlot)
+            return nullptr;
+        const quint64 stem = slot >> 32;
+        const auto n = static_cast<qint32>(quint32(slot));
+        if (stem >= StemCount || n < 0 || n >= m_limit)
+            return nullptr;
+        return const_cast<int *>(&m_table[static_cast<std::size_t>(n) * StemCount + stem]);
+    }
+
+    int m_limit;
+    std::vector<int> m_table;
+    QHash<quint64, int> m_others;
+};
+
 class SectionWriter
 {
 public:
-    // lines: the section's lines after its header.
-    explicit SectionWriter(const std::vector<QByteArrayView> &lines)
+    // lines: the section's lines after its header; numbers below numberLimit are looked up in a flat table.
+    SectionWriter(const std::vector<QByteArrayView> &lines, int numberLimit) : m_slots(numberLimit)
     {
         m_lines.reserve(lines.size());
         for (const QByteArrayView raw : lines) {
@@ -126,11 +180,12 @@ public:
 
     void remove(int stem, int n)
     {
-        const auto it = m_slots.find(slotOf(stem, n));
-        if (it == m_slots.end())
+        const quint64 slot = slotOf(stem, n);
+        const int at = m_slots.find(slot);
+        if (at < 0)
             return;
-        m_lines[static_cast<std::size_t>(it.value())].removed = true;
-        m_slots.erase(it);
+        m_lines[static_cast<std::size_t>(at)].removed = true;
+        m_slots.erase(slot);
         m_changed = true;
     }
 
@@ -145,7 +200,7 @@ public:
     }
 
 private:
-    static constexpr quint64 MaxSlot = ~quint64(0);
+    static constexpr quint64 MaxSlot = SlotIndex::MaxSlot;
 
     struct Line
     {
@@ -191,7 +246,7 @@ private:
     void indexFirst(quint64 slot, int at)
     {
         if (!m_slots.contains(slot))
-            m_slots.insert(slot, at);
+            m_slots.set(slot, at);
     }
 
     bool hasValue(const Line &line, const QString &value) const
@@ -205,9 +260,9 @@ private:
     void write(quint64 slot, QByteArrayView stemName, std::optional<int> n, const QString &value)
     {
         const QString v = IniFile::oneLine(value);
-        const auto it = m_slots.constFind(slot);
-        if (it != m_slots.cend()) {
-            Line &line = m_lines[static_cast<std::size_t>(it.value())];
+        const int at = m_slots.find(slot);
+        if (at >= 0) {
+            Line &line = m_lines[static_cast<std::size_t>(at)];
             if (hasValue(line, v))
                 return;
             // the key keeps its spelling from the file; a copy, as the store may move what it points into
@@ -222,7 +277,7 @@ private:
             store(line, stemName, n, v);
             m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(pos), line);
             // only blank or removed lines follow pos, and none of them is indexed, so no index moves
-            m_slots.insert(slot, static_cast<int>(pos));
+            m_slots.set(slot, static_cast<int>(pos));
         }
         m_changed = true;
     }
@@ -240,8 +295,8 @@ private:
     }
 
     std::vector<Line> m_lines;
-    QHash<quint64, int> m_slots; // stem and number -> position in m_lines
-    QByteArray m_written;        // every line written, one after the other
+    SlotIndex m_slots;    // stem and number -> position in m_lines
+    QByteArray m_written; // every line written, one after the other
     bool m_changed = false;
 };
 
@@ -276,8 +331,12 @@ std::optional<Written> write(const QByteArray &bytes, const StoredOrders &stored
         }
     }
 
+    // the numbers of the orders, bounded by what the file and the orders can hold without gaps
+    const qint64 numberLimit =
+        std::min<qint64>(qint64(stored.maxLabelNumber()) + 1, qint64(end - begin) + stored.size() + 1024);
     SectionWriter section(
-        {lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end)});
+        {lines.begin() + static_cast<std::ptrdiff_t>(begin), lines.begin() + static_cast<std::ptrdiff_t>(end)},
+        static_cast<int>(numberLimit));
     section.writeMax(stored.maxLabelNumber());
     for (int i = 0; i < stored.size(); ++i) {
         const StoredOrder &order = stored.at(i);

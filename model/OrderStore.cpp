@@ -50,6 +50,7 @@ OrderFile::LoadResult OrderStore::load(int filter, SerialDateTime &axisStart)
 {
     m_orders.clear();
     m_maxLabelNumber = 0;
+    m_held.reset();
     // stays so when the load throws
     m_fileState = FileState::Unreadable;
     const OrderFile::LoadResult result = OrderFile::load(m_folders.ordersFile(), filter, axisStart,
@@ -167,6 +168,9 @@ OrderSave OrderStore::orderSave() const
     save.today = DateTime::decode(Clock::now()).date;
     save.orders = StoredOrders::of(m_orders, m_maxLabelNumber);
     save.revision = m_orders.revision();
+    // Every change to the orders moves the revision, MaxLabelNumber alone moves with an undone creation.
+    if (m_held && m_held->revision == save.revision && m_held->maxLabelNumber == m_maxLabelNumber)
+        save.heldIn = m_held->stamp;
     return save;
 }
 
@@ -220,6 +224,10 @@ bool OrderStore::noteSaveOutcome(const OrderSaveOutcome &outcome)
         FileProblems::reportOnce(m_folders.backupFolder(), outcome.backupError);
     if (outcome.saved)
         m_savedRevision = outcome.revision;
+    if (outcome.saved && outcome.stamp.exists)
+        m_held = Held{outcome.revision, outcome.maxLabelNumber, outcome.stamp};
+    else
+        m_held.reset();
     return outcome.saved;
 }
 

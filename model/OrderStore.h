@@ -1,10 +1,13 @@
 #pragma once
 
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include "DateTime.h"
+#include "FileStamp.h"
 #include "Folders.h"
 #include "Order.h"
 #include "OrderFile.h"
@@ -110,4 +113,14 @@ private:
     quint64 m_savedRevision = 0; // the revision of the orders that the order file holds
     quint64 m_askedRevision = 0; // the revision the latest save was asked to write
     bool m_savingNow = false;    // a save on the calling thread is under way
+    // What the order file held after the latest save of this run that went well: the orders of that revision
+    // with that MaxLabelNumber, as long as the file keeps that stamp. None after a load, which may have read a
+    // file that a save would still change (rows snapped, numbers of another program), nor after a failed save.
+    struct Held
+    {
+        quint64 revision = 0;
+        int maxLabelNumber = 0;
+        FileStamp stamp;
+    };
+    std::optional<Held> m_held;
 };

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -26,7 +28,7 @@ const QByteArray TwoOrders = "[Orders]\r\nMaxLabelNumber=7\r\n"
                              "Start_7=17.12.2026 08:00:00\r\nStop_7=17.12.2026 12:00:00\r\nArchived_7=0\r\n"
                              "LabelNumber_7=7\r\n";
 
-enum class Change { Drag, Edit, NewOrder, Duplicate, Archive, Delete, Undo };
+enum class Change { Drag, Edit, NewOrder, Duplicate, Archive, Delete, Undo, UndoNewOrder, Redo };
 
 PanelView *panelOf(const Order &order)
 {
@@ -152,6 +154,9 @@ private Q_SLOTS:
             saves.clear();
             QTest::keyClick(s.window.get(), Qt::Key_Z, Qt::ControlModifier);
             break;
+        case Change::UndoNewOrder:
+        case Change::Redo:
+            QFAIL("not a row of this table");
         }
         QElapsedTimer clock;
         clock.start();
@@ -165,6 +170,130 @@ private Q_SLOTS:
         // one save for the change, and none without a further change
         QTest::qWait(MainWindow::SaveAfterChangeMs + 300);
         QCOMPARE(saves.count(), 1);
+    }
+
+    // After a save the close knows from the store that nothing changed; every kind of change made after that
+    // save must still reach the file when the window closes straight after it.
+    void changeAfterASaveReachesTheFileOnClose_data()
+    {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected"); // "" for a removed key
+
+        QTest::newRow("nothing") << Change(-1) << QStringLiteral("WorkToDo_3") << QStringLiteral("Meier, Dach");
+        QTest::newRow("drag") << Change::Drag << QStringLiteral("Start_3") << QStringLiteral("17.12.2026 08:00:00");
+        QTest::newRow("order dialog") << Change::Edit << QStringLiteral("WorkToDo_3") << QStringLiteral("geändert");
+        QTest::newRow("new order") << Change::NewOrder << QStringLiteral("WorkToDo_8") << QStringLiteral("neu");
+        QTest::newRow("duplicate") << Change::Duplicate << QStringLiteral("WorkToDo_8")
+                                   << QStringLiteral("Meier, Dach");
+        QTest::newRow("archive") << Change::Archive << QStringLiteral("Archived_3") << QStringLiteral("1");
+        QTest::newRow("delete") << Change::Delete << QStringLiteral("Worker_3") << QString();
+        QTest::newRow("undo") << Change::Undo << QStringLiteral("WorkToDo_3") << QStringLiteral("Meier, Dach");
+        QTest::newRow("redo") << Change::Redo << QStringLiteral("WorkToDo_3") << QStringLiteral("geändert");
+        // the number a new order took goes back with it
+        QTest::newRow("undone new order")
+            << Change::UndoNewOrder << QStringLiteral("MaxLabelNumber") << QStringLiteral("7");
+    }
+
+    void changeAfterASaveReachesTheFileOnClose()
+    {
+        QFETCH(Change, change);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        Session s;
+        start(s);
+        Order &order = orderNumbered(s, 3);
+        OrderDialogSeam::setEditor([](OrderDialogValues &v) {
+            if (!v.useGivenTimes)
+                v.workToDo = QStringLiteral("geändert");
+            else if (v.workToDo.isEmpty())
+                v.workToDo = QStringLiteral("neu");
+            return 1;
+        });
+        // the steps to undo or redo are made and saved first
+        if (change == Change::Undo || change == Change::Redo)
+            panelOf(order)->mnuEdit()->trigger();
+        if (change == Change::Redo)
+            QTest::keyClick(s.window.get(), Qt::Key_Z, Qt::ControlModifier);
+        if (change == Change::UndoNewOrder)
+            s.window->findChild<QAction *>(QStringLiteral("mnuNewOrder"))->trigger();
+        QVERIFY(s.window->saveOrders());
+        QVERIFY(!s.window->hasUnsavedChanges());
+        const QByteArray saved = readAll(s.folders.ordersFile());
+        if (change == Change::UndoNewOrder)
+            QCOMPARE(stored(s, key), QStringLiteral("8"));
+
+        switch (change) {
+        case Change::Drag:
+            dragBy(order, QPoint(qRound(s.window->board().pixelsPerDay()), 0));
+            break;
+        case Change::Edit:
+            panelOf(order)->mnuEdit()->trigger();
+            break;
+        case Change::NewOrder:
+            s.window->findChild<QAction *>(QStringLiteral("mnuNewOrder"))->trigger();
+            break;
+        case Change::Duplicate:
+            panelOf(order)->mnuDuplicate()->trigger();
+            break;
+        case Change::Archive:
+            panelOf(order)->mnuArchive()->trigger();
+            break;
+        case Change::Delete:
+            s.questionAnswer = DialogResult::Yes;
+            panelOf(order)->mnuDelete()->trigger();
+            break;
+        case Change::Undo:
+        case Change::UndoNewOrder:
+            QTest::keyClick(s.window.get(), Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case Change::Redo:
+            QTest::keyClick(s.window.get(), Qt::Key_Y, Qt::ControlModifier);
+            break;
+        }
+        // closed before the save that follows a change is due
+        QVERIFY(s.window->close());
+        QVERIFY(!s.window->hasUnsavedChanges());
+        QCOMPARE(stored(s, key), expected);
+        if (int(change) < 0)
+            QCOMPARE(readAll(s.folders.ordersFile()), saved);
+        else
+            QVERIFY(readAll(s.folders.ordersFile()) != saved);
+    }
+
+    // The file changed by another program after the last save is written again on close with the orders the board
+    // holds, as when nothing was known about the file: also when the other program kept its size and its time.
+    void foreignChangeAfterASaveOverwrittenOnClose_data()
+    {
+        QTest::addColumn<bool>("sameSizeAndTime");
+        QTest::newRow("other size") << false;
+        QTest::newRow("same size and time") << true;
+    }
+
+    void foreignChangeAfterASaveOverwrittenOnClose()
+    {
+        QFETCH(bool, sameSizeAndTime);
+        Session s;
+        start(s);
+        QVERIFY(s.window->saveOrders());
+        const QByteArray saved = readAll(s.folders.ordersFile());
+        const QDateTime time = QFileInfo(s.folders.ordersFile()).lastModified();
+        QByteArray foreign = saved;
+        foreign.replace("WorkToDo_3=Meier, Dach", sameSizeAndTime ? "WorkToDo_3=Meier, DACH" : "WorkToDo_3=fremd");
+        QVERIFY(foreign != saved);
+        {
+            // written in place, as an editor might
+            QFile file(s.folders.ordersFile());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(foreign), foreign.size());
+            QVERIFY(file.resize(foreign.size()));
+            if (sameSizeAndTime)
+                QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(QFileInfo(s.folders.ordersFile()).size() == saved.size(), sameSizeAndTime);
+        QVERIFY(s.window->close());
+        QCOMPARE(stored(s, QStringLiteral("WorkToDo_3")), QStringLiteral("Meier, Dach"));
+        QCOMPARE(readAll(s.folders.ordersFile()), saved);
     }
 
     // A burst of changes is saved once, about two seconds after the last change.

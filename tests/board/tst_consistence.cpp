@@ -209,14 +209,19 @@ private Q_SLOTS:
     void messageNotShownAfterUntick();
     void profilerSection();
     void unreadableWorkersFileCountsAsEmpty();
+    void keptListFollowsEveryChange_data();
+    void keptListFollowsEveryChange();
 
 private:
-    // The check as the main window runs it: the hint follows a check that found conflicts.
+    // The check as the board runs it, with the list that keeps its last run: the hint follows a check that
+    // found conflicts.
     void checkAndHint(const OrderList &list, QPlainTextEdit &box)
     {
-        if (!updateConflictList(list, m_workersFile, &box).isEmpty())
+        if (!m_list->update(list, m_workersFile, &box, {}).isEmpty())
             showMessageUnlessDismissed(conflictMessage(), true, false);
     }
+
+    std::unique_ptr<ConflictList> m_list;
 
     std::unique_ptr<TestHome> m_home;
     QString m_workersFile;
@@ -235,6 +240,7 @@ void TestConsistence::init()
     m_workersFile = folders.workersFile();
     m_calls.clear();
     m_untick = false;
+    m_list = std::make_unique<ConflictList>();
     m_answerer = std::make_unique<MessageDialogSeam::ScopedAnswerer>(
         [this](const QString &, const QString &text, DialogKind, DialogButtons, bool &showAgain) {
             m_calls.push_back({text, showAgain});
@@ -246,6 +252,7 @@ void TestConsistence::init()
 
 void TestConsistence::cleanup()
 {
+    m_list.reset();
     m_answerer.reset();
     m_home.reset();
 }
@@ -594,3 +601,77 @@ void TestConsistence::unreadableWorkersFileCountsAsEmpty()
 
 QTEST_MAIN(TestConsistence)
 #include "tst_consistence.moc"
+
+void TestConsistence::keptListFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("start moved into an overlap") << 0;
+    QTest::newRow("stop moved out of the overlap") << 1;
+    QTest::newRow("worker text changed") << 2;
+    QTest::newRow("work text changed") << 3;
+    QTest::newRow("order hidden by its worker") << 4;
+    QTest::newRow("order marked deleted") << 5;
+    QTest::newRow("order added") << 6;
+    QTest::newRow("worker list changed") << 7;
+    QTest::newRow("addition below changed") << 8;
+}
+
+void TestConsistence::keptListFollowsEveryChange()
+{
+    // Every input of the check reaches the box of a list that keeps its last run, exactly as a fresh check
+    // would show it.
+    QFETCH(int, change);
+    writeWorkers(m_workersFile, {QStringLiteral("Udo"), QStringLiteral("Vera")});
+    OrderList list;
+    fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo, Vera|04.03.2024 09:00|04.03.2024 11:00|B",
+                      "Vera|04.03.2024 12:00|04.03.2024 13:00|C"});
+    QString below = QStringLiteral("Abwesend");
+    const ConflictBoxAddition addition = [&below](const std::vector<ConflictRecord> &, const QStringList &) {
+        return below;
+    };
+    const auto fresh = [&] {
+        QPlainTextEdit box;
+        const QString text = updateConflictList(list, m_workersFile, &box, addition);
+        return std::make_pair(text, box.toPlainText());
+    };
+    QPlainTextEdit box;
+    const QString first = m_list->update(list, m_workersFile, &box, addition);
+    QCOMPARE(first, fresh().first);
+    QCOMPARE(m_list->update(list, m_workersFile, &box, addition), first);
+
+    switch (change) {
+    case 0:
+        list.at(2).setStart(DateTime::encode(2024, 3, 4, 10));
+        break;
+    case 1:
+        list.at(1).setStop(DateTime::encode(2024, 3, 4, 9, 30));
+        list.at(1).setStart(DateTime::encode(2024, 3, 4, 10, 0));
+        break;
+    case 2:
+        list.at(0).setWorker(QStringLiteral("Vera"));
+        break;
+    case 3:
+        list.at(1).setWorkToDo(QStringLiteral("Bad"));
+        break;
+    case 4:
+        list.at(1).setTag(TagWorkerHidden);
+        break;
+    case 5:
+        list.at(0).setTag(TagDeleted);
+        break;
+    case 6:
+        fillOrders(list, {"Vera|04.03.2024 12:30|04.03.2024 14:00|D"});
+        break;
+    case 7:
+        writeWorkers(m_workersFile, {QStringLiteral("Vera")});
+        break;
+    case 8:
+        below = QStringLiteral("Urlaub");
+        break;
+    }
+    const auto [text, shown] = fresh();
+    QCOMPARE(m_list->update(list, m_workersFile, &box, addition), text);
+    QCOMPARE(box.toPlainText(), shown);
+    if (change != 8)
+        QVERIFY(text != first);
+}

@@ -105,6 +105,33 @@ private Q_SLOTS:
         QVERIFY(holiday.uid != calendars.at(0).entries.at(2).uid);
     }
 
+    // The customer details reach the events from the order file and from the board's unsaved changes alike:
+    // the address as the place, the note, the phone and the co-workers as the description.
+    void customerDetailsReachTheEvents()
+    {
+        TestHome home;
+        const QString file = home.filePath(QStringLiteral("ORDERS.INI"));
+        writeAll(file, OrderFile + "Street_2=Ölmühlenweg 12; Hof\r\nPostcode_2=01234\r\nTown_2=Großröhrsdorf\r\n"
+                                   "Phone_2=030 123\r\nNote_2=Hund im Hof,\\nTor schließen\r\n"
+                                   "Town_1=Alt-Ort\r\n");
+        OrderList board;
+        Order::Values anna = values(1, QStringLiteral("Anna, Bernd Müller"), QStringLiteral("Dach"));
+        anna.details = {QStringLiteral("Am Hang 3"), QStringLiteral("85276"), QStringLiteral("Pfaffenhofen"),
+                        QStringLiteral("0171 5"), QString()};
+        board.create({}, anna, {});
+
+        const QList<WorkerCalendar> calendars =
+            BoardCalendars::build({QStringLiteral("Anna"), QStringLiteral("Bernd")},
+                                  BoardCalendars::boardOrders(file, board), AbsenceBook(), FolderId);
+        const CalendarEntry &annas = calendars.at(0).entries.at(0);
+        QCOMPARE(annas.location, QStringLiteral("Am Hang 3, 85276 Pfaffenhofen"));
+        QCOMPARE(annas.description, QStringLiteral("Telefon: 0171 5\nZusammen mit: Bernd Müller"));
+        const CalendarEntry &bernds = calendars.at(1).entries.at(0);
+        QCOMPARE(bernds.summary, QStringLiteral("Gaube"));
+        QCOMPARE(bernds.location, QStringLiteral("Ölmühlenweg 12; Hof, 01234 Großröhrsdorf"));
+        QCOMPARE(bernds.description, QStringLiteral("Hund im Hof,\nTor schließen\nTelefon: 030 123"));
+    }
+
     void passwordAccount_data()
     {
         QTest::addColumn<QString>("serverUrl");

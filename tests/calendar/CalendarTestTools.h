@@ -159,6 +159,7 @@ inline QJsonObject expectedEvent(const TestOrder &order, const QString &worker, 
     // The note's line ends as the calendars carry them.
     QString note = d.note;
     note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    note = note.trimmed(); // a line break at either end says nothing
     QStringList lines;
     if (!note.isEmpty())
         lines << note;

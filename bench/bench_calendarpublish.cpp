@@ -126,9 +126,23 @@ void measureBuilding(const std::vector<Order::Values> &orders, const QStringList
             OrderEvents::workerEntries(worker, orders, FolderId);
         perWorkerMs = std::min(perWorkerMs, msSince(start));
     }
+    // What a publish still does on the window thread before its first request: a fingerprint of every event.
+    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(ordersFile, board);
+    snapshot.workers = workers;
+    snapshot.folderId = FolderId;
+    const QList<WorkerCalendar> built = BoardCalendars::build(snapshot);
+    double fingerprintMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = SteadyClock::now();
+        for (const WorkerCalendar &c : built) {
+            for (const CalendarEntry &e : c.entries)
+                entryFingerprint(e);
+        }
+        fingerprintMs = std::min(fingerprintMs, msSince(start));
+    }
     std::printf("building %d events: snapshot on the window thread %.1f ms; build from it (file read, merged, "
-                "events made) %.1f ms; events by one pass per worker %.1f ms\n",
-                events, snapshotMs, buildMs, perWorkerMs);
+                "events made) %.1f ms; events by one pass per worker %.1f ms; fingerprints of all events %.1f ms\n",
+                events, snapshotMs, buildMs, perWorkerMs, fingerprintMs);
     std::fflush(stdout);
 }
 
@@ -229,5 +243,14 @@ int main(int argc, char **argv)
     }
     ok = run("1 % of orders moved", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
     ok = run("nothing changed", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
+    // The publish saves what it published every 10 s and at its end, on the window thread.
+    double saveMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        state.markDirty();
+        const auto start = SteadyClock::now();
+        state.save();
+        saveMs = std::min(saveMs, msSince(start));
+    }
+    std::printf("saving the publish state of %d events: %.1f ms\n", static_cast<int>(orders.size()), saveMs);
     return ok ? 0 : 1;
 }

@@ -70,8 +70,15 @@ QList<WorkerCalendar> build(const Snapshot &snapshot)
 {
     const std::vector<Order::Values> orders = boardOrders(snapshot.ordersFile, snapshot.inMemory, snapshot.deleted);
     const AbsenceBook absences = AbsenceBook::load(snapshot.absencesFile, snapshot.workers);
-    return build(snapshot.workers, orders, absences, snapshot.folderId,
-                 snapshot.settings ? &*snapshot.settings : nullptr);
+    QList<WorkerCalendar> calendars =
+        build(snapshot.workers, orders, absences, snapshot.folderId, snapshot.settings ? &*snapshot.settings : nullptr);
+    // Thousands of hashes would hold the window up at the start of the publish.
+    for (WorkerCalendar &c : calendars) {
+        c.fingerprints.reserve(c.entries.size());
+        for (const CalendarEntry &e : c.entries)
+            c.fingerprints << entryFingerprint(e);
+    }
+    return calendars;
 }
 
 namespace {
@@ -105,8 +112,13 @@ void keepWorkerAbsenceUids(WorkerCalendar &calendar, const QString &prefix, Cale
         if (calendar.entries.at(i).uid.startsWith(prefix))
             open << i;
     }
+    const bool withFingerprints = calendar.fingerprints.size() == calendar.entries.size();
     const auto give = [&](qsizetype i, const QString &uid) {
-        calendar.entries[i].uid = uid;
+        if (calendar.entries.at(i).uid != uid) {
+            calendar.entries[i].uid = uid;
+            if (withFingerprints)
+                calendar.fingerprints[i] = entryFingerprint(calendar.entries.at(i));
+        }
         taken.insert(uid);
         kept.insert(uid, daysOf(calendar.entries.at(i)));
     };

@@ -6,6 +6,7 @@
 
 #include "AbsenceBook.h"
 #include "BoardCalendars.h"
+#include "CalendarEntry.h"
 #include "CalendarSettings.h"
 #include "CalendarState.h"
 #include "OrderEvents.h"
@@ -185,6 +186,10 @@ private Q_SLOTS:
             const AbsenceBook book = AbsenceBook::fromBytes(
                 "[Anna]\r\n" + lines + "\r\n[Bernd]\r\n1=Urlaub;03.08.2026;14.08.2026;0;0;\r\n", workers);
             QList<WorkerCalendar> result = BoardCalendars::build(workers, {}, book, FolderId);
+            for (WorkerCalendar &c : result) {
+                for (const CalendarEntry &e : c.entries)
+                    c.fingerprints << entryFingerprint(e);
+            }
             BoardCalendars::keepAbsenceUids(result, FolderId, state);
             return result;
         };
@@ -213,6 +218,12 @@ private Q_SLOTS:
                 QVERIFY2(!uidsBefore.contains(uid), qPrintable(uid));
         }
         QCOMPARE(second.at(1).entries.first().uid, first.at(1).entries.first().uid);
+        // Fingerprints made before the UIDs were settled follow them.
+        for (const WorkerCalendar &c : second) {
+            QCOMPARE(c.fingerprints.size(), c.entries.size());
+            for (qsizetype i = 0; i < c.entries.size(); ++i)
+                QCOMPARE(c.fingerprints.at(i), entryFingerprint(c.entries.at(i)));
+        }
 
         // Without a state (the first time) every absence has the UID of its days.
         const AbsenceBook book = AbsenceBook::fromBytes("[Anna]\r\n" + before, workers);

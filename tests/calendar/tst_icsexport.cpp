@@ -24,7 +24,7 @@ QList<WorkerCalendar> exportCalendars(const std::vector<TestOrder> &board, const
     QList<WorkerCalendar> calendars;
     const std::vector<Order::Values> values = valuesOf(board);
     for (const QString &worker : workers)
-        calendars << WorkerCalendar{worker, {}, {}, OrderEvents::workerEntries(worker, values, FolderId)};
+        calendars << WorkerCalendar{worker, {}, {}, OrderEvents::workerEntries(worker, values, FolderId), {}};
     return calendars;
 }
 
@@ -165,7 +165,7 @@ private Q_SLOTS:
     // Whole-day orders and absences are dates; a calendar of nothing but dates needs no zone.
     void wholeDays()
     {
-        WorkerCalendar calendar{QStringLiteral("Anna"), {}, {}, {}};
+        WorkerCalendar calendar{QStringLiteral("Anna"), {}, {}, {}, {}};
         calendar.entries << OrderEvents::absenceEntry(QStringLiteral("absence-1"), QDate(2025, 8, 4),
                                                       QDate(2025, 8, 15), QStringLiteral("Urlaub"));
         calendar.entries << *OrderEvents::entry(timed(4, QStringLiteral("Anna"), QStringLiteral("Gerüst"),
@@ -245,8 +245,8 @@ private Q_SLOTS:
     void namesThatMeet()
     {
         CalendarState state;
-        const QList<WorkerCalendar> calendars{{QStringLiteral("Bau/Dach"), {}, {}, {}},
-                                              {QStringLiteral("Bau_Dach"), {}, {}, {}}};
+        const QList<WorkerCalendar> calendars{{QStringLiteral("Bau/Dach"), {}, {}, {}, {}},
+                                              {QStringLiteral("Bau_Dach"), {}, {}, {}, {}}};
         const QStringList paths = CalendarExport::writeFiles(m_dir.filePath(QStringLiteral("meet")), calendars, state);
         QCOMPARE(paths.size(), 2);
         QVERIFY(paths.at(0) != paths.at(1));

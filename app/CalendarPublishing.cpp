@@ -1,5 +1,7 @@
 #include "CalendarPublishing.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -8,6 +10,7 @@
 #include "AbsenceBook.h"
 #include "BoardCalendars.h"
 #include "CalDavPublisher.h"
+#include "CalendarBuild.h"
 #include "CalendarExport.h"
 #include "CalendarExportDialog.h"
 #include "CalendarPasswordDialog.h"
@@ -57,6 +60,10 @@ CalendarPublishing::CalendarPublishing(MainWindow &window)
       m_state(window.folders().settingsFolder + QLatin1String(CalendarState::FileName))
 {
     m_publisher = new CalDavPublisher(m_state, this);
+    m_build = new CalendarBuild(this);
+    connect(m_build, &CalendarBuild::built, this, [this](const QList<WorkerCalendar> &calendars, const QString &error) {
+        DorvelinApplication::runReporting([this, calendars, error] { built(calendars, error); });
+    });
     m_keeper = new PasswordKeeper(this);
     connect(m_publisher, &CalDavPublisher::progress, this, &CalendarPublishing::progress);
     connect(m_publisher, &CalDavPublisher::finished, this, [this](const PublishReport &report) {
@@ -105,7 +112,7 @@ QString CalendarPublishing::stateFile() const
 
 bool CalendarPublishing::isPublishing() const
 {
-    return m_publisher->isRunning() || !m_waitingAccount.isEmpty();
+    return m_publisher->isRunning() || m_build->isRunning() || !m_waitingAccount.isEmpty();
 }
 
 QStringList CalendarPublishing::workerNames() const
@@ -145,9 +152,10 @@ void CalendarPublishing::exportCalendars()
         QList<WorkerCalendar> calendars = BoardCalendars::build(choice.workers, orders, absences, folderId);
         const SerialDateTime from = DateTime::fromDate(choice.from);
         const SerialDateTime to = DateTime::fromDate(choice.to.addDays(1));
+        loadState();
+        BoardCalendars::keepAbsenceUids(calendars, folderId, m_state);
         for (WorkerCalendar &c : calendars)
             c.entries = OrderEvents::inPeriod(c.entries, from, to);
-        loadState();
         paths = CalendarExport::writeFiles(choice.folder, calendars, m_state);
     } catch (const FileError &error) {
         showMessageDialog(QStringLiteral("Die Kalender konnten nicht exportiert werden.\r\n\r\n%1").arg(error.text()),
@@ -236,27 +244,55 @@ void CalendarPublishing::passwordRead(const QString &account, const QString &pas
 
 void CalendarPublishing::run(const QString &password)
 {
+    // The board as it stands now, copied here; the files are read and the events made on another thread.
+    if (m_build->isRunning()) {
+        m_nextBuild = NextBuild{password, m_waitingTrigger};
+        return;
+    }
     const CalendarSettings settings = CalendarSettings::read(settingsFile());
-    QList<WorkerCalendar> calendars;
-    PublishOptions options;
+    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(m_window.folders().ordersFile(), m_window.orders());
+    snapshot.absencesFile = m_window.folders().absencesFile();
+    snapshot.workers = workerNames();
+    snapshot.settings = settings;
     try {
-        const QString folderId = CalendarSettings::folderId(settingsFile());
-        const std::vector<Order::Values> orders =
-            BoardCalendars::boardOrders(m_window.folders().ordersFile(), m_window.orders());
-        const AbsenceBook absences = AbsenceBook::load(m_window.folders().absencesFile(), workerNames());
-        calendars = BoardCalendars::build(workerNames(), orders, absences, folderId, &settings);
-        options.ownUidPrefix = OrderEvents::uidPrefix(folderId);
+        snapshot.folderId = CalendarSettings::folderId(settingsFile());
     } catch (const FileError &error) {
         showMessageDialog(QStringLiteral("Der Kalender kann nicht veröffentlicht werden.\r\n\r\n%1").arg(error.text()),
                           DialogKind::Error, DialogButton::Ok);
         return;
     }
-    options.userName = settings.userName;
-    options.certificateFile = settings.certificateFile;
-    loadState();
-    m_runningTrigger = m_waitingTrigger;
-    m_window.statusBar()->showMessage(CalDavPublisher::progressText(0, static_cast<int>(calendars.size())));
-    m_publisher->publish(std::move(calendars), std::move(options), password);
+    m_buildPassword = password;
+    m_buildTrigger = m_waitingTrigger;
+    m_buildFolderId = snapshot.folderId;
+    m_window.statusBar()->showMessage(CalDavPublisher::progressText(0, static_cast<int>(snapshot.workers.size())));
+    m_build->start(std::move(snapshot));
+}
+
+void CalendarPublishing::built(QList<WorkerCalendar> calendars, const QString &error)
+{
+    const QString password = std::exchange(m_buildPassword, QString());
+    if (!error.isEmpty()) {
+        m_window.statusBar()->clearMessage();
+        showMessageDialog(QStringLiteral("Der Kalender kann nicht veröffentlicht werden.\r\n\r\n%1").arg(error),
+                          DialogKind::Error, DialogButton::Ok);
+    } else {
+        // The settings as they are now: changed while the board was read, they count.
+        const CalendarSettings settings = CalendarSettings::read(settingsFile());
+        loadState();
+        BoardCalendars::keepAbsenceUids(calendars, m_buildFolderId, m_state);
+        PublishOptions options;
+        options.ownUidPrefix = OrderEvents::uidPrefix(m_buildFolderId);
+        options.userName = settings.userName;
+        options.certificateFile = settings.certificateFile;
+        m_runningTrigger = m_buildTrigger;
+        m_publisher->publish(std::move(calendars), std::move(options), password);
+    }
+    if (m_nextBuild) {
+        const NextBuild next = std::move(*m_nextBuild);
+        m_nextBuild.reset();
+        m_waitingTrigger = next.trigger;
+        run(next.password);
+    }
 }
 
 void CalendarPublishing::progress(int done, int total)

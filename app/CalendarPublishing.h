@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,6 +10,7 @@
 #include "PublishTypes.h"
 
 class CalDavPublisher;
+class CalendarBuild;
 class CalendarExportDialog;
 class CalendarPasswordDialog;
 class CalendarSettingsDialog;
@@ -50,6 +53,7 @@ private:
     void start(Trigger trigger);
     void passwordRead(const QString &account, const QString &password, bool found);
     void run(const QString &password);
+    void built(QList<WorkerCalendar> calendars, const QString &error);
     void progress(int done, int total);
     void finished(const PublishReport &report);
     void loadState();
@@ -59,6 +63,7 @@ private:
     CalendarState m_state;
     bool m_stateLoaded = false;
     CalDavPublisher *m_publisher = nullptr;
+    CalendarBuild *m_build = nullptr;
     PasswordKeeper *m_keeper = nullptr;
     QPointer<CalendarExportDialog> m_exportDialog;
     QPointer<CalendarSettingsDialog> m_settingsDialog;
@@ -69,6 +74,17 @@ private:
     QString m_waitingAccount;
     Trigger m_waitingTrigger = Trigger::User;
     Trigger m_runningTrigger = Trigger::User;
+    // The calendars being built in the background, and what their publish needs.
+    QString m_buildPassword;
+    Trigger m_buildTrigger = Trigger::User;
+    QString m_buildFolderId;
+    // A publish asked for while the calendars were built: it builds anew once they are done.
+    struct NextBuild
+    {
+        QString password;
+        Trigger trigger = Trigger::User;
+    };
+    std::optional<NextBuild> m_nextBuild;
     // The user declined to give the password: publishing after a save asks no more in this run.
     bool m_passwordDeclined = false;
     // What the last message after a publish on saving told, so that a lasting failure is told once.

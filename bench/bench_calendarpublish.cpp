@@ -1,13 +1,16 @@
 // Publishing to a CalDAV server: N orders for W workers to a local Radicale. First publish (every event new,
 // every calendar made), a publish with nothing changed, then one with 1 % of the orders moved. For each: the
 // wall time, the requests sent, and this program's own CPU time (the rest of the wall time is the server's).
+// Before that, building the calendars from the board: the snapshot taken on the window thread, and the
+// building from it (order file read and merged, events made) that runs on a thread of its own.
 //
-// bench_calendarpublish [--orders N] [--workers W] [--in-flight K] [--storage DIR]
+// bench_calendarpublish [--orders N] [--workers W] [--in-flight K] [--storage DIR] [--build-only]
 //   defaults 10000 orders, 50 workers, 6 requests in flight; --storage puts the server's collections in DIR
 //   (default: a temporary folder), e.g. /dev/shm to leave the server's disk syncs out of the figures.
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,10 +21,13 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include "BoardCalendars.h"
 #include "CalDavPublisher.h"
 #include "CalendarSettings.h"
 #include "CalendarState.h"
 #include "OrderEvents.h"
+#include "OrderFile.h"
+#include "OrderList.h"
 #include "RadicaleServer.h"
 
 namespace {
@@ -55,6 +61,13 @@ std::vector<Order::Values> makeOrders(int count, const QStringList &workers)
             v.start = first + day + DateTime::encodeTime(7 + n % 4, 0);
             v.stop = v.start + DateTime::encodeTime(4 + n % 5, 30);
         }
+        v.details.street = QStringLiteral("Hauptstraße %1").arg(n % 200);
+        v.details.postcode = QStringLiteral("85276");
+        v.details.town = QStringLiteral("Pfaffenhofen");
+        if (n % 3 == 0)
+            v.details.phone = QStringLiteral("08441 %1").arg(n);
+        if (n % 4 == 0)
+            v.details.note = QStringLiteral("Schlüssel beim Nachbarn;\nLeiter mitbringen, 8 m");
         orders.push_back(v);
     }
     return orders;
@@ -72,6 +85,65 @@ QList<WorkerCalendar> calendars(const std::vector<Order::Values> &orders, const 
         result << c;
     }
     return result;
+}
+
+double msSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+// The fastest of five runs of each step, in ms.
+void measureBuilding(const std::vector<Order::Values> &orders, const QStringList &workers,
+                     const CalendarSettings &settings)
+{
+    QTemporaryDir dir;
+    OrderList board;
+    for (const Order::Values &v : orders)
+        board.create({}, v, {});
+    const QString ordersFile = dir.filePath(QStringLiteral("ORDERS.INI"));
+    OrderFile::save(ordersFile, static_cast<int>(orders.size()), board);
+    double snapshotMs = 1e9;
+    double buildMs = 1e9;
+    double perWorkerMs = 1e9;
+    int events = 0;
+    for (int round = 0; round < 5; ++round) {
+        auto start = SteadyClock::now();
+        BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(ordersFile, board);
+        snapshot.absencesFile = dir.filePath(QStringLiteral("ABSENCES.INI"));
+        snapshot.workers = workers;
+        snapshot.folderId = FolderId;
+        snapshot.settings = settings;
+        snapshotMs = std::min(snapshotMs, msSince(start));
+        start = SteadyClock::now();
+        const QList<WorkerCalendar> built = BoardCalendars::build(snapshot);
+        buildMs = std::min(buildMs, msSince(start));
+        events = 0;
+        for (const WorkerCalendar &c : built)
+            events += static_cast<int>(c.entries.size());
+        // The events alone, each worker's made by a pass over all orders.
+        start = SteadyClock::now();
+        for (const QString &worker : workers)
+            OrderEvents::workerEntries(worker, orders, FolderId);
+        perWorkerMs = std::min(perWorkerMs, msSince(start));
+    }
+    // What a publish still does on the window thread before its first request: a fingerprint of every event.
+    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(ordersFile, board);
+    snapshot.workers = workers;
+    snapshot.folderId = FolderId;
+    const QList<WorkerCalendar> built = BoardCalendars::build(snapshot);
+    double fingerprintMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = SteadyClock::now();
+        for (const WorkerCalendar &c : built) {
+            for (const CalendarEntry &e : c.entries)
+                entryFingerprint(e);
+        }
+        fingerprintMs = std::min(fingerprintMs, msSince(start));
+    }
+    std::printf("building %d events: snapshot on the window thread %.1f ms; build from it (file read, merged, "
+                "events made) %.1f ms; events by one pass per worker %.1f ms; fingerprints of all events %.1f ms\n",
+                events, snapshotMs, buildMs, perWorkerMs, fingerprintMs);
+    std::fflush(stdout);
 }
 
 bool run(const char *what, CalDavPublisher &publisher, const QList<WorkerCalendar> &calendars,
@@ -112,16 +184,23 @@ int main(int argc, char **argv)
     int workerCount = 50;
     int inFlight = 6;
     QString storage;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool buildOnly = false;
+    for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : "0";
+        if (option == "--build-only") {
+            buildOnly = true;
+            continue;
+        }
         if (option == "--orders")
-            orderCount = std::atoi(argv[i + 1]);
+            orderCount = std::atoi(value);
         else if (option == "--workers")
-            workerCount = std::atoi(argv[i + 1]);
+            workerCount = std::atoi(value);
         else if (option == "--in-flight")
-            inFlight = std::atoi(argv[i + 1]);
+            inFlight = std::atoi(value);
         else if (option == "--storage")
-            storage = QString::fromLocal8Bit(argv[i + 1]);
+            storage = QString::fromLocal8Bit(value);
+        ++i;
     }
 
     QTemporaryDir storageDir(storage.isEmpty() ? QDir::tempPath() + QStringLiteral("/bench-radicale-XXXXXX")
@@ -135,6 +214,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("Radicale on port %d, collections in %s\n", server.port(), qPrintable(serverOptions.storageFolder));
+    std::fflush(stdout);
 
     QStringList workers;
     for (int w = 0; w < workerCount; ++w)
@@ -148,6 +228,10 @@ int main(int argc, char **argv)
     options.maxRequestsInFlight = inFlight;
     options.ownUidPrefix = OrderEvents::uidPrefix(FolderId);
 
+    measureBuilding(orders, workers, settings);
+    if (buildOnly)
+        return 0;
+
     QTemporaryDir stateDir;
     CalendarState state(stateDir.filePath(QStringLiteral("CalendarState.json")));
     CalDavPublisher publisher(state);
@@ -159,5 +243,14 @@ int main(int argc, char **argv)
     }
     ok = run("1 % of orders moved", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
     ok = run("nothing changed", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
+    // The publish saves what it published every 10 s and at its end, on the window thread.
+    double saveMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        state.markDirty();
+        const auto start = SteadyClock::now();
+        state.save();
+        saveMs = std::min(saveMs, msSince(start));
+    }
+    std::printf("saving the publish state of %d events: %.1f ms\n", static_cast<int>(orders.size()), saveMs);
     return ok ? 0 : 1;
 }

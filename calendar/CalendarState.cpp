@@ -19,6 +19,7 @@ QString CalendarState::load()
 {
     m_sequences.clear();
     m_collections.clear();
+    m_absences.clear();
     m_dirty = false;
     QFile file(m_path);
     if (!file.exists())
@@ -53,6 +54,16 @@ QString CalendarState::load()
                 e.key(), {triple.at(0).toString(), triple.at(1).toString(), triple.at(2).toString().toLatin1()});
         }
     }
+    const QJsonObject absences = root.value(QLatin1String("absences")).toObject();
+    for (auto worker = absences.begin(); worker != absences.end(); ++worker) {
+        QHash<QString, AbsenceDays> &byUid = m_absences[worker.key()];
+        const QJsonObject stored = worker.value().toObject();
+        for (auto e = stored.begin(); e != stored.end(); ++e) {
+            const QJsonArray triple = e.value().toArray();
+            byUid.insert(e.key(), {triple.at(0).toString(), QDate::fromString(triple.at(1).toString(), Qt::ISODate),
+                                   QDate::fromString(triple.at(2).toString(), Qt::ISODate)});
+        }
+    }
     return {};
 }
 
@@ -76,9 +87,18 @@ void CalendarState::save()
         collections.insert(c.key(),
                            QJsonObject{{QLatin1String("worker"), c.value().worker}, {QLatin1String("events"), events}});
     }
+    QJsonObject absences;
+    for (auto worker = m_absences.cbegin(); worker != m_absences.cend(); ++worker) {
+        QJsonObject byUid;
+        for (auto e = worker.value().cbegin(); e != worker.value().cend(); ++e)
+            byUid.insert(e.key(), QJsonArray{e.value().kind, e.value().first.toString(Qt::ISODate),
+                                             e.value().last.toString(Qt::ISODate)});
+        absences.insert(worker.key(), byUid);
+    }
     const QJsonObject root{{QLatin1String("version"), FormatVersion},
                            {QLatin1String("sequences"), sequences},
-                           {QLatin1String("collections"), collections}};
+                           {QLatin1String("collections"), collections},
+                           {QLatin1String("absences"), absences}};
     writeAtomically(m_path, QJsonDocument(root).toJson(QJsonDocument::Compact));
     m_dirty = false;
 }
@@ -110,6 +130,17 @@ void CalendarState::keepSequencesOnly(const QString &worker, const QSet<QString>
     }
     if (found->isEmpty())
         m_sequences.erase(found);
+}
+
+void CalendarState::setAbsencesOf(const QString &worker, const QHash<QString, AbsenceDays> &absences)
+{
+    if (m_absences.value(worker) == absences)
+        return;
+    if (absences.isEmpty())
+        m_absences.remove(worker);
+    else
+        m_absences.insert(worker, absences);
+    m_dirty = true;
 }
 
 CalendarState::Collection &CalendarState::collection(const QString &url)

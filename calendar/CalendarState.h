@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -44,6 +45,18 @@ public:
     // Forgets the sequences of the worker's events that are not among uids (orders gone from the board).
     void keepSequencesOnly(const QString &worker, const QSet<QString> &uids);
 
+    // An absence as it was last given its UID: its kind and days.
+    struct AbsenceDays
+    {
+        QString kind;
+        QDate first;
+        QDate last;
+        bool operator==(const AbsenceDays &) const = default;
+    };
+    // The worker's absences by the UID they were last given.
+    QHash<QString, AbsenceDays> absencesOf(const QString &worker) const { return m_absences.value(worker); }
+    void setAbsencesOf(const QString &worker, const QHash<QString, AbsenceDays> &absences);
+
     // The collection under its URL, created empty when unknown.
     Collection &collection(const QString &url);
     const QHash<QString, Collection> &collections() const { return m_collections; }
@@ -59,7 +72,8 @@ private:
     };
 
     QString m_path;
-    QHash<QString, QHash<QString, Sequence>> m_sequences; // worker -> UID -> sequence
-    QHash<QString, Collection> m_collections;             // collection URL -> what we published there
+    QHash<QString, QHash<QString, Sequence>> m_sequences;   // worker -> UID -> sequence
+    QHash<QString, Collection> m_collections;               // collection URL -> what we published there
+    QHash<QString, QHash<QString, AbsenceDays>> m_absences; // worker -> UID -> the absence it was given to
     bool m_dirty = false;
 };

@@ -34,20 +34,25 @@ QStringList coWorkers(const QString &workerText, const QString &worker)
     return others;
 }
 
-QString description(const OrderContact &contact, const QStringList &coWorkers)
+QString location(const CustomerDetails &details)
+{
+    const CustomerDetails trimmed{details.street.trimmed(), details.postcode.trimmed(), details.town.trimmed(), {}, {}};
+    return trimmed.addressText();
+}
+
+QString description(const CustomerDetails &details, const QStringList &coWorkers)
 {
     QStringList lines;
-    if (!contact.note.trimmed().isEmpty())
-        lines << contact.note.trimmed();
-    if (!contact.phone.trimmed().isEmpty())
-        lines << QStringLiteral("Telefon: ") + contact.phone.trimmed();
+    if (!details.note.trimmed().isEmpty())
+        lines << details.note.trimmed();
+    if (!details.phone.trimmed().isEmpty())
+        lines << QStringLiteral("Telefon: ") + details.phone.trimmed();
     if (!coWorkers.isEmpty())
         lines << QStringLiteral("Zusammen mit: ") + coWorkers.join(QStringLiteral(", "));
     return lines.join(QLatin1Char('\n'));
 }
 
-std::optional<CalendarEntry> entry(const Order::Values &order, const QString &worker, const QString &folderId,
-                                   const OrderContact &contact)
+std::optional<CalendarEntry> entry(const Order::Values &order, const QString &worker, const QString &folderId)
 {
     if (order.archived || order.start == 0.0 || order.stop == 0.0 || !isWorkerOf(worker, order.worker))
         return std::nullopt;
@@ -64,20 +69,19 @@ std::optional<CalendarEntry> entry(const Order::Values &order, const QString &wo
     if (e.end <= e.start)
         return std::nullopt;
     e.summary = order.workToDo.trimmed();
-    e.location = contact.address.trimmed();
-    e.description = description(contact, coWorkers(order.worker, worker));
+    e.location = location(order.details);
+    e.description = description(order.details, coWorkers(order.worker, worker));
     return e;
 }
 
 QList<CalendarEntry> workerEntries(const QString &worker, const std::vector<Order::Values> &orders,
-                                   const QString &folderId, const ContactLookup &contacts)
+                                   const QString &folderId)
 {
     QList<CalendarEntry> entries;
     for (const Order::Values &order : orders) {
         if (!isWorkerOf(worker, order.worker))
             continue;
-        const OrderContact contact = contacts ? contacts(order.labelNumber) : OrderContact{};
-        if (auto e = entry(order, worker, folderId, contact))
+        if (auto e = entry(order, worker, folderId))
             entries << std::move(*e);
     }
     return entries;
@@ -101,6 +105,7 @@ std::vector<Order::Values> valuesOf(const OrderList &orders)
         v.workToDo = order->workToDo();
         v.archived = order->archived();
         v.labelNumber = order->labelNumber();
+        v.details = order->details();
         values.push_back(std::move(v));
     }
     return values;

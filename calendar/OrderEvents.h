@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -10,17 +9,10 @@
 #include <QStringList>
 
 #include "CalendarEntry.h"
+#include "CustomerDetails.h"
 #include "Order.h"
 
 class OrderList;
-
-// What an order's event says beyond the order file's fields: the customer's address and phone and a note.
-struct OrderContact
-{
-    QString address;
-    QString phone;
-    QString note;
-};
 
 // How the board's orders become calendar events.
 //
@@ -41,19 +33,20 @@ bool isWholeDay(SerialDateTime start, SerialDateTime stop);
 // The other names of an order's worker text (split at ", "), in their order, without the worker itself.
 QStringList coWorkers(const QString &workerText, const QString &worker);
 
+// The customer's address on one line ("Hauptstraße 5, 85276 Pfaffenhofen"), its parts trimmed; empty when
+// none is known.
+QString location(const CustomerDetails &details);
+
 // The note, then "Telefon: …" and "Zusammen mit: …", each only when there is something to say.
-QString description(const OrderContact &contact, const QStringList &coWorkers);
+QString description(const CustomerDetails &details, const QStringList &coWorkers);
 
-// The order as an event of the worker; nothing for an order the calendars leave out.
-std::optional<CalendarEntry> entry(const Order::Values &order, const QString &worker, const QString &folderId,
-                                   const OrderContact &contact = {});
-
-// The contact details of an order by its label number; empty where none are known.
-using ContactLookup = std::function<OrderContact(int labelNumber)>;
+// The order as an event of the worker, its place and description from the order's customer details; nothing
+// for an order the calendars leave out.
+std::optional<CalendarEntry> entry(const Order::Values &order, const QString &worker, const QString &folderId);
 
 // Every event of the worker, in the order of the orders.
 QList<CalendarEntry> workerEntries(const QString &worker, const std::vector<Order::Values> &orders,
-                                   const QString &folderId, const ContactLookup &contacts = {});
+                                   const QString &folderId);
 
 // The orders of the board's list, without deleted ones.
 std::vector<Order::Values> valuesOf(const OrderList &orders);

@@ -75,12 +75,15 @@ PublishRun::PublishRun(QNetworkAccessManager &network, CalendarState &state, QLi
         c.worker = wanted.worker;
         c.url = wanted.collection;
         c.entries = std::move(wanted.entries);
+        const bool madeAlready = wanted.fingerprints.size() == c.entries.size();
+        c.byUid.reserve(c.entries.size());
+        c.fingerprints.reserve(c.entries.size());
         for (qsizetype i = 0; i < c.entries.size(); ++i) {
             const CalendarEntry &e = c.entries.at(i);
             if (c.byUid.contains(e.uid))
                 continue; // one event per UID; a second entry of it is left out
             c.byUid.insert(e.uid, i);
-            c.fingerprints.insert(e.uid, entryFingerprint(e));
+            c.fingerprints.insert(e.uid, madeAlready ? wanted.fingerprints.at(i) : entryFingerprint(e));
         }
         QString refusal = wanted.urlError;
         if (refusal.isEmpty() && !c.url.isValid())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -14,6 +15,9 @@ struct WorkerCalendar
     QUrl collection;  // the CalDAV collection; empty when urlError says why there is none
     QString urlError; // German, from CalendarSettings::collectionUrl
     QList<CalendarEntry> entries;
+    // entryFingerprint of each entry, in their order, where the builder made them already (off the window
+    // thread); empty otherwise, and then the publish makes them.
+    QList<QByteArray> fingerprints;
 };
 
 struct PublishOptions

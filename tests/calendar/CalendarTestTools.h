@@ -118,10 +118,10 @@ private:
     QList<QByteArray> m_confirmed;
 };
 
+// An order of a test board; its customer details travel in the values, as the board hands them over.
 struct TestOrder
 {
     Order::Values values;
-    OrderContact contact;
 };
 
 inline QStringList testWorkers()
@@ -155,11 +155,21 @@ inline QJsonObject expectedEvent(const TestOrder &order, const QString &worker, 
     const Order::Values &v = order.values;
     if (v.archived || v.start == 0.0 || v.stop == 0.0 || v.stop <= v.start || !namesOf(v.worker).contains(worker))
         return {};
+    const CustomerDetails &d = v.details;
+    // The note's line ends as the calendars carry them.
+    QString note = d.note;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    note = note.trimmed(); // a line break at either end says nothing
     QStringList lines;
-    if (!order.contact.note.isEmpty())
-        lines << order.contact.note;
-    if (!order.contact.phone.isEmpty())
-        lines << QStringLiteral("Telefon: ") + order.contact.phone;
+    if (!note.isEmpty())
+        lines << note;
+    if (!d.phone.isEmpty())
+        lines << QStringLiteral("Telefon: ") + d.phone;
+    QStringList place;
+    if (!d.street.isEmpty())
+        place << d.street;
+    if (!d.postcode.isEmpty() || !d.town.isEmpty())
+        place << QStringList{d.postcode, d.town}.join(u' ').trimmed();
     QStringList others = namesOf(v.worker);
     others.removeAll(worker);
     if (!others.isEmpty())
@@ -168,7 +178,7 @@ inline QJsonObject expectedEvent(const TestOrder &order, const QString &worker, 
     return QJsonObject{
         {QStringLiteral("uid"), QStringLiteral("dorvelin-%1-%2").arg(folderId).arg(v.labelNumber)},
         {QStringLiteral("summary"), v.workToDo},
-        {QStringLiteral("location"), order.contact.address},
+        {QStringLiteral("location"), place.join(QStringLiteral(", "))},
         {QStringLiteral("description"), lines.join(QLatin1Char('\n'))},
         {QStringLiteral("allDay"), allDay},
         {QStringLiteral("start"), allDay ? DateTime::decode(v.start).date.toString(Qt::ISODate) : berlinIso(v.start)},
@@ -221,12 +231,24 @@ inline std::vector<TestOrder> makeBoard(int count, quint32 seed, const QStringLi
             v.archived = true;
         if (n % 67 == 3)
             v.stop = 0.0;
-        if (n % 3 == 0)
-            order.contact.address = QStringLiteral("Hauptstraße %1, 10115 Berlin").arg(n);
+        // Customer details with the characters iCalendar escapes (comma, semicolon, backslash, line ends) and
+        // umlauts, sometimes only a part of the address.
+        CustomerDetails &d = v.details;
+        if (n % 3 == 0) {
+            d.street = QStringLiteral("Hauptstraße %1; Hinterhaus").arg(n);
+            d.postcode = QStringLiteral("10115");
+            d.town = QStringLiteral("Berlin, Mitte");
+        } else if (n % 11 == 1) {
+            d.town = QStringLiteral("Großröhrsdorf");
+        } else if (n % 13 == 2) {
+            d.street = QStringLiteral("Ölmühlenweg 7 \\ Eingang hinten");
+        }
         if (n % 4 == 0)
-            order.contact.phone = QStringLiteral("030 1234-%1").arg(n);
+            d.phone = QStringLiteral("030 1234-%1; mobil 0171, abends").arg(n);
         if (n % 5 == 0)
-            order.contact.note = QStringLiteral("Schlüssel beim Nachbarn;\nLeiter mitbringen, 8 m");
+            d.note = QStringLiteral("Schlüssel beim Nachbarn;\nLeiter mitbringen, 8 m");
+        else if (n % 7 == 1)
+            d.note = QStringLiteral("Hund „Bärli“ im Hof\r\nTor schließen; danke,\r\nFrau Weiß");
         board.push_back(order);
     }
     // A job across the change to summer time in the night to 30 March 2025.
@@ -256,17 +278,6 @@ inline std::vector<Order::Values> valuesOf(const std::vector<TestOrder> &board)
     for (const TestOrder &order : board)
         values.push_back(order.values);
     return values;
-}
-
-inline OrderEvents::ContactLookup contactsOf(const std::vector<TestOrder> &board)
-{
-    return [&board](int labelNumber) {
-        for (const TestOrder &order : board) {
-            if (order.values.labelNumber == labelNumber)
-                return order.contact;
-        }
-        return OrderContact{};
-    };
 }
 
 // Every worker's expected events by UID.

@@ -86,7 +86,7 @@ private:
             WorkerCalendar c;
             c.worker = worker;
             c.collection = s.collectionUrl(worker, &c.urlError);
-            c.entries = OrderEvents::workerEntries(worker, values, FolderId, contactsOf(board));
+            c.entries = OrderEvents::workerEntries(worker, values, FolderId);
             result << c;
         }
         return result;
@@ -235,7 +235,11 @@ private Q_SLOTS:
             } else if (n % 17 == 4) {
                 v.archived = true;
             } else if (n % 17 == 5) {
-                order.contact.address = QStringLiteral("Neue Straße 1");
+                v.details.street = QStringLiteral("Neue Straße 1, Rückgebäude");
+            } else if (n % 17 == 7) {
+                v.details.phone = QStringLiteral("0171 98765; ab 17 Uhr");
+            } else if (n % 17 == 8) {
+                v.details.note += QStringLiteral("\r\nNeu: Gerüst steht, bitte nicht betreten.");
             }
         }
         std::erase_if(board, [](const TestOrder &o) { return o.values.labelNumber % 17 == 6; });

@@ -24,8 +24,7 @@ QList<WorkerCalendar> exportCalendars(const std::vector<TestOrder> &board, const
     QList<WorkerCalendar> calendars;
     const std::vector<Order::Values> values = valuesOf(board);
     for (const QString &worker : workers)
-        calendars << WorkerCalendar{
-            worker, {}, {}, OrderEvents::workerEntries(worker, values, FolderId, contactsOf(board))};
+        calendars << WorkerCalendar{worker, {}, {}, OrderEvents::workerEntries(worker, values, FolderId), {}};
     return calendars;
 }
 
@@ -77,11 +76,13 @@ private Q_SLOTS:
         // Texts iCalendar escapes or folds, and characters outside the basic plane.
         TestOrder special = timed(500, workers.at(1), QStringLiteral("Komma, Semikolon; Backslash \\ \"Zitat\" 🏠"),
                                   DateTime::encode(2025, 4, 1, 7), DateTime::encode(2025, 4, 1, 12));
-        special.contact.address = QStringLiteral("Ölmühlenweg 12, 01234 Großröhrsdorf");
-        special.contact.note =
-            QString(QStringLiteral("Äußerst lange Notiz mit Umlauten ÄÖÜäöüß und Zeichen ").repeated(4) +
-                    QStringLiteral("\nzweite Zeile\n\ndritte nach Leerzeile"));
-        special.contact.phone = QStringLiteral("+49 (0)30 / 123 45-6");
+        special.values.details.street = QStringLiteral("Ölmühlenweg 12; Hof, links");
+        special.values.details.postcode = QStringLiteral("01234");
+        special.values.details.town = QStringLiteral("Großröhrsdorf");
+        special.values.details.note =
+            QString(QStringLiteral("Äußerst lange Notiz mit Umlauten ÄÖÜäöüß, Komma; Semikolon ").repeated(4) +
+                    QStringLiteral("\r\nzweite Zeile\r\n\r\ndritte nach Leerzeile"));
+        special.values.details.phone = QStringLiteral("+49 (0)30 / 123 45-6");
         board.push_back(special);
         CalendarState state(m_dir.filePath(QStringLiteral("fields.json")));
         const QString folder = m_dir.filePath(QStringLiteral("fields"));
@@ -164,7 +165,7 @@ private Q_SLOTS:
     // Whole-day orders and absences are dates; a calendar of nothing but dates needs no zone.
     void wholeDays()
     {
-        WorkerCalendar calendar{QStringLiteral("Anna"), {}, {}, {}};
+        WorkerCalendar calendar{QStringLiteral("Anna"), {}, {}, {}, {}};
         calendar.entries << OrderEvents::absenceEntry(QStringLiteral("absence-1"), QDate(2025, 8, 4),
                                                       QDate(2025, 8, 15), QStringLiteral("Urlaub"));
         calendar.entries << *OrderEvents::entry(timed(4, QStringLiteral("Anna"), QStringLiteral("Gerüst"),
@@ -244,8 +245,8 @@ private Q_SLOTS:
     void namesThatMeet()
     {
         CalendarState state;
-        const QList<WorkerCalendar> calendars{{QStringLiteral("Bau/Dach"), {}, {}, {}},
-                                              {QStringLiteral("Bau_Dach"), {}, {}, {}}};
+        const QList<WorkerCalendar> calendars{{QStringLiteral("Bau/Dach"), {}, {}, {}, {}},
+                                              {QStringLiteral("Bau_Dach"), {}, {}, {}, {}}};
         const QStringList paths = CalendarExport::writeFiles(m_dir.filePath(QStringLiteral("meet")), calendars, state);
         QCOMPARE(paths.size(), 2);
         QVERIFY(paths.at(0) != paths.at(1));

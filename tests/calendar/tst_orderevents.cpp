@@ -152,13 +152,45 @@ private Q_SLOTS:
         QFETCH(QString, phone);
         QFETCH(QString, others);
         QFETCH(QString, description);
-        const OrderContact contact{QStringLiteral(" Am Hang 3 "), phone, note};
         const QString workers = others.isEmpty() ? QStringLiteral("Anna") : QStringLiteral("Anna, ") + others;
-        const auto e = OrderEvents::entry(order(at(3, 8), at(3, 9), workers), QStringLiteral("Anna"), Folder, contact);
+        Order::Values v = order(at(3, 8), at(3, 9), workers);
+        v.details = {QStringLiteral(" Am Hang 3 "), {}, {}, phone, note};
+        const auto e = OrderEvents::entry(v, QStringLiteral("Anna"), Folder);
         QVERIFY(e);
         QCOMPARE(e->description, description);
         QCOMPARE(e->location, QStringLiteral("Am Hang 3"));
         QCOMPARE(e->summary, QStringLiteral("Dach"));
+    }
+
+    // The event's place is the order's address on one line, whatever part of it is known.
+    void location_data()
+    {
+        QTest::addColumn<QString>("street");
+        QTest::addColumn<QString>("postcode");
+        QTest::addColumn<QString>("town");
+        QTest::addColumn<QString>("location");
+        // clang-format off
+        QTest::newRow("none")          << ""               << ""        << ""              << "";
+        QTest::newRow("whole")         << "Hauptstraße 5"  << "85276"   << "Pfaffenhofen"  << "Hauptstraße 5, 85276 Pfaffenhofen";
+        QTest::newRow("street only")   << "Am Hang 3"      << ""        << ""              << "Am Hang 3";
+        QTest::newRow("town only")     << ""               << ""        << "Großröhrsdorf" << "Großröhrsdorf";
+        QTest::newRow("no postcode")   << "Am Hang 3"      << ""        << "Au"            << "Am Hang 3, Au";
+        QTest::newRow("blanks around") << "  Am Hang 3 "   << " 01234 " << "  "            << "Am Hang 3, 01234";
+        QTest::newRow("blanks only")   << "   "            << ""        << " "             << "";
+        // clang-format on
+    }
+    void location()
+    {
+        QFETCH(QString, street);
+        QFETCH(QString, postcode);
+        QFETCH(QString, town);
+        QFETCH(QString, location);
+        Order::Values v = order(at(3, 8), at(3, 9));
+        v.details = {street, postcode, town, {}, {}};
+        const auto e = OrderEvents::entry(v, QStringLiteral("Anna"), Folder);
+        QVERIFY(e);
+        QCOMPARE(e->location, location);
+        QCOMPARE(e->description, QString());
     }
 
     // The UID follows the order through every change, and differs between data folders.

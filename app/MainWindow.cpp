@@ -374,20 +374,20 @@ QWidget *MainWindow::buildLeftColumn()
 
     auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
     buttons->setFixedHeight(109);
-    const auto addButton = [&](QWidget *bar, const QString &name, const QString &text, int top, int height,
-                               void (BoardController::*handler)()) {
+    const auto addButton = [this](QWidget *bar, const QString &name, const QString &text, int top, int height,
+                                  std::function<void()> command) {
         auto *button = new QPushButton(text, bar);
         button->setObjectName(name);
         button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (m_boardControl->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting(std::move(command)));
         return button;
     };
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
-              &BoardController::tickAllWorkers);
+              [this] { m_boardControl->tickAllWorkers(); });
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40, 30,
-              &BoardController::untickAllWorkers);
+              [this] { m_boardControl->untickAllWorkers(); });
     addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
-              30, &BoardController::invertWorkerTicks);
+              30, [this] { m_boardControl->invertWorkerTicks(); });
     layout->addWidget(buttons);
 
     auto *printBar = bevelled(column, QStringLiteral("pnlCalendarClientLeftDownBottom"));
@@ -433,8 +433,8 @@ QWidget *MainWindow::buildCentreColumn()
 
     auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
-    const auto addNav = [&](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                            const QString &accessibleName, void (BoardController::*handler)()) {
+    const auto addNav = [this, bottom](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
+                                       const QString &accessibleName, std::function<void()> command) {
         auto *button = new QPushButton(bottom);
         button->setObjectName(name);
         button->setIcon(navigationIcon(glyph));
@@ -444,17 +444,17 @@ QWidget *MainWindow::buildCentreColumn()
         // The buttons show arrows only: a screen reader says what they do.
         button->setAccessibleName(accessibleName);
         button->setAccessibleDescription(hint);
-        connect(button, &QPushButton::clicked, this, reporting([this, handler] { (m_boardControl->*handler)(); }));
+        connect(button, &QPushButton::clicked, this, reporting(std::move(command)));
     };
     addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
            QStringLiteral("Verschiebt die Ansicht nach links"), QStringLiteral("Ansicht nach links verschieben"),
-           &BoardController::showLaterPeriod);
+           [this] { m_boardControl->showLaterPeriod(); });
     addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
            QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), QStringLiteral("Heute anzeigen"),
-           &BoardController::showToday);
+           [this] { m_boardControl->showToday(); });
     addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
            QStringLiteral("Verschiebt die Ansicht nach rechts"), QStringLiteral("Ansicht nach rechts verschieben"),
-           &BoardController::showEarlierPeriod);
+           [this] { m_boardControl->showEarlierPeriod(); });
     layout->addWidget(bottom);
 
     m_centrePanel->installEventFilter(this);

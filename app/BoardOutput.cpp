@@ -92,18 +92,7 @@ std::vector<CsvOrderRow> BoardOutput::rows(bool allOrders)
     if (allOrders) {
         for (const Order::Values &values :
              UnloadedOrders::read(m_window.folders().ordersFile(), m_window.loadedArchiveFilter(), m_window.orders())) {
-            CsvOrderRow row;
-            row.number = values.labelNumber;
-            row.start = values.start;
-            row.stop = values.stop;
-            row.workers = values.worker;
-            row.text = values.workToDo;
-            row.details = values.details;
-            if (values.start != 0.0 && values.stop != 0.0)
-                row.hours = PanelText::workingHours(values.start, values.stop, DateTime::timeOfDay(control.workStart()),
-                                                    DateTime::timeOfDay(control.workStop()));
-            row.archived = values.archived;
-            rows.push_back(std::move(row));
+            rows.push_back(OrderCsv::rowOf(values, control.workStart(), control.workStop()));
         }
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -8,21 +8,34 @@
 
 namespace OrderCsv {
 
-CsvOrderRow rowOf(const Order &order, const CustomerDetails &details, SerialDateTime workStart, SerialDateTime workStop)
+CsvOrderRow rowOf(const Order::Values &values, SerialDateTime workStart, SerialDateTime workStop)
 {
     CsvOrderRow row;
-    row.number = order.labelNumber();
-    row.start = order.start();
-    row.stop = order.stop();
-    row.workers = order.worker();
-    row.text = order.workToDo();
-    row.details = details;
+    row.number = values.labelNumber;
+    row.start = values.start;
+    row.stop = values.stop;
+    row.workers = values.worker;
+    row.text = values.workToDo;
+    row.details = values.details;
     // as the panel text: no hours without both times
-    if (order.start() != 0.0 && order.stop() != 0.0)
-        row.hours = PanelText::workingHours(order.start(), order.stop(), DateTime::timeOfDay(workStart),
+    if (values.start != 0.0 && values.stop != 0.0)
+        row.hours = PanelText::workingHours(values.start, values.stop, DateTime::timeOfDay(workStart),
                                             DateTime::timeOfDay(workStop));
-    row.archived = order.archived();
+    row.archived = values.archived;
     return row;
+}
+
+CsvOrderRow rowOf(const Order &order, const CustomerDetails &details, SerialDateTime workStart, SerialDateTime workStop)
+{
+    Order::Values values;
+    values.labelNumber = order.labelNumber();
+    values.start = order.start();
+    values.stop = order.stop();
+    values.worker = order.worker();
+    values.workToDo = order.workToDo();
+    values.details = details;
+    values.archived = order.archived();
+    return rowOf(values, workStart, workStop);
 }
 
 const QStringList &headers()

@@ -9,7 +9,7 @@
 #include "CustomerDetails.h"
 #include "DateTime.h"
 
-class Order;
+#include "Order.h"
 
 // One order as a line of the spreadsheet.
 struct CsvOrderRow
@@ -33,6 +33,8 @@ namespace OrderCsv {
 // The row of an order, its hours counted inside the working day workStart..workStop (times of day).
 CsvOrderRow rowOf(const Order &order, const CustomerDetails &details, SerialDateTime workStart,
                   SerialDateTime workStop);
+// The same for an order's values, such as those of an order only in the file.
+CsvOrderRow rowOf(const Order::Values &values, SerialDateTime workStart, SerialDateTime workStop);
 
 // "Nr.", "Beginn", "Ende", "Mitarbeiter", "Kunde und Tätigkeit", "Adresse", "Telefon", "Notiz", "Stunden",
 // "Archiviert".

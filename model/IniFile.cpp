@@ -47,16 +47,14 @@ qsizetype keyEnd(QStringView trimmed)
 
 // UTF-16 without a byte-order mark: the letters of an INI file are nearly all Latin, so one byte of each
 // pair is zero, always the same one, and the other hardly ever is; and its lines end in a line feed of a whole
-// pair. Such text is whole pairs. The line end that a write adds to bytes kept as they are is left out of the
-// count, so that what was not taken for UTF-16 is not taken for it once written back.
+// pair. Such text is whole pairs. Its line ends are "\r\0\n\0" or "\0\r\0\n", never the bytes "\r\n" that a
+// write puts after every line: so what was written is never taken for UTF-16 when it is read again.
 std::optional<QStringDecoder::Encoding> unmarkedUtf16(QByteArrayView data)
 {
     if (data.size() % 2 != 0)
         return std::nullopt;
-    if (data.endsWith("\r\n"))
-        data.chop(2);
     const qsizetype pairs = std::min<qsizetype>(data.size(), 1 << 16) / 2;
-    if (pairs < 2)
+    if (pairs < 2 || data.first(2 * pairs).contains("\r\n"))
         return std::nullopt;
     qsizetype zeroFirst = 0;
     qsizetype zeroSecond = 0;

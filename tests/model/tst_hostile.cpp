@@ -206,6 +206,7 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 text that begins with a byte-order mark") << QByteArray("\xFE\xFF\xFE\xFF");
         QTest::newRow("two UTF-8 marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Orders]\r\n");
         QTest::newRow("UTF-8 mark before a UTF-16 mark") << QByteArray("\xEF\xBB\xBF\xFF\xFE;\x00 \x00D\x00\r\n");
+        QTest::newRow("zeros that the written line ends pair up") << QByteArray("\x02\n\x00\x07\x00\r", 6);
     }
     void writingWhatWasReadIsStable()
     {

@@ -605,17 +605,15 @@ void MainWindow::startOnFirstPaint()
                 .arg(settings.rejectedView, m_folders.defaultsFile(), m_timeSpan->button(m_storedViewIndex)->text()),
             DialogKind::Warning, DialogButton::Ok);
 
-    bool loaded = false;
-    try {
-        loaded = loadOrders(ArchiveFilterRegular);
-    } catch (const FileError &error) {
+    const Result<bool> loaded = loadOrders(ArchiveFilterRegular);
+    if (!loaded) {
         // The board is drawn all the same, empty; no demo orders are offered into a file that could not be read.
-        DorvelinApplication::reportError(error.text());
+        DorvelinApplication::reportError(loaded.error());
         m_firstStart->start();
         return;
     }
     // Demo orders could not be saved into a folder that is open only to read.
-    if (!loaded && m_store->readOnlyReason().isEmpty()) {
+    if (!loaded.value() && m_store->readOnlyReason().isEmpty()) {
         if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
             DialogResult::Yes)
             createDemoOrders();
@@ -670,10 +668,10 @@ void MainWindow::saveInBackground()
 
 bool MainWindow::saveOrders()
 {
-    const QString failure = m_store->saveQuietly();
-    if (!failure.isEmpty())
-        showMessageDialog(failure, DialogKind::Error, DialogButton::Ok);
-    return failure.isEmpty();
+    const Result<void> saved = m_store->saveQuietly();
+    if (!saved)
+        showMessageDialog(saved.error(), DialogKind::Error, DialogButton::Ok);
+    return saved.ok();
 }
 
 void MainWindow::writeSettings()
@@ -694,12 +692,14 @@ void MainWindow::writeSettings()
     }
 }
 
-bool MainWindow::loadOrders(int filter)
+Result<bool> MainWindow::loadOrders(int filter)
 {
-    const OrderFile::LoadResult result = m_store->load(filter, board().axisStart);
-    if (result.offerBackup)
+    const Result<OrderFile::LoadResult> result = m_store->load(filter, board().axisStart);
+    if (!result)
+        return Failure{result.error()};
+    if (result.value().offerBackup)
         offerBackup();
-    return result.created;
+    return result.value().created;
 }
 
 void MainWindow::offerBackup()
@@ -784,20 +784,21 @@ void MainWindow::refreshWorkerListWidget()
 
 void MainWindow::loadSelectedArchiveFilter()
 {
-    if (const QString failure = m_store->saveQuietly(); !failure.isEmpty()) {
+    if (const Result<void> saved = m_store->saveQuietly(); !saved) {
         // The load would throw away the edits that could not be written.
         const QSignalBlocker block(m_archived);
         m_archived->button(m_loadedArchiveFilter)->setChecked(true);
         showMessageDialog(
-            failure + QStringLiteral("\r\n\r\nDie Auswahl der angezeigten Aufträge bleibt unverändert, weil die "
-                                     "Aufträge nicht gespeichert werden konnten. Ein Wechsel würde die "
-                                     "ungespeicherten Änderungen verwerfen."),
+            saved.error() + QStringLiteral("\r\n\r\nDie Auswahl der angezeigten Aufträge bleibt unverändert, weil die "
+                                           "Aufträge nicht gespeichert werden konnten. Ein Wechsel würde die "
+                                           "ungespeicherten Änderungen verwerfen."),
             DialogKind::Error, DialogButton::Ok);
         return;
     }
     m_loadedArchiveFilter = archiveFilter();
     m_boardControl->setArchiveFilter(m_loadedArchiveFilter);
-    loadOrders(m_loadedArchiveFilter);
+    if (const Result<bool> loaded = loadOrders(m_loadedArchiveFilter); !loaded)
+        DorvelinApplication::reportError(loaded.error());
     redrawBoard(RedrawCause::Change);
 }
 
@@ -953,7 +954,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     QString failure = QStringLiteral("Die Aufträge wurden nicht gespeichert.");
     // Waits for a save under way, then writes what the board holds now.
-    reporting([this, &failure] { failure = m_store->saveQuietly(); })();
+    reporting([this, &failure] { failure = m_store->saveQuietly().error(); })();
     if (!failure.isEmpty() && !Shutdown::inProgress() &&
         showMessageDialog(failure + QStringLiteral("\r\n\r\nSoll Dorvelin trotzdem beendet werden?"),
                           DialogKind::Warning, DialogButton::Yes | DialogButton::No) != DialogResult::Yes) {

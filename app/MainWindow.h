@@ -11,6 +11,7 @@
 #include "Folders.h"
 #include "Order.h"
 #include "OrderStore.h"
+#include "Result.h"
 #include "WorkerList.h"
 
 class AbsencePlanning;
@@ -103,7 +104,8 @@ public:
     OrderFileSaver &saver();
     // No worker ticked any more, and the board redrawn.
     void untickAllWorkers();
-    bool loadOrders(int filter);
+    // Whether any order was read; a failure says why the order file could not be read.
+    Result<bool> loadOrders(int filter);
 
     // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
     // or entered there from a copy of another order.

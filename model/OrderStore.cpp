@@ -46,15 +46,20 @@ Order &OrderStore::create(const Order::Values &values)
     return m_orders.create({}, values, m_hooks);
 }
 
-OrderFile::LoadResult OrderStore::load(int filter, SerialDateTime &axisStart)
+Result<OrderFile::LoadResult> OrderStore::load(int filter, SerialDateTime &axisStart)
 {
     m_orders.clear();
     m_maxLabelNumber = 0;
     m_held.reset();
-    // stays so when the load throws
+    // stays so when the load fails
     m_fileState = FileState::Unreadable;
-    const OrderFile::LoadResult result = OrderFile::load(m_folders.ordersFile(), filter, axisStart,
-                                                         [this](const Order::Values &values) { create(values); });
+    OrderFile::LoadResult result;
+    try {
+        result = OrderFile::load(m_folders.ordersFile(), filter, axisStart,
+                                 [this](const Order::Values &values) { create(values); });
+    } catch (const FileError &error) {
+        return Failure{error.text()};
+    }
     m_maxLabelNumber = result.maxLabelNumber;
     m_fileState = FileState::Loaded;
     // What was just read is what the file holds.
@@ -191,22 +196,25 @@ void OrderStore::saveInBackground()
     askForSettings();
 }
 
-QString OrderStore::saveQuietly()
+Result<void> OrderStore::saveQuietly()
 {
     FileProblems::Batch others;
-    const QString failure = writeOrderFile();
+    Result<void> written = writeOrderFile();
     askForSettings();
-    if (!failure.isEmpty())
+    if (!written)
         others.dismiss();
-    return failure;
+    return written;
 }
 
-QString OrderStore::writeOrderFile()
+Result<void> OrderStore::writeOrderFile()
 {
     m_saveAfterChange->stop();
     QString refusal;
-    if (!orderFileWritable(refusal))
-        return refusal;
+    if (!orderFileWritable(refusal)) {
+        if (refusal.isEmpty()) // nothing of the user's to write
+            return {};
+        return Failure{refusal};
+    }
     OrderSaveOutcome outcome;
     {
         // A save on its thread that ends meanwhile is superseded by this one: it tells nothing of its own.
@@ -215,7 +223,9 @@ QString OrderStore::writeOrderFile()
     }
     m_askedRevision = outcome.revision;
     // told by the caller, in the one message of its action
-    return noteSaveOutcome(outcome) ? QString() : notSavedText(outcome.error);
+    if (!noteSaveOutcome(outcome))
+        return Failure{notSavedText(outcome.error)};
+    return {};
 }
 
 bool OrderStore::noteSaveOutcome(const OrderSaveOutcome &outcome)

@@ -11,6 +11,7 @@
 #include "Folders.h"
 #include "Order.h"
 #include "OrderFile.h"
+#include "Result.h"
 
 class OrderFileSaver;
 class OrderList;
@@ -47,9 +48,9 @@ public:
     void setOrderHooks(Order::Hooks hooks) { m_hooks = std::move(hooks); }
 
     // Replaces the orders in memory by those of the order file that the archive filter selects; moves
-    // axisStart back to the day before the earliest start. Throws FileError when the file cannot be read; the
-    // file is then kept from being overwritten.
-    OrderFile::LoadResult load(int filter, SerialDateTime &axisStart);
+    // axisStart back to the day before the earliest start. When the file cannot be read, says why, and keeps
+    // the file from being overwritten.
+    Result<OrderFile::LoadResult> load(int filter, SerialDateTime &axisStart);
     // Whether a new order can still get a number.
     bool numberLeft() const;
     // Numbers a new order (MaxLabelNumber + 1, not archived) and adds it.
@@ -59,10 +60,10 @@ public:
     bool hasUnsavedChanges() const;
     // Saves on a thread of its own, from a copy of the orders.
     void saveInBackground();
-    // Writes the order file and asks for the settings, waiting for a save under way. Returns why the orders
-    // could not be written, for the user, or an empty text; the caller tells it, in the one message of its
-    // action. What else failed (the day's copy, the settings) is told after a save that wrote the orders.
-    QString saveQuietly();
+    // Writes the order file and asks for the settings, waiting for a save under way. A failure says why the
+    // orders could not be written, for the user; the caller tells it, in the one message of its action. What
+    // else failed (the day's copy, the settings) is told after a save that wrote the orders.
+    Result<void> saveQuietly();
     // Whether the settings may be written: not before the first load, nor in a run that only reads.
     bool settingsWritable() const;
 
@@ -88,7 +89,7 @@ private:
     Order &create(const Order::Values &values);
     void noteChange(Order &order, OrderChange change);
     void saveAfterChangeDue();
-    QString writeOrderFile();
+    Result<void> writeOrderFile();
     // Whether the orders in memory may be written now; refusal says why not, where the user must hear it.
     bool orderFileWritable(QString &refusal) const;
     OrderSave orderSave() const;

@@ -1,4 +1,4 @@
-// Cost of one ProfilerStart/ProfilerStop pair with the section names the board uses.
+// Cost of one profilerStart/profilerStop pair with the section names the board uses.
 // The redraw and the placement call the profiler in per-panel and per-column loops, so a pair has to
 // stay well under a microsecond.
 #include <chrono>
@@ -28,8 +28,8 @@ double flat(long pairs)
     const auto begin = std::chrono::steady_clock::now();
     for (long i = 0; i < pairs; ++i) {
         const char *name = Names[i % NameCount];
-        ProfilerStart(name);
-        ProfilerStop(name);
+        profilerStart(name);
+        profilerStop(name);
     }
     return nsPerPair(pairs, std::chrono::steady_clock::now() - begin);
 }
@@ -40,12 +40,12 @@ double nested(long pairs)
     const long rounds = pairs / NameCount;
     const auto begin = std::chrono::steady_clock::now();
     for (long r = 0; r < rounds; ++r) {
-        ProfilerStart(Names[0]);
+        profilerStart(Names[0]);
         for (int n = NameCount - 1; n >= 1; --n)
-            ProfilerStart(Names[n]);
+            profilerStart(Names[n]);
         for (int n = 1; n < NameCount; ++n)
-            ProfilerStop(Names[n]);
-        ProfilerStop(Names[0]);
+            profilerStop(Names[n]);
+        profilerStop(Names[0]);
     }
     return nsPerPair(rounds * NameCount, std::chrono::steady_clock::now() - begin);
 }
@@ -56,8 +56,8 @@ double crowded(long pairs)
     static char others[100][16];
     for (int i = 0; i < 100; ++i) {
         std::snprintf(others[i], sizeof others[i], "Other %d", i);
-        ProfilerStart(others[i]);
-        ProfilerStop(others[i]);
+        profilerStart(others[i]);
+        profilerStop(others[i]);
     }
     return flat(pairs);
 }

@@ -83,10 +83,10 @@ void timeRedraw(int orderCount)
     }
     std::sort(ms.begin(), ms.end());
     if (QCoreApplication::arguments().contains(QStringLiteral("--sections"))) {
-        for (int i = 0; i < Profiler::EntryCount && Profiler::entry(i).NameLength > 0; ++i) {
+        for (int i = 0; i < Profiler::EntryCount && Profiler::entry(i).nameLength > 0; ++i) {
             const Profiler::Entry &e = Profiler::entry(i);
-            std::printf("  %-16.*s %10d starts %10.1f ms\n", e.NameLength, e.SectionName, e.StartCount,
-                        e.Elapsed * 86400000.0);
+            std::printf("  %-16.*s %10d starts %10.1f ms\n", e.nameLength, e.sectionName, e.startCount,
+                        e.elapsed * 86400000.0);
         }
         Profiler::reset();
     }

@@ -27,7 +27,7 @@ constexpr int LabelRows[3] = {6, 24, 42};
 int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, SerialDateTime workStop, int height,
                           int selectedViewIndex)
 {
-    ProfilerStart("Bitmap");
+    profilerStart("Bitmap");
     m_width = std::max(0, state.boardWidth);
     m_height = std::max(0, height);
     m_margin = state.axisMargin;
@@ -41,7 +41,7 @@ int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, Ser
     m_tiled = false;
     m_markColumns.clear();
     m_nowColumns.clear();
-    ProfilerStop("Bitmap");
+    profilerStop("Bitmap");
 
     if (!(m_pixelsPerDay > 0.0) || !std::isfinite(m_pixelsPerDay)) {
         // No scale: a plain background, nothing on it.
@@ -49,7 +49,7 @@ int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, Ser
         return -1;
     }
 
-    ProfilerStart("Lines");
+    profilerStart("Lines");
     m_workFrom = DateTime::timeOfDay(workStart);
     m_workTo = DateTime::timeOfDay(workStop);
     if (m_workFrom >= m_workTo)
@@ -81,16 +81,16 @@ int BoardPicture::rebuild(const BoardState &state, SerialDateTime workStart, Ser
         m_firstStageEnd = m_width - 1;
         m_patternStart = 0;
     }
-    ProfilerStop("Lines");
+    profilerStop("Lines");
 
     const ViewKind &kind = viewKind(m_timeSpanKind);
     m_markPeriod = m_pixelsPerQuarterHour * kind.markPeriodQuarterHours /
                    (state.spanQuarterHours / static_cast<double>(state.visibleWidth));
 
-    ProfilerStart("Case");
+    profilerStart("Case");
     if (selectedViewIndex >= 0 && selectedViewIndex < ViewKindCount)
         m_nowTolerance = viewKind(selectedViewIndex + 1).nowToleranceQuarterHours;
-    ProfilerStop("Case");
+    profilerStop("Case");
 
     scanColumns(0);
     scanColumns(1);
@@ -114,7 +114,7 @@ void BoardPicture::scanColumns(int pass)
     // one moment for the whole picture: a clock read per column was a tenth of a redraw
     const SerialDateTime now = Clock::now();
     for (int j = 0; j < m_width; ++j) {
-        ProfilerStart("Case+");
+        profilerStart("Case+");
         if (pass == 0) {
             if (std::fabs(columnTime(j) - now) < m_nowTolerance / 96.0) {
                 const double pos = std::nearbyint(j - m_pixelsPerDay);
@@ -122,7 +122,7 @@ void BoardPicture::scanColumns(int pass)
                 m_nowColumns.push_back(j);
             }
         }
-        ProfilerStop("Case+");
+        profilerStop("Case+");
         sum += m_pixelsPerQuarterHour;
         if (sum >= next || j == 0) {
             if (j != 0)

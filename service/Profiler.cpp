@@ -28,17 +28,17 @@ int cacheSlot(const char *name)
 
 bool nameEquals(const Profiler::Entry &e, const char *name, std::size_t length)
 {
-    return static_cast<std::size_t>(e.NameLength) == length && std::memcmp(e.SectionName, name, length) == 0;
+    return static_cast<std::size_t>(e.nameLength) == length && std::memcmp(e.sectionName, name, length) == 0;
 }
 
 void storeName(Profiler::Entry &e, const char *prefix, std::size_t prefixLength, const char *name, std::size_t length)
 {
     std::size_t n = 0;
     for (std::size_t i = 0; i < prefixLength && n < Profiler::NameBytes; ++i)
-        e.SectionName[n++] = prefix[i];
+        e.sectionName[n++] = prefix[i];
     for (std::size_t i = 0; i < length && n < Profiler::NameBytes; ++i)
-        e.SectionName[n++] = name[i];
-    e.NameLength = static_cast<int>(n);
+        e.sectionName[n++] = name[i];
+    e.nameLength = static_cast<int>(n);
 }
 
 // The first entry that carries the name or, failing that, the first free one; -1 when the table is full.
@@ -53,7 +53,7 @@ int findEntry(const char *name, std::size_t length)
             slot = {name, i};
             return i;
         }
-        if (e.NameLength == 0)
+        if (e.nameLength == 0)
             return i;
     }
     return -1;
@@ -61,7 +61,7 @@ int findEntry(const char *name, std::size_t length)
 
 } // namespace
 
-void ProfilerStart(const char *name)
+void profilerStart(const char *name)
 {
     const double t = Clock::now();
     const std::size_t length = std::strlen(name);
@@ -69,13 +69,13 @@ void ProfilerStart(const char *name)
     if (i < 0)
         return;
     Profiler::Entry &e = table[i];
-    e.StartTime = t;
-    if (e.NameLength == 0 || !nameEquals(e, name, length))
+    e.startTime = t;
+    if (e.nameLength == 0 || !nameEquals(e, name, length))
         storeName(e, "", 0, name, length);
-    ++e.StartCount;
+    ++e.startCount;
 }
 
-void ProfilerStop(const char *name)
+void profilerStop(const char *name)
 {
     const double t = Clock::now();
     const std::size_t length = std::strlen(name);
@@ -83,8 +83,8 @@ void ProfilerStop(const char *name)
     if (i < 0)
         return;
     Profiler::Entry &e = table[i];
-    if (e.NameLength != 0) {
-        e.Elapsed += t - e.StartTime;
+    if (e.nameLength != 0) {
+        e.elapsed += t - e.startTime;
         return;
     }
     storeName(e, ErrorPrefix, sizeof ErrorPrefix - 1, name, length);

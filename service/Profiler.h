@@ -4,15 +4,15 @@
 
 // Always-on, write-only timing of named code sections: 128 entries in static storage.
 // Main thread only.
-void ProfilerStart(const char *name);
-void ProfilerStop(const char *name);
+void profilerStart(const char *name);
+void profilerStop(const char *name);
 
 // Keeps a profiler section open for its lifetime (or until stop()), so a section is closed also when
 // the code inside it throws.
 class ProfilerScope
 {
 public:
-    explicit ProfilerScope(const char *name) : m_name(name) { ProfilerStart(name); }
+    explicit ProfilerScope(const char *name) : m_name(name) { profilerStart(name); }
     ~ProfilerScope() { stop(); }
     ProfilerScope(const ProfilerScope &) = delete;
     ProfilerScope &operator=(const ProfilerScope &) = delete;
@@ -20,7 +20,7 @@ public:
     void stop()
     {
         if (m_running)
-            ProfilerStop(m_name);
+            profilerStop(m_name);
         m_running = false;
     }
 
@@ -36,11 +36,11 @@ constexpr int NameBytes = 128;
 
 struct Entry
 {
-    char SectionName[NameBytes];
-    int NameLength;
-    double StartTime; // date-time of the latest start
-    double Elapsed;   // days
-    std::int32_t StartCount;
+    char sectionName[NameBytes];
+    int nameLength;
+    double startTime; // date-time of the latest start
+    double elapsed;   // days
+    std::int32_t startCount;
 };
 
 // For diagnostics and tests: the table, and clearing it as at program start.

@@ -108,7 +108,7 @@ const Profiler::Entry *profilerEntry(const char *section)
 {
     for (int i = 0; i < Profiler::EntryCount; ++i) {
         const Profiler::Entry &e = Profiler::entry(i);
-        if (e.NameLength == int(std::strlen(section)) && std::memcmp(e.SectionName, section, e.NameLength) == 0)
+        if (e.nameLength == int(std::strlen(section)) && std::memcmp(e.sectionName, section, e.nameLength) == 0)
             return &e;
     }
     return nullptr;
@@ -654,12 +654,12 @@ void TestBoardPicture::profilerSections()
     for (const char *section : {"Bitmap", "Lines", "Case"}) {
         const Profiler::Entry *e = profilerEntry(section);
         QVERIFY2(e, section);
-        QCOMPARE(e->StartCount, 1);
+        QCOMPARE(e->startCount, 1);
     }
     // Two passes over every column.
     const Profiler::Entry *e = profilerEntry("Case+");
     QVERIFY(e);
-    QCOMPARE(e->StartCount, 5000);
+    QCOMPARE(e->startCount, 5000);
     Profiler::reset();
 }
 

@@ -554,12 +554,12 @@ void TestConsistence::profilerSection()
     bool found = false;
     for (int i = 0; i < Profiler::EntryCount; ++i) {
         const Profiler::Entry &e = Profiler::entry(i);
-        if (QByteArray(e.SectionName, e.NameLength) == "DoConsistence") {
+        if (QByteArray(e.sectionName, e.nameLength) == "DoConsistence") {
             found = true;
-            QCOMPARE(e.StartCount, 2);
+            QCOMPARE(e.startCount, 2);
         } else {
             // A stop without its start would leave an error entry behind.
-            QCOMPARE(e.NameLength, 0);
+            QCOMPARE(e.nameLength, 0);
         }
     }
     QVERIFY(found);
@@ -592,11 +592,11 @@ void TestConsistence::unreadableWorkersFileCountsAsEmpty()
     QCOMPARE(reports.size(), 1);
     QVERIFY(reports[0].contains(m_workersFile));
     const Profiler::Entry &e = Profiler::entry(0);
-    QCOMPARE(QByteArray(e.SectionName, e.NameLength), QByteArray("DoConsistence"));
-    QCOMPARE(e.StartCount, 2);
+    QCOMPARE(QByteArray(e.sectionName, e.nameLength), QByteArray("DoConsistence"));
+    QCOMPARE(e.startCount, 2);
     // Date-times near 2024 carry about 1e-11 days of precision.
-    QVERIFY(std::abs(e.Elapsed - DateTime::OneHour) < 1e-9);
-    QCOMPARE(Profiler::entry(1).NameLength, 0);
+    QVERIFY(std::abs(e.elapsed - DateTime::OneHour) < 1e-9);
+    QCOMPARE(Profiler::entry(1).nameLength, 0);
 }
 
 QTEST_MAIN(TestConsistence)

@@ -25,7 +25,7 @@ const Profiler::Entry *profilerEntry(const char *name)
     const auto length = static_cast<int>(std::strlen(name));
     for (int i = 0; i < Profiler::EntryCount; ++i) {
         const Profiler::Entry &e = Profiler::entry(i);
-        if (e.NameLength == length && std::memcmp(e.SectionName, name, std::strlen(name)) == 0)
+        if (e.nameLength == length && std::memcmp(e.sectionName, name, std::strlen(name)) == 0)
             return &e;
     }
     return nullptr;
@@ -347,11 +347,11 @@ void TestPlacement::profilerSections()
     for (const char *name : {"DoPanels", "I < J", "I > J", "DoPanelSize", "DoPanelSize_1", "DoPanelSize_2",
                              "DoPanelSize_3", "DoPanelSize_4", "DoPanelSize_5"}) {
         const Profiler::Entry *e = profilerEntry(name);
-        QVERIFY2(e && e->StartCount > 0, name);
+        QVERIFY2(e && e->startCount > 0, name);
     }
     // The outer pass and the nested one.
-    QCOMPARE(profilerEntry("DoPanels")->StartCount, 2);
-    QCOMPARE(profilerEntry("DoPanelSize")->StartCount, profilerEntry("DoPanelSize_1")->StartCount);
+    QCOMPARE(profilerEntry("DoPanels")->startCount, 2);
+    QCOMPARE(profilerEntry("DoPanelSize")->startCount, profilerEntry("DoPanelSize_1")->startCount);
 }
 
 void TestPlacement::profilerStoppedWhenHookThrows()
@@ -374,8 +374,8 @@ void TestPlacement::profilerStoppedWhenHookThrows()
 
     const Profiler::Entry *e = profilerEntry("DoPanels");
     QVERIFY(e);
-    QCOMPARE(e->StartCount, 1);
-    QVERIFY2(e->Elapsed > 0.5, "DoPanels was left running");
+    QCOMPARE(e->startCount, 1);
+    QVERIFY2(e->elapsed > 0.5, "DoPanels was left running");
 }
 
 void TestPlacement::archivedOrderStaysHidden()

@@ -15,18 +15,18 @@ constexpr double T0 = 46370.5; // 14.12.2026 12:00
 QByteArray nameOf(int index)
 {
     const Profiler::Entry &e = Profiler::entry(index);
-    return QByteArray(e.SectionName, e.NameLength);
+    return QByteArray(e.sectionName, e.nameLength);
 }
 
 // Elapsed in milliseconds, to a hundredth: a date-time near 46370 days resolves about a microsecond.
 bool elapsedIs(int index, double ms)
 {
-    return qAbs(Profiler::entry(index).Elapsed / Ms - ms) < 0.01;
+    return qAbs(Profiler::entry(index).elapsed / Ms - ms) < 0.01;
 }
 
 bool isFree(int index)
 {
-    return Profiler::entry(index).NameLength == 0;
+    return Profiler::entry(index).nameLength == 0;
 }
 
 int usedEntries()
@@ -70,106 +70,106 @@ void TestProfiler::freshTable()
 {
     for (int i = 0; i < Profiler::EntryCount; ++i) {
         const Profiler::Entry &e = Profiler::entry(i);
-        QCOMPARE(e.NameLength, 0);
-        QCOMPARE(e.StartTime, 0.0);
-        QCOMPARE(e.Elapsed, 0.0);
-        QCOMPARE(e.StartCount, 0);
+        QCOMPARE(e.nameLength, 0);
+        QCOMPARE(e.startTime, 0.0);
+        QCOMPARE(e.elapsed, 0.0);
+        QCOMPARE(e.startCount, 0);
     }
 }
 
 void TestProfiler::firstStartAndStop()
 {
-    ProfilerStart("DoGraph");
+    profilerStart("DoGraph");
     QCOMPARE(nameOf(0), QByteArray("DoGraph"));
-    QCOMPARE(Profiler::entry(0).StartCount, 1);
-    QCOMPARE(Profiler::entry(0).StartTime, T0);
-    QCOMPARE(Profiler::entry(0).Elapsed, 0.0);
+    QCOMPARE(Profiler::entry(0).startCount, 1);
+    QCOMPARE(Profiler::entry(0).startTime, T0);
+    QCOMPARE(Profiler::entry(0).elapsed, 0.0);
     QVERIFY(isFree(1));
 
     Clock::setFixed(T0 + 250 * Ms);
-    ProfilerStop("DoGraph");
+    profilerStop("DoGraph");
     QVERIFY(elapsedIs(0, 250));
-    QCOMPARE(Profiler::entry(0).StartCount, 1);
-    QCOMPARE(Profiler::entry(0).StartTime, T0);
+    QCOMPARE(Profiler::entry(0).startCount, 1);
+    QCOMPARE(Profiler::entry(0).startTime, T0);
     QCOMPARE(usedEntries(), 1);
 
     // a second round adds up
     Clock::setFixed(T0 + 1000 * Ms);
-    ProfilerStart("DoGraph");
+    profilerStart("DoGraph");
     Clock::setFixed(T0 + 1100 * Ms);
-    ProfilerStop("DoGraph");
+    profilerStop("DoGraph");
     QVERIFY(elapsedIs(0, 350));
-    QCOMPARE(Profiler::entry(0).StartCount, 2);
+    QCOMPARE(Profiler::entry(0).startCount, 2);
     QCOMPARE(usedEntries(), 1);
 }
 
 void TestProfiler::doubleStart()
 {
-    ProfilerStart("DoPanels");
+    profilerStart("DoPanels");
     Clock::setFixed(T0 + 10 * Ms);
-    ProfilerStart("DoPanels");
-    QCOMPARE(Profiler::entry(0).StartCount, 2);
-    QCOMPARE(Profiler::entry(0).StartTime, T0 + 10 * Ms);
+    profilerStart("DoPanels");
+    QCOMPARE(Profiler::entry(0).startCount, 2);
+    QCOMPARE(Profiler::entry(0).startTime, T0 + 10 * Ms);
     Clock::setFixed(T0 + 15 * Ms);
-    ProfilerStop("DoPanels");
+    profilerStop("DoPanels");
     Clock::setFixed(T0 + 40 * Ms);
-    ProfilerStop("DoPanels");
+    profilerStop("DoPanels");
     // each stop adds the time since the latest start; the first start is lost
     QVERIFY(elapsedIs(0, (5 + 30)));
-    QCOMPARE(Profiler::entry(0).StartCount, 2);
+    QCOMPARE(Profiler::entry(0).startCount, 2);
     QCOMPARE(usedEntries(), 1);
 }
 
 void TestProfiler::stopWithoutStart()
 {
-    ProfilerStart("DoGraph");
-    ProfilerStop("Bitmap");
+    profilerStart("DoGraph");
+    profilerStop("Bitmap");
     QCOMPARE(nameOf(1), QByteArray("Profilerfehler : Stop ohne Start : Bitmap"));
-    QCOMPARE(Profiler::entry(1).StartTime, 0.0);
-    QCOMPARE(Profiler::entry(1).Elapsed, 0.0);
-    QCOMPARE(Profiler::entry(1).StartCount, 0);
+    QCOMPARE(Profiler::entry(1).startTime, 0.0);
+    QCOMPARE(Profiler::entry(1).elapsed, 0.0);
+    QCOMPARE(Profiler::entry(1).startCount, 0);
 
     // each further unmatched stop takes another entry
-    ProfilerStop("Bitmap");
+    profilerStop("Bitmap");
     QCOMPARE(nameOf(2), QByteArray("Profilerfehler : Stop ohne Start : Bitmap"));
 
     // a later start takes the next free entry, not the error entry
     Clock::setFixed(T0 + 5 * Ms);
-    ProfilerStart("Bitmap");
+    profilerStart("Bitmap");
     QCOMPARE(nameOf(3), QByteArray("Bitmap"));
-    QCOMPARE(Profiler::entry(3).StartCount, 1);
+    QCOMPARE(Profiler::entry(3).startCount, 1);
     Clock::setFixed(T0 + 7 * Ms);
-    ProfilerStop("Bitmap");
+    profilerStop("Bitmap");
     QVERIFY(elapsedIs(3, 2));
-    QCOMPARE(Profiler::entry(1).Elapsed, 0.0);
-    QCOMPARE(Profiler::entry(2).StartCount, 0);
+    QCOMPARE(Profiler::entry(1).elapsed, 0.0);
+    QCOMPARE(Profiler::entry(2).startCount, 0);
     QCOMPARE(usedEntries(), 4);
 
     // the error text is a name like any other
-    ProfilerStart("Profilerfehler : Stop ohne Start : Bitmap");
-    QCOMPARE(Profiler::entry(1).StartCount, 1);
+    profilerStart("Profilerfehler : Stop ohne Start : Bitmap");
+    QCOMPARE(Profiler::entry(1).startCount, 1);
     QCOMPARE(usedEntries(), 4);
 }
 
 void TestProfiler::nesting()
 {
-    ProfilerStart("DoGraph");
+    profilerStart("DoGraph");
     Clock::setFixed(T0 + 1 * Ms);
-    ProfilerStart("Bitmap");
+    profilerStart("Bitmap");
     Clock::setFixed(T0 + 4 * Ms);
-    ProfilerStop("Bitmap");
-    ProfilerStart("Lines");
+    profilerStop("Bitmap");
+    profilerStart("Lines");
     Clock::setFixed(T0 + 6 * Ms);
-    ProfilerStop("Lines");
+    profilerStop("Lines");
     for (int i = 0; i < 3; ++i) {
-        ProfilerStart("Case+");
+        profilerStart("Case+");
         Clock::setFixed(T0 + (7 + i) * Ms);
-        ProfilerStop("Case+");
+        profilerStop("Case+");
     }
-    ProfilerStart("DoConsistence");
+    profilerStart("DoConsistence");
     Clock::setFixed(T0 + 20 * Ms);
-    ProfilerStop("DoConsistence");
-    ProfilerStop("DoGraph");
+    profilerStop("DoConsistence");
+    profilerStop("DoGraph");
 
     // clang-format off
     const struct { const char *name; int count; double ms; } expected[] = {
@@ -183,18 +183,18 @@ void TestProfiler::nesting()
     QCOMPARE(usedEntries(), 5);
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(nameOf(i), QByteArray(expected[i].name));
-        QCOMPARE(Profiler::entry(i).StartCount, expected[i].count);
+        QCOMPARE(Profiler::entry(i).startCount, expected[i].count);
         QVERIFY2(elapsedIs(i, expected[i].ms), expected[i].name);
     }
 }
 
 void TestProfiler::caseSensitive()
 {
-    ProfilerStart("DoGraph");
-    ProfilerStart("dograph");
-    ProfilerStart("DoGraph ");
+    profilerStart("DoGraph");
+    profilerStart("dograph");
+    profilerStart("DoGraph ");
     QCOMPARE(usedEntries(), 3);
-    ProfilerStop("DOGRAPH");
+    profilerStop("DOGRAPH");
     QCOMPARE(nameOf(3), QByteArray("Profilerfehler : Stop ohne Start : DOGRAPH"));
 }
 
@@ -202,13 +202,13 @@ void TestProfiler::caseSensitive()
 void TestProfiler::sameTextOtherPointer()
 {
     char copy[] = "DoPanelSize";
-    ProfilerStart("DoPanelSize");
+    profilerStart("DoPanelSize");
     Clock::setFixed(T0 + 3 * Ms);
-    ProfilerStop(copy);
+    profilerStop(copy);
     QCOMPARE(usedEntries(), 1);
     QVERIFY(elapsedIs(0, 3));
-    ProfilerStart(copy);
-    QCOMPARE(Profiler::entry(0).StartCount, 2);
+    profilerStart(copy);
+    QCOMPARE(Profiler::entry(0).startCount, 2);
 }
 
 // One buffer that holds different names in turn must not be taken for the name it held before.
@@ -216,25 +216,25 @@ void TestProfiler::reusedBuffer()
 {
     char buffer[32];
     std::strcpy(buffer, "I < J");
-    ProfilerStart(buffer);
+    profilerStart(buffer);
     std::strcpy(buffer, "I > J");
-    ProfilerStart(buffer);
+    profilerStart(buffer);
     QCOMPARE(usedEntries(), 2);
     QCOMPARE(nameOf(1), QByteArray("I > J"));
     std::strcpy(buffer, "DoPanelSize_1");
-    ProfilerStop(buffer);
+    profilerStop(buffer);
     QCOMPARE(nameOf(2), QByteArray("Profilerfehler : Stop ohne Start : DoPanelSize_1"));
     std::strcpy(buffer, "I < J");
-    ProfilerStart(buffer);
-    QCOMPARE(Profiler::entry(0).StartCount, 2);
-    QCOMPARE(Profiler::entry(1).StartCount, 1);
+    profilerStart(buffer);
+    QCOMPARE(Profiler::entry(0).startCount, 2);
+    QCOMPARE(Profiler::entry(1).startCount, 1);
     QCOMPARE(usedEntries(), 3);
 
     // after a reset nothing of the old table is found again
     Profiler::reset();
-    ProfilerStart(buffer);
+    profilerStart(buffer);
     QCOMPARE(usedEntries(), 1);
-    QCOMPARE(Profiler::entry(0).StartCount, 1);
+    QCOMPARE(Profiler::entry(0).startCount, 1);
 }
 
 void TestProfiler::tableFull()
@@ -243,26 +243,26 @@ void TestProfiler::tableFull()
     for (int i = 0; i < Profiler::EntryCount; ++i)
         names.push_back("Section " + QByteArray::number(i));
     for (const QByteArray &name : names)
-        ProfilerStart(name.constData());
+        profilerStart(name.constData());
     QCOMPARE(usedEntries(), Profiler::EntryCount);
 
     const Profiler::Entry last = Profiler::entry(Profiler::EntryCount - 1);
-    ProfilerStart("New");
-    ProfilerStop("Never started");
-    ProfilerStop("New");
+    profilerStart("New");
+    profilerStop("Never started");
+    profilerStop("New");
     for (int i = 0; i < Profiler::EntryCount; ++i) {
         QCOMPARE(nameOf(i), names[static_cast<std::size_t>(i)]);
-        QCOMPARE(Profiler::entry(i).StartCount, 1);
-        QCOMPARE(Profiler::entry(i).Elapsed, 0.0);
+        QCOMPARE(Profiler::entry(i).startCount, 1);
+        QCOMPARE(Profiler::entry(i).elapsed, 0.0);
     }
-    QCOMPARE(Profiler::entry(Profiler::EntryCount - 1).StartTime, last.StartTime);
+    QCOMPARE(Profiler::entry(Profiler::EntryCount - 1).startTime, last.startTime);
 
     // existing entries go on accumulating
     Clock::setFixed(T0 + 8 * Ms);
-    ProfilerStop(names.back().constData());
-    ProfilerStart(names.front().constData());
+    profilerStop(names.back().constData());
+    profilerStart(names.front().constData());
     QVERIFY(elapsedIs(Profiler::EntryCount - 1, 8));
-    QCOMPARE(Profiler::entry(0).StartCount, 2);
+    QCOMPARE(Profiler::entry(0).startCount, 2);
 }
 
 void TestProfiler::longNames_data()
@@ -283,19 +283,19 @@ void TestProfiler::longNames()
 
     QByteArray name(length, 'x');
     name[length - 1] = 'z';
-    ProfilerStart(name.constData());
+    profilerStart(name.constData());
     const int stored = qMin(length, Profiler::NameBytes);
-    QCOMPARE(Profiler::entry(0).NameLength, stored);
+    QCOMPARE(Profiler::entry(0).nameLength, stored);
     QCOMPARE(nameOf(0), name.left(stored));
 
-    ProfilerStart(name.constData());
+    profilerStart(name.constData());
     if (foundAgain) {
-        QCOMPARE(Profiler::entry(0).StartCount, 2);
+        QCOMPARE(Profiler::entry(0).startCount, 2);
         QCOMPARE(usedEntries(), 1);
     } else {
         // the stored name is never found again: each start takes a new entry
-        QCOMPARE(Profiler::entry(0).StartCount, 1);
-        QCOMPARE(Profiler::entry(1).StartCount, 1);
+        QCOMPARE(Profiler::entry(0).startCount, 1);
+        QCOMPARE(Profiler::entry(1).startCount, 1);
         QCOMPARE(usedEntries(), 2);
     }
 }
@@ -303,11 +303,11 @@ void TestProfiler::longNames()
 void TestProfiler::longStopWithoutStart()
 {
     const QByteArray name(200, 'n');
-    ProfilerStop(name.constData());
+    profilerStop(name.constData());
     const QByteArray expected = QByteArray("Profilerfehler : Stop ohne Start : ") + name;
-    QCOMPARE(Profiler::entry(0).NameLength, Profiler::NameBytes);
+    QCOMPARE(Profiler::entry(0).nameLength, Profiler::NameBytes);
     QCOMPARE(nameOf(0), expected.left(Profiler::NameBytes));
-    QCOMPARE(Profiler::entry(0).StartCount, 0);
+    QCOMPARE(Profiler::entry(0).startCount, 0);
 }
 
 // Without a fixed clock the times come from the wall clock.
@@ -315,12 +315,12 @@ void TestProfiler::realClock()
 {
     Clock::reset();
     const double before = Clock::now();
-    ProfilerStart("DoGraph");
+    profilerStart("DoGraph");
     QTest::qSleep(30);
-    ProfilerStop("DoGraph");
+    profilerStop("DoGraph");
     const Profiler::Entry &e = Profiler::entry(0);
-    QVERIFY(e.StartTime >= before);
-    QVERIFY2(e.Elapsed >= 25 * Ms && e.Elapsed < 5000 * Ms, qPrintable(QString::number(e.Elapsed / Ms)));
+    QVERIFY(e.startTime >= before);
+    QVERIFY2(e.elapsed >= 25 * Ms && e.elapsed < 5000 * Ms, qPrintable(QString::number(e.elapsed / Ms)));
 }
 
 QTEST_GUILESS_MAIN(TestProfiler)

@@ -13,8 +13,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -46,14 +46,15 @@
 #include "MenuBarStyle.h"
 #include "MessageDialog.h"
 #include "MessageService.h"
-#include "NewOrders.h"
 #include "OrderDialog.h"
+#include "OrderEditing.h"
 #include "OrderFile.h"
 #include "OrderFileSaver.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderQuestions.h"
 #include "OrderStore.h"
+#include "PanelFrame.h"
 #include "PanelView.h"
 #include "Placement.h"
 #include "Profiler.h"
@@ -65,6 +66,7 @@
 #include "UnloadedOrders.h"
 #include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
+#include "WorkerColumn.h"
 
 std::function<QString()> MainWindow::selectDirectoryOverride;
 
@@ -85,14 +87,6 @@ const QString DemoQuestion =
 const QString BackupText = QStringLiteral(
     "Es wurden Aufträge einer älteren Version gefunden. Das Programm öffnet nun einen Dialog, in dem Sie wählen "
     "können, wohin die Datei gesichert werden sollen. Bitte führen Sie die Sicherung in jedem Fall durch!");
-
-QFrame *bevelled(QWidget *parent, const QString &name)
-{
-    auto *frame = new QFrame(parent);
-    frame->setObjectName(name);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return frame;
-}
 
 enum class NavigationGlyph { Left, Today, Right };
 
@@ -175,6 +169,8 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
         m_orders, m_store->labelCounter(), [this] { redrawBoard(RedrawCause::Change); }, this);
     m_history->addKeysTo(this);
     connect(m_history, &OrderHistory::stepTaken, this, &MainWindow::showStep);
+    m_editing = new OrderEditing(*m_store, *m_boardControl, *m_history, this);
+    connect(m_editing, &OrderEditing::workersAdded, this, &MainWindow::refreshWorkerListWidget);
     m_store->setOrderHooks(orderHooks());
     connect(m_store, &OrderStore::loaded, m_history, &OrderHistory::dropStepsOfUnloadedOrders);
     connect(m_store, &OrderStore::settingsDue, this, &MainWindow::writeSettings);
@@ -227,7 +223,7 @@ void MainWindow::setReadOnly(const QString &reason)
 
 void MainWindow::setOrderDialog(OrderDialog *orderDialog)
 {
-    m_orderDialog = orderDialog;
+    m_editing->setOrderDialog(orderDialog);
     // The next redraw reads the names again.
     if (!orderDialog)
         return;
@@ -276,7 +272,7 @@ void MainWindow::buildLayout()
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, reporting([this] { showAbout(); }));
 
-    auto *client = bevelled(this, QStringLiteral("pnlCalendar"));
+    auto *client = sunkenPanel(this, QStringLiteral("pnlCalendar"));
     auto *clientLayout = new QHBoxLayout(client);
     clientLayout->setContentsMargins(0, 0, 0, 0);
     auto *splitter = new QSplitter(Qt::Horizontal, client);
@@ -310,10 +306,8 @@ void MainWindow::buildFileMenuAndSearch()
     m_searchBar->setShowAllOrders([this] { return showAllOrders(); });
     static_cast<QVBoxLayout *>(m_centrePanel->layout())->insertWidget(0, m_searchBar);
     // Tab reaches the field and its hits before the board below them.
-    if (auto *print = findChild<QPushButton *>(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"))) {
-        setTabOrder(print, m_searchBar->field());
-        setTabOrder(m_searchBar->field(), m_searchBar->hitList());
-    }
+    setTabOrder(m_workerColumn->printButton(), m_searchBar->field());
+    setTabOrder(m_searchBar->field(), m_searchBar->hitList());
 
     auto *menu = new QMenu(QStringLiteral("&Datei"), this);
     menu->setObjectName(QStringLiteral("popFile"));
@@ -347,64 +341,24 @@ void MainWindow::showStep(const QString &message, Order *order)
 
 QWidget *MainWindow::buildLeftColumn()
 {
-    auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientLeft"));
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-
-    auto *caption = new QLabel(QStringLiteral("Angezeigte Mitarbeiter"), column);
-    caption->setObjectName(QStringLiteral("lblCalendarClientLeftTop"));
-    caption->setFixedHeight(24);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    layout->addWidget(caption);
-
-    m_workerList = new QListWidget(column);
-    m_workerList->setObjectName(QStringLiteral("clbCalendarClientLeftClient"));
-    m_workerList->setAccessibleName(caption->text());
-    connect(m_workerList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        if (m_fillingWorkerList)
-            return;
-        reporting([this, item] {
-            m_boardControl->setWorkerTicked(m_workerList->row(item), item->checkState() == Qt::Checked);
-        })();
+    m_workerColumn = new WorkerColumn;
+    connect(m_workerColumn, &WorkerColumn::workerTicked, this, [this](int row, bool ticked) {
+        reporting([this, row, ticked] { m_boardControl->setWorkerTicked(row, ticked); })();
     });
-    m_planning->addWorkerListMenu(m_workerList);
-    layout->addWidget(m_workerList, 1);
-
-    auto *buttons = bevelled(column, QStringLiteral("pnlCalendarClientLeftBottom"));
-    buttons->setFixedHeight(109);
-    const auto addButton = [this](QWidget *bar, const QString &name, const QString &text, int top, int height,
-                                  std::function<void()> command) {
-        auto *button = new QPushButton(text, bar);
-        button->setObjectName(name);
-        button->setGeometry(8, top, 227, height);
-        connect(button, &QPushButton::clicked, this, reporting(std::move(command)));
-        return button;
-    };
-    addButton(buttons, QStringLiteral("btnCalendarClientLeftBottomShowAll"), QStringLiteral("Alle Einblenden"), 8, 30,
-              [this] { m_boardControl->tickAllWorkers(); });
-    addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonHideAll"), QStringLiteral("Alle Ausblenden"), 40, 30,
-              [this] { m_boardControl->untickAllWorkers(); });
-    addButton(buttons, QStringLiteral("btnCalendarClientLeftBottonInvertAll"), QStringLiteral("Auswahl umkehren"), 72,
-              30, [this] { m_boardControl->invertWorkerTicks(); });
-    layout->addWidget(buttons);
-
-    auto *printBar = bevelled(column, QStringLiteral("pnlCalendarClientLeftDownBottom"));
-    printBar->setFixedHeight(67);
-    auto *print = new QPushButton(QStringLiteral("Arbeitsblätter drucken"), printBar);
-    print->setObjectName(QStringLiteral("btnCalendarClientLeftDownBottomPrintWorkSheet"));
-    print->setGeometry(8, 8, 227, 49);
-    connect(print, &QPushButton::clicked, this, reporting([this] { printWorkSheets(); }));
-    layout->addWidget(printBar);
-
-    column->resize(260, column->height());
-    return column;
+    connect(m_workerColumn, &WorkerColumn::tickAllRequested, this,
+            reporting([this] { m_boardControl->tickAllWorkers(); }));
+    connect(m_workerColumn, &WorkerColumn::untickAllRequested, this,
+            reporting([this] { m_boardControl->untickAllWorkers(); }));
+    connect(m_workerColumn, &WorkerColumn::invertRequested, this,
+            reporting([this] { m_boardControl->invertWorkerTicks(); }));
+    connect(m_workerColumn, &WorkerColumn::printRequested, this, reporting([this] { printWorkSheets(); }));
+    m_planning->addWorkerListMenu(m_workerColumn->list());
+    return m_workerColumn;
 }
 
 QWidget *MainWindow::buildCentreColumn()
 {
-    m_centrePanel = bevelled(nullptr, QStringLiteral("pnlCalendarClientClient"));
+    m_centrePanel = sunkenPanel(nullptr, QStringLiteral("pnlCalendarClientClient"));
     auto *layout = new QVBoxLayout(m_centrePanel);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
@@ -419,7 +373,7 @@ QWidget *MainWindow::buildCentreColumn()
     boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
     auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
     newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, reporting([this] { newOrderFromDialog(); }));
+    connect(newOrder, &QAction::triggered, this, reporting([this] { m_editing->newOrderFromDialog(); }));
     connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
         const QPointer<PanelView> asked(panel);
         reporting([asked] {
@@ -431,7 +385,7 @@ QWidget *MainWindow::buildCentreColumn()
             [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
     layout->addWidget(m_scrollBox, 1);
 
-    auto *bottom = bevelled(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
+    auto *bottom = sunkenPanel(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
     bottom->setFixedHeight(48);
     const auto addNav = [this, bottom](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
                                        const QString &accessibleName, std::function<void()> command) {
@@ -463,12 +417,12 @@ QWidget *MainWindow::buildCentreColumn()
 
 QWidget *MainWindow::buildRightColumn()
 {
-    auto *column = bevelled(nullptr, QStringLiteral("pnlCalendarClientRight"));
+    auto *column = sunkenPanel(nullptr, QStringLiteral("pnlCalendarClientRight"));
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
 
-    auto *upper = bevelled(column, QStringLiteral("pnlCalendarClientRightTop"));
+    auto *upper = sunkenPanel(column, QStringLiteral("pnlCalendarClientRightTop"));
     upper->setMinimumHeight(384);
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(15, 8, 15, 8);
@@ -541,7 +495,7 @@ QWidget *MainWindow::buildRightColumn()
     upperLayout->addStretch(1);
     layout->addWidget(upper);
 
-    auto *conflictBar = bevelled(column, QStringLiteral("pnlCalendarClientRightClientTop"));
+    auto *conflictBar = sunkenPanel(column, QStringLiteral("pnlCalendarClientRightClientTop"));
     conflictBar->setFixedHeight(40);
     auto *conflictLayout = new QHBoxLayout(conflictBar);
     auto *conflictLabel = new QLabel(QStringLiteral("Konflikte"), conflictBar);
@@ -616,7 +570,7 @@ void MainWindow::startOnFirstPaint()
     if (!loaded.value() && m_store->readOnlyReason().isEmpty()) {
         if (showMessageDialog(DemoQuestion, DialogKind::Question, DialogButton::Yes | DialogButton::No) ==
             DialogResult::Yes)
-            createDemoOrders();
+            m_editing->createDemoOrders();
     }
     m_firstStart->start();
 }
@@ -625,7 +579,7 @@ void MainWindow::restoreStoredView()
 {
     m_firstStart->stop();
     selectViewIndex(m_storedViewIndex);
-    m_workerList->setFocus();
+    m_workerColumn->list()->setFocus();
 }
 
 void MainWindow::selectViewIndex(int index)
@@ -732,7 +686,7 @@ Order::Hooks MainWindow::orderHooks()
         const QPointer<Order> order = qobject_cast<Order *>(sender);
         reporting([this, order] {
             if (order)
-                openOrder(*order);
+                m_editing->openOrder(*order);
         })();
     };
     hooks.onGetWorkTime = [this](QObject *sender) {
@@ -771,15 +725,7 @@ SerialDateTime MainWindow::workStop() const
 
 void MainWindow::refreshWorkerListWidget()
 {
-    m_fillingWorkerList = true;
-    m_workerList->clear();
-    const WorkerList &workers = m_boardControl->workers();
-    for (int i = 0; i < workers.size(); ++i) {
-        auto *item = new QListWidgetItem(workers.at(i).name, m_workerList);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(workers.at(i).ticked ? Qt::Checked : Qt::Unchecked);
-    }
-    m_fillingWorkerList = false;
+    m_workerColumn->showWorkers(m_boardControl->workers());
 }
 
 void MainWindow::loadSelectedArchiveFilter()
@@ -806,22 +752,23 @@ void MainWindow::printWorkSheets()
 {
     if (!m_workSheetDialog)
         return;
-    WorkSheets sheets;
+    std::optional<WorkSheets> sheets;
     try {
         const WorkSheetDaysOf days = [this](const QString &worker, SerialDateTime first, SerialDateTime second) {
             return m_planning->daysOf(worker, first, second);
         };
-        if (m_workSheetDialog->composeWorkSheets(workers(), m_orders, sheets, {}, days) != 1)
+        sheets = m_workSheetDialog->composeWorkSheets(workers(), m_orders, {}, days);
+        if (!sheets)
             return;
     } catch (const FileError &error) {
         DorvelinApplication::reportError(error.text());
         return;
     }
-    if (sheets.pages.empty()) {
+    if (sheets->pages.empty()) {
         showPlainMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
         return;
     }
-    WorkSheetPrintJob::printWorkSheets(sheets.pages, sheets.background, this);
+    WorkSheetPrintJob::printWorkSheets(sheets->pages, sheets->background, this);
 }
 
 void MainWindow::untickAllWorkers()
@@ -832,122 +779,6 @@ void MainWindow::untickAllWorkers()
 void MainWindow::redrawBoard(RedrawCause cause)
 {
     m_boardControl->redraw(cause);
-}
-
-int MainWindow::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
-                          SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
-                          CustomerDetails *details)
-{
-    if (!m_orderDialog)
-        return 2;
-    return m_orderDialog->editOrder(start, stop, color, worker, workToDo, startTime, stopTime, useGivenTimes,
-                                    m_folders.settingsFolder, details);
-}
-
-bool MainWindow::orderNumberLeft()
-{
-    if (m_store->numberLeft())
-        return true;
-    showMessageDialog(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden: Die höchste Auftragsnummer ist "
-                                     "vergeben."),
-                      DialogKind::Error, DialogButton::Ok);
-    return false;
-}
-
-Order::Values MainWindow::newOrderPlace() const
-{
-    Order::Values values;
-    values.top = NewOrders::newTop(m_orders);
-    values.left = 1;
-    values.height = 80;
-    return values;
-}
-
-void MainWindow::addDemoOrder()
-{
-    if (!orderNumberLeft())
-        return;
-    Order::Values values = newOrderPlace();
-    const NewOrders::DemoOrder demo = NewOrders::drawDemoOrder(m_demoRandom);
-    values.start = demo.start;
-    values.stop = demo.stop;
-    values.color = demo.color;
-    values.worker = demo.worker;
-    values.workToDo = demo.workToDo;
-    if (WorkerList &workers = m_boardControl->workers(); !workers.contains(demo.worker)) {
-        workers.add(demo.worker);
-        workers.tickAll(true);
-        refreshWorkerListWidget();
-    }
-    // Not a step of the undo history: the demonstration is not the user's own work.
-    m_store->addNumbered(values);
-    redrawBoard(RedrawCause::Recheck);
-}
-
-void MainWindow::newOrderFromDialog()
-{
-    if (!orderNumberLeft())
-        return;
-    Order::Values values = newOrderPlace();
-    const SerialDateTime now = Clock::now();
-    values.start = now + 1;
-    values.stop = now + 3;
-    values.color = NewOrders::NewOrderColor;
-    if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, workStart(), workStop(),
-                  true, &values.details) != 1)
-        return;
-    m_history->orderCreated(m_store->addNumbered(values));
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::duplicateOrder(const Order &original)
-{
-    if (!orderNumberLeft())
-        return;
-    Order::Values values = newOrderPlace();
-    values.start = original.start();
-    values.stop = original.stop();
-    values.color = original.color();
-    values.worker = original.worker();
-    values.workToDo = original.workToDo();
-    values.details = original.details();
-    if (editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, original.start(),
-                  original.stop(), true, &values.details) != 1)
-        return;
-    m_history->orderCreated(m_store->addNumbered(values));
-    redrawBoard(RedrawCause::Change);
-}
-
-void MainWindow::createDemoOrders()
-{
-    for (int i = 0; i < 5; ++i)
-        addDemoOrder();
-    SettingsFiles::writeWorkerPositions(m_folders.workersFile(), workers().names());
-}
-
-void MainWindow::openOrder(Order &order)
-{
-    if (order.tag() == TagDuplicate) {
-        duplicateOrder(order);
-        return;
-    }
-    SerialDateTime start = order.start();
-    SerialDateTime stop = order.stop();
-    int color = order.color();
-    QString worker = order.worker();
-    QString workToDo = order.workToDo();
-    const OrderSnapshot before = OrderSnapshot::of(order);
-    CustomerDetails details = order.details();
-    const int result = editOrder(start, stop, color, worker, workToDo, workStart(), workStop(), false, &details);
-    order.setStart(start);
-    order.setStop(stop);
-    order.setColor(color);
-    order.setWorker(worker);
-    order.setWorkToDo(workToDo);
-    order.setDetails(details);
-    if (result == 1)
-        m_history->orderEdited(before, order);
-    redrawBoard(RedrawCause::Change);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

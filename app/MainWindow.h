@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <random>
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,11 +21,11 @@ class BoardCanvas;
 class BoardController;
 class BoardScrollArea;
 class CalendarPublishing;
+class OrderEditing;
 class OrderHistory;
 class MessageService;
 class OrderList;
 class QButtonGroup;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
@@ -36,6 +35,7 @@ class OrderFileSaver;
 class OrderStore;
 class WorkSheetDialog;
 class QuickHelpWindow;
+class WorkerColumn;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
 // conflict box. It owns the board state and binds the hooks of every order its order store creates.
@@ -107,14 +107,7 @@ public:
     // Whether any order was read; a failure says why the order file could not be read.
     Result<bool> loadOrders(int filter);
 
-    // The three ways to a new order: drawn at random for the demonstration, entered in the order dialog,
-    // or entered there from a copy of another order.
-    void addDemoOrder();
-    void newOrderFromDialog();
-    void duplicateOrder(const Order &original);
-    // Opens the order in the order dialog, or duplicates it when it is marked for that.
-    void openOrder(Order &order);
-    void createDemoOrders();
+    OrderEditing &editing() { return *m_editing; }
 
     void loadSelectedArchiveFilter();
     void printWorkSheets();
@@ -138,10 +131,6 @@ private:
     void showStep(const QString &message, Order *order);
     static constexpr int StepMessageMs = 15000;
 
-    // Whether a new order can still get a number; tells the user when not.
-    bool orderNumberLeft();
-    // Where a new order starts on the board.
-    Order::Values newOrderPlace() const;
     Order::Hooks orderHooks();
     int archiveFilter() const;
     int selectedViewIndex() const;
@@ -151,10 +140,6 @@ private:
     void refreshWorkerListWidget();
     void offerBackup();
     void writeSettings();
-    // details: the order's customer details, in and out; nullptr leaves them out.
-    int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &worker, QString &workToDo,
-                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
-                  CustomerDetails *details = nullptr);
 
     OrderList &m_orders;
     Folders m_folders;
@@ -162,11 +147,9 @@ private:
     int m_storedViewIndex = 4;
     bool m_firstPaintDone = false;
     int m_loadedArchiveFilter = 0; // the archive filter entry whose orders are in memory
-    bool m_fillingWorkerList = false;
-    std::mt19937 m_demoRandom; // never seeded: demo content repeats from run to run
-    QPointer<OrderDialog> m_orderDialog;
     QPointer<WorkSheetDialog> m_workSheetDialog;
     OrderHistory *m_history = nullptr;
+    OrderEditing *m_editing = nullptr;
     QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
     BoardController *m_boardControl = nullptr;
@@ -175,7 +158,7 @@ private:
     SearchBar *m_searchBar = nullptr;
     BoardOutput *m_output = nullptr;
 
-    QListWidget *m_workerList = nullptr;
+    WorkerColumn *m_workerColumn = nullptr;
     AbsencePlanning *m_planning = nullptr; // holidays and absences: board days, conflict lines, their windows
     QWidget *m_centrePanel = nullptr;
     BoardScrollArea *m_scrollBox = nullptr;

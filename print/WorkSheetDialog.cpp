@@ -251,8 +251,9 @@ QStringList WorkSheetDialog::tickedWorkers() const
     return names;
 }
 
-int WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets,
-                                       const CustomerDetailsOf &details, const WorkSheetDaysOf &days)
+std::optional<WorkSheets> WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderList &orders,
+                                                             const CustomerDetailsOf &details,
+                                                             const WorkSheetDaysOf &days)
 {
     if (m_period->checkedId() < 0)
         m_period->button(WorkSheetPeriod::NextWeek)->setChecked(true);
@@ -261,12 +262,11 @@ int WorkSheetDialog::composeWorkSheets(const WorkerList &workers, const OrderLis
     if (const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr)
         move(over->geometry().center() - QPoint(width() / 2, height() / 2));
     if (exec() != ResultOK)
-        return ResultCancel;
+        return std::nullopt;
 
-    {
-        const BusyCursor busy;
-        sheets.background = WorkSheetBackground::load();
-        sheets.pages = WorkSheetComposition::pages(orders, tickedWorkers(), firstBound(), secondBound(), details, days);
-    }
-    return ResultOK;
+    const BusyCursor busy;
+    WorkSheets sheets;
+    sheets.background = WorkSheetBackground::load();
+    sheets.pages = WorkSheetComposition::pages(orders, tickedWorkers(), firstBound(), secondBound(), details, days);
+    return sheets;
 }

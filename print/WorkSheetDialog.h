@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 
@@ -26,10 +27,11 @@ public:
 
     // Offers the workers ticked in the main window, shows the window modally and on OK loads the background
     // picture and lays out the pages, with each order's customer details as details gives them and the lines
-    // of days as days gives them. Returns 1 for OK and 2 for Cancel. Throws FileError when the background
-    // picture cannot be loaded.
-    int composeWorkSheets(const WorkerList &workers, const OrderList &orders, WorkSheets &sheets,
-                          const CustomerDetailsOf &details = {}, const WorkSheetDaysOf &days = {});
+    // of days as days gives them. Returns nothing on Cancel. Throws FileError when the background picture cannot
+    // be loaded.
+    std::optional<WorkSheets> composeWorkSheets(const WorkerList &workers, const OrderList &orders,
+                                                const CustomerDetailsOf &details = {},
+                                                const WorkSheetDaysOf &days = {});
 
     // The period bounds as the pickers hold them: their dates at the fixed time of day.
     SerialDateTime firstBound() const;

@@ -14,6 +14,7 @@
 #include "DateTime.h"
 #include "HolidayCalendar.h"
 #include "MenuBarStyle.h"
+#include "OrderEditing.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ private Q_SLOTS:
             dialog->mnuDelWorker()->trigger();
             QTest::mouseClick(dialog->btnBottomOK(), Qt::LeftButton);
         });
-        s.window->newOrderFromDialog();
+        s.window->editing().newOrderFromDialog();
         QVERIFY(driver->handled());
         QCOMPARE(s.shown.size(), 1);
         QCOMPARE(s.shown.first().text.section(QLatin1Char('\r'), 0, 0),

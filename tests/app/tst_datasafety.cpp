@@ -12,6 +12,7 @@
 #include "DorvelinApplication.h"
 #include "FileSystemFixtures.h"
 #include "IniFile.h"
+#include "OrderEditing.h"
 #include "PanelText.h"
 #include "PanelView.h"
 
@@ -60,7 +61,7 @@ private Q_SLOTS:
         QTRY_COMPARE(s.orders.size(), 2);
         QTest::qWait(100); // the first-start timer has run
 
-        s.window->addDemoOrder();
+        s.window->editing().addDemoOrder();
         s.orders.at(0).setTag(TagDeleted);
         s.orders.at(1).setWorkToDo(QStringLiteral("geändert"));
         s.shown.clear();
@@ -139,8 +140,8 @@ private Q_SLOTS:
         });
         QCOMPARE(told, 1);
 
-        s.window->addDemoOrder();   // the user's own new order
-        QVERIFY(s.window->close()); // "trotzdem beenden?" answered yes
+        s.window->editing().addDemoOrder(); // the user's own new order
+        QVERIFY(s.window->close());         // "trotzdem beenden?" answered yes
         QCOMPARE(readAll(s.folders.ordersFile()), original);
         QVERIFY(!QFile::exists(s.folders.workersFile()));
     }
@@ -379,7 +380,7 @@ private Q_SLOTS:
         s.start();
         QCOMPARE(s.window->maxLabelNumber(), std::numeric_limits<int>::max());
         s.shown.clear();
-        s.window->addDemoOrder();
+        s.window->editing().addDemoOrder();
         QCOMPARE(s.orders.size(), 1);
         QCOMPARE(s.shown.size(), 1);
         QVERIFY(s.shown[0].text.startsWith(QStringLiteral("Es kann kein weiterer Auftrag angelegt werden")));
@@ -394,7 +395,7 @@ private Q_SLOTS:
         s.window->show();
         QTRY_VERIFY(!s.shown.isEmpty() && s.shown.last().caption == QStringLiteral("Fehler!"));
         s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_4"))->click();
-        s.window->addDemoOrder();
+        s.window->editing().addDemoOrder();
         QCOMPARE(s.orders.size(), 1);
 
         s.shown.clear();

@@ -234,9 +234,8 @@ private Q_SLOTS:
         workers.setNames({QStringLiteral("Egon"), QStringLiteral("Ömer")});
         OrderList orders;
         WorkSheetDialog dialog;
-        WorkSheets sheets;
         const QStringList cut =
-            cutOffInModal<WorkSheetDialog>([&] { dialog.composeWorkSheets(workers, orders, sheets); });
+            cutOffInModal<WorkSheetDialog>([&] { (void)dialog.composeWorkSheets(workers, orders); });
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 

@@ -11,6 +11,7 @@
 #include "../dialogs/DialogDriver.h"
 #include "AppSession.h"
 #include "IniFile.h"
+#include "OrderEditing.h"
 #include "OrderFileSaver.h"
 #include "OrderHistory.h"
 
@@ -117,7 +118,7 @@ private Q_SLOTS:
             seen = tickedNames(dlg->cbxClientWorker());
             QTest::mouseClick(dlg->btnBottomOK(), Qt::LeftButton);
         });
-        s.window->openOrder(s.orders.at(0));
+        s.window->editing().openOrder(s.orders.at(0));
         QVERIFY(driver->handled());
         QCOMPARE(seen, ticked);
         QVERIFY(!s.window->hasUnsavedChanges());
@@ -186,7 +187,7 @@ private Q_SLOTS:
             ticked = tickedNames(dlg->cbxClientWorker());
             dlg->close();
         });
-        s.window->openOrder(s.orders.at(1));
+        s.window->editing().openOrder(s.orders.at(1));
         QVERIFY(again->handled());
         QCOMPARE(ticked.size(), 2);
         QVERIFY(ticked.contains(name));

@@ -36,15 +36,18 @@ WorkerList workers(const QStringList &ticked, const QStringList &hidden = {})
     return list;
 }
 
-// Runs the window once; the action gets the window while it is shown and closes it.
-int runForm(WorkSheetDialog &form, const WorkerList &list, const OrderList &orders, WorkSheets &sheets,
-            const std::function<void(WorkSheetDialog *)> &action, const CustomerDetailsOf &details = {})
+// Runs the window once; the action gets the window while it is shown and closes it. Returns whether it was left
+// with OK; sheets then gets what was composed.
+bool runForm(WorkSheetDialog &form, const WorkerList &list, const OrderList &orders, WorkSheets &sheets,
+             const std::function<void(WorkSheetDialog *)> &action, const CustomerDetailsOf &details = {})
 {
     const auto driver = ModalDriver::when<WorkSheetDialog>(action);
-    const int result = form.composeWorkSheets(list, orders, sheets, details);
+    std::optional<WorkSheets> composed = form.composeWorkSheets(list, orders, details);
     if (!driver->handled())
         qWarning("the worksheet window was not answered");
-    return result;
+    if (composed)
+        sheets = std::move(*composed);
+    return composed.has_value();
 }
 
 // The texts of the lines of a style on a page.
@@ -125,23 +128,21 @@ private Q_SLOTS:
         WorkSheetDialog form;
         OrderList orders;
         WorkSheets sheets;
-        QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets, pressCancel), 2);
+        QVERIFY(!runForm(form, workers({"Egon"}), orders, sheets, pressCancel));
         QCOMPARE(form.period()->checkedId(), 1);
         QCOMPARE(form.dtpStart()->date(), QDate(2025, 12, 21));
         QCOMPARE(form.dtpStop()->date(), QDate(2025, 12, 28));
         QCOMPARE(form.secondBound(), DateTime::encode(2025, 12, 28, 13, 8, 48, 742));
 
         // The user picks "Aktueller Monat" and moves the end by hand; the next use keeps both.
-        QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets,
-                         [](WorkSheetDialog *f) {
-                             f->period()->button(4)->click();
-                             QCOMPARE(f->dtpStart()->date(), QDate(2025, 12, 1));
-                             f->dtpStop()->setDate(QDate(2025, 12, 24));
-                             pressCancel(f);
-                         }),
-                 2);
+        QVERIFY(!runForm(form, workers({"Egon"}), orders, sheets, [](WorkSheetDialog *f) {
+            f->period()->button(4)->click();
+            QCOMPARE(f->dtpStart()->date(), QDate(2025, 12, 1));
+            f->dtpStop()->setDate(QDate(2025, 12, 24));
+            pressCancel(f);
+        }));
         Clock::setFixed(DateTime::encode(2026, 2, 3, 9, 0));
-        QCOMPARE(runForm(form, workers({"Egon"}), orders, sheets, pressCancel), 2);
+        QVERIFY(!runForm(form, workers({"Egon"}), orders, sheets, pressCancel));
         QCOMPARE(form.period()->checkedId(), 4);
         QCOMPARE(form.dtpStart()->date(), QDate(2025, 12, 1));
         QCOMPARE(form.secondBound(), DateTime::encode(2025, 12, 24, 13, 8, 48, 742));
@@ -183,12 +184,10 @@ private Q_SLOTS:
         applyWorkerFilter(o.orders, list);
         WorkSheets sheets;
         QStringList offered;
-        QCOMPARE(runForm(form, list, o.orders, sheets,
-                         [&](WorkSheetDialog *f) {
-                             offered = listed(f->workerList());
-                             pressOK(f);
-                         }),
-                 1);
+        QVERIFY(runForm(form, list, o.orders, sheets, [&](WorkSheetDialog *f) {
+            offered = listed(f->workerList());
+            pressOK(f);
+        }));
         QCOMPARE(offered, QStringList{"Klaus+"});
         QCOMPARE(sheets.pages.size(), std::size_t(1));
         QCOMPARE(sheets.pages[0].worker, QStringLiteral("Klaus"));
@@ -211,16 +210,15 @@ private Q_SLOTS:
         o.addSeries("Egon", first, 3);
         o.addSeries("Anna", first, 16);
         WorkSheets sheets;
-        QCOMPARE(runForm(
-                     form, workers({"Anna", "Egon", "Kurt", "Otto"}), o.orders, sheets,
-                     [](WorkSheetDialog *f) {
-                         f->period()->button(4)->click();
-                         pressOK(f);
-                     },
-                     [](int labelNumber) {
-                         return CustomerDetails{QStringLiteral("Weg %1").arg(labelNumber), "", "", "", ""};
-                     }),
-                 1);
+        QVERIFY(runForm(
+            form, workers({"Anna", "Egon", "Kurt", "Otto"}), o.orders, sheets,
+            [](WorkSheetDialog *f) {
+                f->period()->button(4)->click();
+                pressOK(f);
+            },
+            [](int labelNumber) {
+                return CustomerDetails{QStringLiteral("Weg %1").arg(labelNumber), "", "", "", ""};
+            }));
         QMap<QString, int> jobs;
         QMap<QString, int> pages;
         QStringList order;

@@ -13,11 +13,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,6 +33,7 @@
 #include "AbsencePlanning.h"
 #include "AtomicWrite.h"
 #include "BoardCanvas.h"
+#include "BoardColumn.h"
 #include "BoardController.h"
 #include "BoardOutput.h"
 #include "BoardSearch.h"
@@ -88,41 +88,6 @@ const QString BackupText = QStringLiteral(
     "Es wurden Aufträge einer älteren Version gefunden. Das Programm öffnet nun einen Dialog, in dem Sie wählen "
     "können, wohin die Datei gesichert werden sollen. Bitte führen Sie die Sicherung in jedem Fall durch!");
 
-enum class NavigationGlyph { Left, Today, Right };
-
-// Arrows for the shifts; for "today" two arrows pointing at a red line like the board's now line.
-QIcon navigationIcon(NavigationGlyph glyph)
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const auto arrow = [&](qreal tipX, qreal direction, qreal size) {
-        const QPointF points[] = {
-            {tipX, 12}, {tipX - direction * size, 12 - size}, {tipX - direction * size, 12 + size}};
-        painter.drawPolygon(points, 3);
-    };
-    painter.setBrush(QColor(40, 90, 160));
-    switch (glyph) {
-    case NavigationGlyph::Left:
-        arrow(3, -1, 9);
-        painter.drawRect(QRectF(11, 9, 10, 6));
-        break;
-    case NavigationGlyph::Right:
-        arrow(21, 1, 9);
-        painter.drawRect(QRectF(3, 9, 10, 6));
-        break;
-    case NavigationGlyph::Today:
-        arrow(9, 1, 6);
-        arrow(15, -1, 6);
-        painter.setBrush(QColor(255, 0, 0));
-        painter.drawRect(QRectF(10.5, 2, 3, 20));
-        break;
-    }
-    return QIcon(pixmap);
-}
-
 SerialDateTime timeFraction(const QTime &time)
 {
     return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
@@ -154,7 +119,8 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_planning = new AbsencePlanning(
         m_folders, [this] { redrawBoard(RedrawCause::Change); }, this);
     buildLayout();
-    m_boardControl = new BoardController(m_orders, m_folders.workersFile(), m_scrollBox, m_conflicts, this);
+    m_boardControl =
+        new BoardController(m_orders, m_folders.workersFile(), m_boardColumn->scrollArea(), m_conflicts, this);
     m_boardControl->setWorkingDay(workStart(), workStop());
     m_boardControl->setRedrawAdditions(
         [this](BoardCanvas &canvas, const BoardState &state, const WorkerList &workers) {
@@ -302,9 +268,9 @@ void MainWindow::buildFileMenuAndSearch()
     m_search = new BoardSearch(
         *m_store, [this] { return UnloadedOrders::read(m_folders.ordersFile(), m_loadedArchiveFilter, m_orders); },
         this);
-    m_searchBar = new SearchBar(*m_search, *m_boardControl, *m_canvas, m_centrePanel);
+    m_searchBar = new SearchBar(*m_search, *m_boardControl, *m_canvas, m_boardColumn);
     m_searchBar->setShowAllOrders([this] { return showAllOrders(); });
-    static_cast<QVBoxLayout *>(m_centrePanel->layout())->insertWidget(0, m_searchBar);
+    m_boardColumn->addBarAbove(m_searchBar);
     // Tab reaches the field and its hits before the board below them.
     setTabOrder(m_workerColumn->printButton(), m_searchBar->field());
     setTabOrder(m_searchBar->field(), m_searchBar->hitList());
@@ -358,22 +324,11 @@ QWidget *MainWindow::buildLeftColumn()
 
 QWidget *MainWindow::buildCentreColumn()
 {
-    m_centrePanel = sunkenPanel(nullptr, QStringLiteral("pnlCalendarClientClient"));
-    auto *layout = new QVBoxLayout(m_centrePanel);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-
-    auto *scrollBox = new BoardScrollArea(m_centrePanel);
-    scrollBox->setObjectName(QStringLiteral("sbxCalendarClientClient"));
-    scrollBox->setAccessibleName(QStringLiteral("Plantafel"));
-    m_scrollBox = scrollBox;
-    m_canvas = scrollBox->canvas();
+    m_boardColumn = new BoardColumn;
+    m_canvas = m_boardColumn->canvas();
     m_canvas->setOrders(&m_orders);
-    auto *boardMenu = new QMenu(this);
-    boardMenu->setObjectName(QStringLiteral("popCalendarClientClient"));
-    auto *newOrder = boardMenu->addAction(QStringLiteral("Neuer Auftrag"));
-    newOrder->setObjectName(QStringLiteral("mnuNewOrder"));
-    connect(newOrder, &QAction::triggered, this, reporting([this] { m_editing->newOrderFromDialog(); }));
+    connect(m_boardColumn, &BoardColumn::newOrderRequested, this,
+            reporting([this] { m_editing->newOrderFromDialog(); }));
     connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
         const QPointer<PanelView> asked(panel);
         reporting([asked] {
@@ -381,38 +336,16 @@ QWidget *MainWindow::buildCentreColumn()
                 asked->deleteOrder();
         })();
     });
-    connect(m_canvas, &BoardCanvas::contextMenuRequested, boardMenu,
-            [boardMenu](const QPoint &, const QPoint &globalPos) { boardMenu->popup(globalPos); });
-    layout->addWidget(m_scrollBox, 1);
-
-    auto *bottom = sunkenPanel(m_centrePanel, QStringLiteral("pnlCalendarClientBottom"));
-    bottom->setFixedHeight(48);
-    const auto addNav = [this, bottom](const QString &name, NavigationGlyph glyph, int left, const QString &hint,
-                                       const QString &accessibleName, std::function<void()> command) {
-        auto *button = new QPushButton(bottom);
-        button->setObjectName(name);
-        button->setIcon(navigationIcon(glyph));
-        button->setIconSize(QSize(24, 24));
-        button->setGeometry(left, 9, 75, 30);
-        button->setToolTip(hint);
-        // The buttons show arrows only: a screen reader says what they do.
-        button->setAccessibleName(accessibleName);
-        button->setAccessibleDescription(hint);
-        connect(button, &QPushButton::clicked, this, reporting(std::move(command)));
-    };
-    addNav(QStringLiteral("btnCalendarClientBottomClientLeft"), NavigationGlyph::Left, 16,
-           QStringLiteral("Verschiebt die Ansicht nach links"), QStringLiteral("Ansicht nach links verschieben"),
-           [this] { m_boardControl->showLaterPeriod(); });
-    addNav(QStringLiteral("btnCalendarClientBottomClientRight1"), NavigationGlyph::Today, 104,
-           QStringLiteral("Zentriert die Ansicht auf das aktuelle Datum"), QStringLiteral("Heute anzeigen"),
-           [this] { m_boardControl->showToday(); });
-    addNav(QStringLiteral("btnCalendarClientBottomClientRight"), NavigationGlyph::Right, 192,
-           QStringLiteral("Verschiebt die Ansicht nach rechts"), QStringLiteral("Ansicht nach rechts verschieben"),
-           [this] { m_boardControl->showEarlierPeriod(); });
-    layout->addWidget(bottom);
-
-    m_centrePanel->installEventFilter(this);
-    return m_centrePanel;
+    connect(m_boardColumn, &BoardColumn::shiftLeftRequested, this,
+            reporting([this] { m_boardControl->showLaterPeriod(); }));
+    connect(m_boardColumn, &BoardColumn::todayRequested, this, reporting([this] { m_boardControl->showToday(); }));
+    connect(m_boardColumn, &BoardColumn::shiftRightRequested, this,
+            reporting([this] { m_boardControl->showEarlierPeriod(); }));
+    connect(m_boardColumn, &BoardColumn::resized, this, [this] {
+        if (m_boardControl)
+            reporting([this] { redrawBoard(RedrawCause::Change); })();
+    });
+    return m_boardColumn;
 }
 
 QWidget *MainWindow::buildRightColumn()
@@ -527,13 +460,6 @@ bool MainWindow::event(QEvent *event)
         QTimer::singleShot(0, this, reporting([this] { startOnFirstPaint(); }));
     }
     return QMainWindow::event(event);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_centrePanel && event->type() == QEvent::Resize && m_boardControl)
-        reporting([this] { redrawBoard(RedrawCause::Change); })();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::startOnFirstPaint()

@@ -18,8 +18,8 @@ class BoardOutput;
 class BoardSearch;
 class SearchBar;
 class BoardCanvas;
+class BoardColumn;
 class BoardController;
-class BoardScrollArea;
 class CalendarPublishing;
 class OrderEditing;
 class OrderHistory;
@@ -114,7 +114,6 @@ public:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -160,8 +159,7 @@ private:
 
     WorkerColumn *m_workerColumn = nullptr;
     AbsencePlanning *m_planning = nullptr; // holidays and absences: board days, conflict lines, their windows
-    QWidget *m_centrePanel = nullptr;
-    BoardScrollArea *m_scrollBox = nullptr;
+    BoardColumn *m_boardColumn = nullptr;
     BoardCanvas *m_canvas = nullptr;
     QButtonGroup *m_timeSpan = nullptr;
     QButtonGroup *m_archived = nullptr;

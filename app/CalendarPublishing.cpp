@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "AbsenceBook.h"
 #include "BoardCalendars.h"
 #include "CalDavPublisher.h"
 #include "CalendarBuild.h"

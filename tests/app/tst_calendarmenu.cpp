@@ -392,6 +392,18 @@ private Q_SLOTS:
         QVERIFY(statusTexts.contains(QStringLiteral("Kalender: 2 von 2 Mitarbeitern")));
         QVERIFY(s.window->statusBar()->currentMessage().startsWith(QStringLiteral("Kalender veröffentlicht")));
         QVERIFY(s.shown.isEmpty() || !s.shown.last().text.contains(QStringLiteral("nicht")));
+        // What was published is kept, written on the saver's thread: both collections with their events.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&s] {
+                CalendarState kept(s.window->calendar().stateFile());
+                if (!kept.load().isEmpty() || kept.collections().size() != 2)
+                    return false;
+                int events = 0;
+                for (const CalendarState::Collection &c : kept.collections())
+                    events += static_cast<int>(c.events.size());
+                return events == 4;
+            }(),
+            20000);
 
         const auto readBack = [&] {
             const QString url = CalendarSettings::read(calendarFile(s))

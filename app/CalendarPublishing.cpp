@@ -7,15 +7,16 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-#include "AbsenceBook.h"
 #include "BoardCalendars.h"
 #include "CalDavPublisher.h"
 #include "CalendarBuild.h"
 #include "CalendarExport.h"
 #include "CalendarExportDialog.h"
+#include "CalendarFileWriter.h"
 #include "CalendarPasswordDialog.h"
 #include "CalendarSettings.h"
 #include "CalendarSettingsDialog.h"
+#include "CalendarStateSaver.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "IcsWriter.h"
@@ -59,8 +60,23 @@ CalendarPublishing::CalendarPublishing(MainWindow &window)
     : QObject(&window), m_window(window),
       m_state(window.folders().settingsFolder + QLatin1String(CalendarState::FileName))
 {
+    m_saver = new CalendarStateSaver(this);
+    connect(m_saver, &CalendarStateSaver::failed, this, [this](const QString &error) {
+        DorvelinApplication::runReporting([this, error] { stateSaveFailed(error); });
+    });
+    connect(m_saver, &CalendarStateSaver::saved, this, [this] { m_lastToldStateError.clear(); });
     m_publisher = new CalDavPublisher(m_state, this);
+    m_publisher->setStateSaver(m_saver);
     m_build = new CalendarBuild(this);
+    m_exportBuild = new CalendarBuild(this);
+    connect(m_exportBuild, &CalendarBuild::built, this,
+            [this](const QList<WorkerCalendar> &calendars, const QString &error) {
+                DorvelinApplication::runReporting([this, calendars, error] { exportBuilt(calendars, error); });
+            });
+    m_exportWriter = new CalendarFileWriter(this);
+    connect(m_exportWriter, &CalendarFileWriter::written, this, [this](const QStringList &paths, const QString &error) {
+        DorvelinApplication::runReporting([this, paths, error] { exportWritten(paths, error); });
+    });
     connect(m_build, &CalendarBuild::built, this, [this](const QList<WorkerCalendar> &calendars, const QString &error) {
         DorvelinApplication::runReporting([this, calendars, error] { built(calendars, error); });
     });
@@ -84,9 +100,9 @@ CalendarPublishing::CalendarPublishing(MainWindow &window)
     auto *menu = new QMenu(QStringLiteral("&Kalender"), &m_window);
     menu->setObjectName(QStringLiteral("popCalendar"));
     menu->menuAction()->setObjectName(QStringLiteral("mnuCalendar"));
-    auto *exportAction = menu->addAction(QStringLiteral("Kalender &exportieren…"));
-    exportAction->setObjectName(QStringLiteral("mnuCalendarExport"));
-    connect(exportAction, &QAction::triggered, this, DorvelinApplication::reporting([this] { exportCalendars(); }));
+    m_exportAction = menu->addAction(QStringLiteral("Kalender &exportieren…"));
+    m_exportAction->setObjectName(QStringLiteral("mnuCalendarExport"));
+    connect(m_exportAction, &QAction::triggered, this, DorvelinApplication::reporting([this] { exportCalendars(); }));
     m_publishAction = menu->addAction(QStringLiteral("Kalender &veröffentlichen"));
     m_publishAction->setObjectName(QStringLiteral("mnuCalendarPublish"));
     connect(m_publishAction, &QAction::triggered, this, DorvelinApplication::reporting([this] { publish(); }));
@@ -98,7 +114,26 @@ CalendarPublishing::CalendarPublishing(MainWindow &window)
     bar->insertMenu(bar->actions().value(0), menu);
 }
 
-CalendarPublishing::~CalendarPublishing() = default;
+CalendarPublishing::~CalendarPublishing()
+{
+    // Before the state goes: a publish under way ends and hands what it published to the saver, which then
+    // writes the last state before the program ends.
+    delete m_publisher;
+    m_saver->disconnect(this);
+    m_saver->save(m_state);
+    delete m_saver;
+}
+
+void CalendarPublishing::shutdown()
+{
+    // An export the user asked for is finished, not dropped: its files are written before the program ends.
+    if (m_exportBuild->isRunning())
+        m_exportBuild->finish();
+    if (m_exportWriter->isRunning())
+        m_exportWriter->finish();
+    m_saver->save(m_state);
+    m_saver->waitForIdle();
+}
 
 QString CalendarPublishing::settingsFile() const
 {
@@ -132,6 +167,10 @@ void CalendarPublishing::loadState()
 
 void CalendarPublishing::exportCalendars()
 {
+    if (isExporting()) {
+        m_window.statusBar()->showMessage(QStringLiteral("Die Kalender werden noch exportiert."), StatusMs);
+        return;
+    }
     if (!IcsWriter::zoneAvailable()) {
         showMessageDialog(QStringLiteral("Die Zeitzone Europe/Berlin fehlt auf diesem Rechner (Paket tzdata); ohne "
                                          "sie können keine Kalenderdateien geschrieben werden."),
@@ -143,27 +182,72 @@ void CalendarPublishing::exportCalendars()
     CalendarExportChoice choice;
     if (m_exportDialog->chooseExport(workerNames(), choice) != 1)
         return;
-    QStringList paths;
+    // The board as it stands now, copied here; the files are read and the events made on another thread.
+    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(m_window.folders().ordersFile(), m_window.orders());
+    snapshot.absencesFile = m_window.folders().absencesFile();
+    snapshot.workers = choice.workers;
     try {
-        const QString folderId = CalendarSettings::folderId(settingsFile());
-        const std::vector<Order::Values> orders =
-            BoardCalendars::boardOrders(m_window.folders().ordersFile(), m_window.orders());
-        const AbsenceBook absences = AbsenceBook::load(m_window.folders().absencesFile(), workerNames());
-        QList<WorkerCalendar> calendars = BoardCalendars::build(choice.workers, orders, absences, folderId);
-        const SerialDateTime from = DateTime::fromDate(choice.from);
-        const SerialDateTime to = DateTime::fromDate(choice.to.addDays(1));
-        loadState();
-        BoardCalendars::keepAbsenceUids(calendars, folderId, m_state);
-        for (WorkerCalendar &c : calendars)
-            c.entries = OrderEvents::inPeriod(c.entries, from, to);
-        paths = CalendarExport::writeFiles(choice.folder, calendars, m_state);
+        snapshot.folderId = CalendarSettings::folderId(settingsFile());
     } catch (const FileError &error) {
         showMessageDialog(QStringLiteral("Die Kalender konnten nicht exportiert werden.\r\n\r\n%1").arg(error.text()),
                           DialogKind::Error, DialogButton::Ok);
         return;
     }
-    m_window.statusBar()->showMessage(
-        QStringLiteral("Kalender exportiert: %1 Dateien in „%2“").arg(paths.size()).arg(choice.folder), StatusMs);
+    m_export = Export{choice.folder, choice.from, choice.to, snapshot.folderId};
+    m_exportAction->setEnabled(false);
+    m_window.statusBar()->showMessage(QStringLiteral("Kalender werden exportiert…"));
+    m_exportBuild->start(std::move(snapshot));
+}
+
+void CalendarPublishing::exportBuilt(QList<WorkerCalendar> calendars, const QString &error)
+{
+    if (!m_export)
+        return;
+    if (!error.isEmpty()) {
+        endExport({}, error);
+        return;
+    }
+    // What depends on the state (the absences' UIDs, each event's SEQUENCE) is settled here, where the state
+    // lives; the files are written on another thread.
+    loadState();
+    BoardCalendars::keepAbsenceUids(calendars, m_export->folderId, m_state);
+    CalendarExport::keepPeriod(calendars, DateTime::fromDate(m_export->from),
+                               DateTime::fromDate(m_export->to.addDays(1)));
+    m_exportWriter->start(CalendarExport::plan(m_export->folder, calendars, m_state));
+}
+
+void CalendarPublishing::exportWritten(const QStringList &paths, const QString &error)
+{
+    if (error.isEmpty())
+        m_saver->save(m_state);
+    endExport(paths, error);
+}
+
+void CalendarPublishing::endExport(const QStringList &paths, const QString &error)
+{
+    const QString folder = m_export ? m_export->folder : QString();
+    m_export.reset();
+    m_exportAction->setEnabled(true);
+    if (!error.isEmpty()) {
+        m_window.statusBar()->clearMessage();
+        showMessageDialog(QStringLiteral("Die Kalender konnten nicht exportiert werden.\r\n\r\n%1").arg(error),
+                          DialogKind::Error, DialogButton::Ok);
+    } else {
+        m_window.statusBar()->showMessage(
+            QStringLiteral("Kalender exportiert: %1 Dateien in „%2“").arg(paths.size()).arg(folder), StatusMs);
+    }
+    Q_EMIT exported(paths, error);
+}
+
+void CalendarPublishing::stateSaveFailed(const QString &error)
+{
+    // Written again with the next save; a lasting failure (a full disk) is told once, not after every publish.
+    m_state.markDirty();
+    m_window.statusBar()->showMessage(error, StatusMs);
+    if (error == m_lastToldStateError)
+        return;
+    m_lastToldStateError = error;
+    showMessageDialog(error, DialogKind::Warning, DialogButton::Ok);
 }
 
 void CalendarPublishing::editSettings()

@@ -719,5 +719,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_messageService->shutdown();
+    m_calendar->shutdown();
     QMainWindow::closeEvent(event);
 }

@@ -2,7 +2,10 @@
 // every calendar made), a publish with nothing changed, then one with 1 % of the orders moved. For each: the
 // wall time, the requests sent, and this program's own CPU time (the rest of the wall time is the server's).
 // Before that, building the calendars from the board: the snapshot taken on the window thread, and the
-// building from it (order file read and merged, events made) that runs on a thread of its own.
+// building from it (order file read and merged, events made) that runs on a thread of its own. Then the .ics
+// export of every worker's calendar: how long the window thread is held up when everything runs on it, and
+// its share when the board is read, the files written and the state saved on threads of their own. Last,
+// after the publishes, the same for saving the publish state.
 //
 // bench_calendarpublish [--orders N] [--workers W] [--in-flight K] [--storage DIR] [--build-only]
 //   defaults 10000 orders, 50 workers, 6 requests in flight; --storage puts the server's collections in DIR
@@ -21,10 +24,15 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
+#include "AbsenceBook.h"
 #include "BoardCalendars.h"
 #include "CalDavPublisher.h"
+#include "CalendarBuild.h"
+#include "CalendarExport.h"
+#include "CalendarFileWriter.h"
 #include "CalendarSettings.h"
 #include "CalendarState.h"
+#include "CalendarStateSaver.h"
 #include "OrderEvents.h"
 #include "OrderFile.h"
 #include "OrderList.h"
@@ -146,6 +154,86 @@ void measureBuilding(const std::vector<Order::Values> &orders, const QStringList
     std::fflush(stdout);
 }
 
+// The export of every worker's calendar for the whole period, each round into a fresh state (every event
+// gets its first SEQUENCE, so the state is saved whole); the fastest of five rounds, in ms.
+void measureExport(const std::vector<Order::Values> &orders, const QStringList &workers)
+{
+    QTemporaryDir dir;
+    OrderList board;
+    for (const Order::Values &v : orders)
+        board.create({}, v, {});
+    const QString ordersFile = dir.filePath(QStringLiteral("ORDERS.INI"));
+    const QString absencesFile = dir.filePath(QStringLiteral("ABSENCES.INI"));
+    const QString stateFile = dir.filePath(QStringLiteral("CalendarState.json"));
+    OrderFile::save(ordersFile, static_cast<int>(orders.size()), board);
+    const SerialDateTime from = DateTime::encode(2024, 1, 1);
+    const SerialDateTime to = DateTime::encode(2028, 1, 1);
+
+    // As it was: everything on the window thread.
+    double allMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        QFile::remove(stateFile);
+        CalendarState state(stateFile);
+        const auto start = SteadyClock::now();
+        QList<WorkerCalendar> calendars = BoardCalendars::build(workers, BoardCalendars::boardOrders(ordersFile, board),
+                                                                AbsenceBook::load(absencesFile, workers), FolderId);
+        BoardCalendars::keepAbsenceUids(calendars, FolderId, state);
+        for (WorkerCalendar &c : calendars)
+            c.entries = OrderEvents::inPeriod(c.entries, from, to);
+        CalendarExport::writeFiles(dir.filePath(QStringLiteral("before")), calendars, state);
+        allMs = std::min(allMs, msSince(start));
+    }
+
+    // Now: the window thread takes the snapshot, settles the state's part and hands the rest over.
+    double snapshotMs = 1e9, planMs = 1e9, handOverMs = 1e9, buildMs = 1e9, writeMs = 1e9, saveMs = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        QFile::remove(stateFile);
+        CalendarState state(stateFile);
+        CalendarBuild build;
+        CalendarFileWriter writer;
+        CalendarStateSaver saver;
+        QList<WorkerCalendar> built;
+        QEventLoop loop;
+        QObject::connect(&build, &CalendarBuild::built, &loop, [&](const QList<WorkerCalendar> &c, const QString &) {
+            built = c;
+            loop.quit();
+        });
+        QObject::connect(&writer, &CalendarFileWriter::written, &loop, [&loop] { loop.quit(); });
+        QObject::connect(&saver, &CalendarStateSaver::saved, &loop, [&loop] { loop.quit(); });
+
+        auto start = SteadyClock::now();
+        BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(ordersFile, board);
+        snapshot.absencesFile = absencesFile;
+        snapshot.workers = workers;
+        snapshot.folderId = FolderId;
+        build.start(std::move(snapshot));
+        snapshotMs = std::min(snapshotMs, msSince(start));
+        loop.exec();
+        buildMs = std::min(buildMs, msSince(start));
+
+        start = SteadyClock::now();
+        BoardCalendars::keepAbsenceUids(built, FolderId, state);
+        CalendarExport::keepPeriod(built, from, to);
+        writer.start(CalendarExport::plan(dir.filePath(QStringLiteral("after")), built, state));
+        planMs = std::min(planMs, msSince(start));
+        loop.exec();
+        writeMs = std::min(writeMs, msSince(start));
+
+        start = SteadyClock::now();
+        saver.save(state);
+        handOverMs = std::min(handOverMs, msSince(start));
+        loop.exec();
+        saveMs = std::min(saveMs, msSince(start));
+    }
+    std::printf("export of %d orders for %d workers, everything on the window thread: %.1f ms\n",
+                static_cast<int>(orders.size()), static_cast<int>(workers.size()), allMs);
+    std::printf("export in the background, window thread: snapshot %.1f ms + state and SEQUENCEs %.1f ms + state "
+                "handed to its saver %.2f ms = %.1f ms; on threads meanwhile (wall time until reported): build "
+                "%.1f ms, files %.1f ms, state %.1f ms\n",
+                snapshotMs, planMs, handOverMs, snapshotMs + planMs + handOverMs, buildMs, writeMs, saveMs);
+    std::fflush(stdout);
+}
+
 bool run(const char *what, CalDavPublisher &publisher, const QList<WorkerCalendar> &calendars,
          const PublishOptions &options, const QString &password)
 {
@@ -229,6 +317,7 @@ int main(int argc, char **argv)
     options.ownUidPrefix = OrderEvents::uidPrefix(FolderId);
 
     measureBuilding(orders, workers, settings);
+    measureExport(orders, workers);
     if (buildOnly)
         return 0;
 
@@ -243,14 +332,31 @@ int main(int argc, char **argv)
     }
     ok = run("1 % of orders moved", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
     ok = run("nothing changed", publisher, calendars(orders, workers, settings), options, server.password()) && ok;
-    // The publish saves what it published every 10 s and at its end, on the window thread.
+    // The publish saves what it published every 10 s and at its end: as it was, on the window thread; now the
+    // window thread hands a copy to the saver, and pays for copying the tables only when it changes the state
+    // while a save still runs.
     double saveMs = 1e9;
+    double handOverMs = 1e9;
+    double changeMs = 1e9;
     for (int round = 0; round < 5; ++round) {
         state.markDirty();
-        const auto start = SteadyClock::now();
+        auto start = SteadyClock::now();
         state.save();
         saveMs = std::min(saveMs, msSince(start));
+
+        CalendarStateSaver saver;
+        state.markDirty();
+        start = SteadyClock::now();
+        saver.save(state);
+        handOverMs = std::min(handOverMs, msSince(start));
+        start = SteadyClock::now();
+        state.sequenceFor(workers.first(), QStringLiteral("bench-change-%1").arg(round), "x");
+        state.collection(state.collections().cbegin().key()).events.remove(QStringLiteral("none"));
+        changeMs = std::min(changeMs, msSince(start));
+        saver.waitForIdle();
     }
-    std::printf("saving the publish state of %d events: %.1f ms\n", static_cast<int>(orders.size()), saveMs);
+    std::printf("saving the publish state of %d events: on the window thread %.1f ms; handed to the saver %.2f ms, "
+                "first change while it saves %.1f ms\n",
+                static_cast<int>(orders.size()), saveMs, handOverMs, changeMs);
     return ok ? 0 : 1;
 }

@@ -61,8 +61,8 @@ void CalDavPublisher::start(Request request)
     // Kept-alive connections stay bound to the TLS settings they were opened with (a certificate chosen since
     // would not count), and publishes are minutes apart anyway.
     m_network.clearConnectionCache();
-    m_run =
-        new PublishRun(m_network, m_state, std::move(request.calendars), std::move(request.options), request.password);
+    m_run = new PublishRun(m_network, m_state, std::move(request.calendars), std::move(request.options),
+                           request.password, m_saver);
     m_run->setParent(this);
     connect(m_run, &PublishRun::progress, this, &CalDavPublisher::progress);
     connect(m_run, &PublishRun::finished, this, &CalDavPublisher::runFinished);

@@ -8,6 +8,7 @@
 #include "PublishTypes.h"
 
 class CalendarState;
+class CalendarStateSaver;
 class PublishRun;
 
 // Brings each worker's calendar on a CalDAV server in line with the board, in the background of the thread's
@@ -33,6 +34,9 @@ public:
     // Stops the publish under way (finished() reports it cancelled) and drops a waiting one.
     void cancel();
     bool isRunning() const { return m_run != nullptr; }
+    // From the next publish on, the state is written on the saver's thread instead of on this one; the saver
+    // tells of failures to write it, and the report's stateError stays empty. It must outlive the publisher.
+    void setStateSaver(CalendarStateSaver *saver) { m_saver = saver; }
 
     // "Kalender: 3 von 12 Mitarbeitern"
     static QString progressText(int done, int total);
@@ -53,6 +57,7 @@ private:
     void runFinished(const PublishReport &report);
 
     CalendarState &m_state;
+    CalendarStateSaver *m_saver = nullptr;
     QNetworkAccessManager m_network;
     PublishRun *m_run = nullptr; // a child; goes with deleteLater once it has finished
     std::optional<Request> m_waiting;

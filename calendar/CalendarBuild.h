@@ -23,6 +23,8 @@ public:
     // Starts a build; false, and nothing started, while one runs.
     bool start(BoardCalendars::Snapshot snapshot);
     bool isRunning() const { return m_running != nullptr; }
+    // Blocks until the build under way has ended, and reports it through built before returning.
+    void finish() { collect(); }
 
 Q_SIGNALS:
     // On this object's thread. error: why a file could not be read (German); the calendars are empty then.

@@ -7,7 +7,6 @@
 
 #include "AtomicWrite.h"
 #include "CalendarState.h"
-#include "IcsWriter.h"
 
 namespace CalendarExport {
 
@@ -23,24 +22,61 @@ QString fileName(const QString &worker)
     return name + QStringLiteral(".ics");
 }
 
-QByteArray calendarFor(const QString &worker, const QList<CalendarEntry> &entries, CalendarState &state,
-                       const QDateTime &stamp)
+QList<IcsWriter::Event> eventsFor(const QString &worker, const QList<CalendarEntry> &entries, CalendarState &state,
+                                  const QList<QByteArray> &fingerprints)
 {
+    const bool madeAlready = fingerprints.size() == entries.size();
     QList<IcsWriter::Event> events;
     events.reserve(entries.size());
-    for (const CalendarEntry &entry : entries)
-        events << IcsWriter::Event{entry, state.sequenceFor(worker, entry.uid, entryFingerprint(entry))};
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const CalendarEntry &entry = entries.at(i);
+        const QByteArray fingerprint = madeAlready ? fingerprints.at(i) : entryFingerprint(entry);
+        events << IcsWriter::Event{entry, state.sequenceFor(worker, entry.uid, fingerprint)};
+    }
     std::stable_sort(events.begin(), events.end(), [](const IcsWriter::Event &a, const IcsWriter::Event &b) {
         return a.entry.start < b.entry.start;
     });
-    return IcsWriter::calendarFile(QStringLiteral("Dorvelin – ") + worker, events, stamp);
+    return events;
 }
 
-QStringList writeFiles(const QString &folder, const QList<WorkerCalendar> &calendars, CalendarState &state)
+namespace {
+
+QString calendarName(const QString &worker)
 {
-    const QDateTime stamp = QDateTime::currentDateTimeUtc();
+    return QStringLiteral("Dorvelin – ") + worker;
+}
+
+} // namespace
+
+QByteArray calendarFor(const QString &worker, const QList<CalendarEntry> &entries, CalendarState &state,
+                       const QDateTime &stamp)
+{
+    return IcsWriter::calendarFile(calendarName(worker), eventsFor(worker, entries, state), stamp);
+}
+
+void keepPeriod(QList<WorkerCalendar> &calendars, SerialDateTime from, SerialDateTime to)
+{
+    for (WorkerCalendar &c : calendars) {
+        const bool withFingerprints = c.fingerprints.size() == c.entries.size();
+        QList<CalendarEntry> entries;
+        QList<QByteArray> fingerprints;
+        for (qsizetype i = 0; i < c.entries.size(); ++i) {
+            const CalendarEntry &e = c.entries.at(i);
+            if (!(e.end > from && e.start < to))
+                continue;
+            entries << e;
+            if (withFingerprints)
+                fingerprints << c.fingerprints.at(i);
+        }
+        c.entries = std::move(entries);
+        c.fingerprints = std::move(fingerprints);
+    }
+}
+
+QList<File> plan(const QString &folder, const QList<WorkerCalendar> &calendars, CalendarState &state)
+{
     const QDir dir(folder);
-    QStringList paths;
+    QList<File> files;
     QSet<QString> taken;
     for (const WorkerCalendar &calendar : calendars) {
         QString name = fileName(calendar.worker);
@@ -48,10 +84,25 @@ QStringList writeFiles(const QString &folder, const QList<WorkerCalendar> &calen
         for (int n = 2; taken.contains(name.toLower()); ++n)
             name = fileName(calendar.worker).chopped(4) + QStringLiteral(" (%1).ics").arg(n);
         taken.insert(name.toLower());
-        const QString path = dir.filePath(name);
-        writeAtomically(path, calendarFor(calendar.worker, calendar.entries, state, stamp));
-        paths << path;
+        files << File{dir.filePath(name), calendar.worker,
+                      eventsFor(calendar.worker, calendar.entries, state, calendar.fingerprints)};
     }
+    return files;
+}
+
+QStringList write(const QList<File> &files, const QDateTime &stamp)
+{
+    QStringList paths;
+    for (const File &file : files) {
+        writeAtomically(file.path, IcsWriter::calendarFile(calendarName(file.worker), file.events, stamp));
+        paths << file.path;
+    }
+    return paths;
+}
+
+QStringList writeFiles(const QString &folder, const QList<WorkerCalendar> &calendars, CalendarState &state)
+{
+    const QStringList paths = write(plan(folder, calendars, state), QDateTime::currentDateTimeUtc());
     state.save();
     return paths;
 }

@@ -103,6 +103,13 @@ void CalendarState::save()
     m_dirty = false;
 }
 
+CalendarState CalendarState::takeForSaving()
+{
+    CalendarState copy = *this;
+    m_dirty = false;
+    return copy;
+}
+
 int CalendarState::sequenceFor(const QString &worker, const QString &uid, const QByteArray &fingerprint)
 {
     Sequence &sequence = m_sequences[worker][uid];

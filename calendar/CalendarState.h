@@ -38,6 +38,9 @@ public:
     // Writes the file atomically when anything changed since it was read or written. Throws FileError.
     void save();
     bool isDirty() const { return m_dirty; }
+    // A copy to be saved on another thread; cheap, as the tables are shared until either side changes them.
+    // This state counts as saved from now on.
+    CalendarState takeForSaving();
 
     // The SEQUENCE for the worker's event with this content: the stored one while the content stays, one
     // more when it changed, 0 for an event never seen.

@@ -86,6 +86,7 @@ namespace IcsReader {
 QList<Event> events(const QByteArray &text)
 {
     QList<Event> result;
+    const QMutexLocker locked(&IcsWriter::libicalLock()); // held until the parsed text is freed
     const Component root(icalparser_parse_string(text.constData()));
     if (!root)
         return result;

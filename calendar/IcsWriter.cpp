@@ -198,14 +198,22 @@ QByteArray text(const Component &calendar)
 
 namespace IcsWriter {
 
+QMutex &libicalLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
 bool zoneAvailable()
 {
+    const QMutexLocker locked(&libicalLock());
     icaltimezone *zone = builtinBerlin();
     return zone && icaltimezone_get_component(zone);
 }
 
 QByteArray calendarFile(const QString &calendarName, const QList<Event> &events, const QDateTime &stamp)
 {
+    const QMutexLocker locked(&libicalLock());
     Component calendar = makeCalendar();
     icalcomponent_add_property(calendar.get(), icalproperty_new_method(ICAL_METHOD_PUBLISH));
     addX(calendar.get(), "X-WR-CALNAME", calendarText(calendarName));
@@ -219,6 +227,7 @@ QByteArray calendarFile(const QString &calendarName, const QList<Event> &events,
 
 QByteArray eventResource(const Event &event, const QDateTime &stamp)
 {
+    const QMutexLocker locked(&libicalLock());
     Component calendar = makeCalendar();
     addZoneFor(calendar.get(), {event});
     icalcomponent_add_component(calendar.get(), makeEvent(event, utcTime(stamp)));

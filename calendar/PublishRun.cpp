@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "CalendarState.h"
+#include "CalendarStateSaver.h"
 #include "DavAccess.h"
 #include "DavXml.h"
 #include "FileError.h"
@@ -62,8 +63,8 @@ QString prefixed(const QString &worker, const QString &text)
 } // namespace
 
 PublishRun::PublishRun(QNetworkAccessManager &network, CalendarState &state, QList<WorkerCalendar> calendars,
-                       PublishOptions options, const QString &password)
-    : m_network(network), m_state(state), m_options(std::move(options))
+                       PublishOptions options, const QString &password, CalendarStateSaver *saver)
+    : m_network(network), m_state(state), m_saver(saver), m_options(std::move(options))
 {
     m_authorization = "Basic " + (m_options.userName + QLatin1Char(':') + password).toUtf8().toBase64();
     if (m_options.maxRequestsInFlight < 1)
@@ -159,7 +160,9 @@ PublishRun::~PublishRun()
         reply->abort();
         reply->deleteLater();
     }
-    if (!m_finished) {
+    if (!m_finished && m_saver) {
+        m_saver->save(m_state);
+    } else if (!m_finished) {
         try {
             m_state.save();
         } catch (const FileError &) {
@@ -628,12 +631,17 @@ void PublishRun::saveState(bool force)
 {
     if (!force && m_sinceSave.isValid() && m_sinceSave.elapsed() < CheckpointMs)
         return;
+    m_sinceSave.restart();
+    // The saver tells of its failures itself.
+    if (m_saver) {
+        m_saver->save(m_state);
+        return;
+    }
     try {
         m_state.save();
     } catch (const FileError &error) {
         m_report.stateError = error.text();
     }
-    m_sinceSave.restart();
 }
 
 void PublishRun::finish()

@@ -12,6 +12,7 @@
 #include "PublishTypes.h"
 
 class CalendarState;
+class CalendarStateSaver;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -23,8 +24,9 @@ class PublishRun : public QObject
     Q_OBJECT
 
 public:
+    // With a saver, the state is written on its thread; without, here.
     PublishRun(QNetworkAccessManager &network, CalendarState &state, QList<WorkerCalendar> calendars,
-               PublishOptions options, const QString &password);
+               PublishOptions options, const QString &password, CalendarStateSaver *saver = nullptr);
     ~PublishRun() override;
 
     // Begins on the next turn of the event loop, so finished() never comes from inside the caller.
@@ -103,6 +105,7 @@ private:
 
     QNetworkAccessManager &m_network;
     CalendarState &m_state;
+    CalendarStateSaver *m_saver = nullptr;
     std::vector<Calendar> m_calendars;
     PublishOptions m_options;
     QByteArray m_authorization;

@@ -17,13 +17,18 @@
 
 #include "../calendar/CalendarTestTools.h"
 #include "../dialogs/DialogDriver.h"
+#include "AbsenceBook.h"
 #include "AppSession.h"
+#include "BoardCalendars.h"
 #include "CalDavPublisher.h"
+#include "CalendarExport.h"
 #include "CalendarExportDialog.h"
 #include "CalendarPasswordDialog.h"
 #include "CalendarPublishing.h"
 #include "CalendarSettings.h"
 #include "CalendarSettingsDialog.h"
+#include "CalendarState.h"
+#include "OrderEvents.h"
 #include "RadicaleServer.h"
 #include "SettingsFiles.h"
 
@@ -48,6 +53,13 @@ const QStringList Workers{QStringLiteral("Anna Berger"), QStringLiteral("Bernd M
 QAction *action(Session &s, const char *name)
 {
     return s.window->findChild<QAction *>(QLatin1String(name));
+}
+
+QByteArray withoutStamps(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeIf([](const QByteArray &line) { return line.startsWith("DTSTAMP:"); });
+    return lines.join('\n');
 }
 
 QJsonObject eventWithSummary(const QJsonArray &events, const QString &summary)
@@ -191,11 +203,20 @@ private Q_SLOTS:
             d->edtFolder()->setText(folder);
             d->btnOK()->click();
         });
+        QSignalSpy exported(&s.window->calendar(), &CalendarPublishing::exported);
         action(s, "mnuCalendarExport")->trigger();
         QVERIFY(driver->handled());
         QVERIFY(refusedEmptyChoice);
+        // In the background: told in the status bar, and no second export meanwhile.
+        QVERIFY(s.window->calendar().isExporting());
+        QCOMPARE(s.window->statusBar()->currentMessage(), QStringLiteral("Kalender werden exportiert…"));
+        QVERIFY(!action(s, "mnuCalendarExport")->isEnabled());
+        QVERIFY(exported.wait(60000));
+        QVERIFY(action(s, "mnuCalendarExport")->isEnabled());
+        QCOMPARE(exported.first().at(1).toString(), QString());
 
         const QString anna = folder + QStringLiteral("/Anna Berger.ics");
+        QCOMPARE(exported.first().at(0).toStringList(), QStringList{anna});
         QVERIFY(QFileInfo::exists(anna));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/Bernd Müller.ics")));
         QVERIFY(s.window->statusBar()->currentMessage().startsWith(QStringLiteral("Kalender exportiert: 1 Dateien")));
@@ -214,6 +235,22 @@ private Q_SLOTS:
         QCOMPARE(holiday.value(QStringLiteral("description")).toString(), QStringLiteral("Skiurlaub"));
         QCOMPARE(file.value(QStringLiteral("zones")).toArray(), QJsonArray{QStringLiteral("Europe/Berlin")});
 
+        // Byte for byte what the export writes when everything runs on one thread, but for the moment of
+        // writing (DTSTAMP).
+        const QString folderId = CalendarSettings::folderId(calendarFile(s));
+        QList<WorkerCalendar> direct = BoardCalendars::build(
+            {QStringLiteral("Anna Berger")}, BoardCalendars::boardOrders(s.folders.ordersFile(), s.orders),
+            AbsenceBook::load(s.folders.absencesFile(), Workers), folderId);
+        CalendarState fresh;
+        BoardCalendars::keepAbsenceUids(direct, folderId, fresh);
+        for (WorkerCalendar &c : direct)
+            c.entries = OrderEvents::inPeriod(c.entries, DateTime::encode(2026, 12, 16), DateTime::encode(2027, 2, 1));
+        QTemporaryDir directFolder;
+        const QStringList directPaths = CalendarExport::writeFiles(directFolder.path(), direct, fresh);
+        QCOMPARE(withoutStamps(readAll(anna)), withoutStamps(readAll(directPaths.value(0))));
+        // The sequences of the exported events are kept for the next export.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(s.window->calendar().stateFile()), 20000);
+
         // The next time the window remembers who was left out.
         auto again = ModalDriver::when<CalendarExportDialog>([](CalendarExportDialog *d) {
             QCOMPARE(d->workerList()->item(1)->checkState(), Qt::Unchecked);
@@ -221,6 +258,60 @@ private Q_SLOTS:
         });
         action(s, "mnuCalendarExport")->trigger();
         QVERIFY(again->handled());
+    }
+
+    // Closing the window while an export runs: its files and the calendars' state are written before the
+    // program ends. A folder that cannot be made is told.
+    void exportAtClose()
+    {
+        Session s;
+        start(s);
+        QTemporaryDir target;
+        const QString folder = target.filePath(QStringLiteral("Kalender"));
+        auto driver = ModalDriver::when<CalendarExportDialog>([&](CalendarExportDialog *d) {
+            d->tickAll(true);
+            d->dtpFrom()->setDate(QDate(2026, 12, 1));
+            d->dtpTo()->setDate(QDate(2027, 3, 1));
+            d->edtFolder()->setText(folder);
+            d->btnOK()->click();
+        });
+        action(s, "mnuCalendarExport")->trigger();
+        QVERIFY(driver->handled());
+        QVERIFY(s.window->calendar().isExporting());
+        const QString stateFile = s.window->calendar().stateFile();
+        QVERIFY(s.window->close());
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Anna Berger.ics")));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Bernd Müller.ics")));
+        CalendarState state(stateFile);
+        QCOMPARE(state.load(), QString());
+        const QByteArray stored = readAll(stateFile);
+        int uids = 0;
+        for (const QByteArray &line : readAll(folder + QStringLiteral("/Bernd Müller.ics")).split('\n')) {
+            if (line.startsWith("UID:")) {
+                QVERIFY2(stored.contains(line.mid(4).trimmed()), line.constData());
+                ++uids;
+            }
+        }
+        QCOMPARE(uids, 1); // the whole-day job; the archived one is in the file only, not on the board's list
+
+        Session again;
+        start(again);
+        QFile blocker(target.filePath(QStringLiteral("eine Datei")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto refused = ModalDriver::when<CalendarExportDialog>([&](CalendarExportDialog *d) {
+            d->edtFolder()->setText(blocker.fileName() + QStringLiteral("/Kalender"));
+            d->btnOK()->click();
+        });
+        QSignalSpy exported(&again.window->calendar(), &CalendarPublishing::exported);
+        action(again, "mnuCalendarExport")->trigger();
+        QVERIFY(refused->handled());
+        QVERIFY(exported.wait(60000));
+        QVERIFY(!exported.first().at(1).toString().isEmpty());
+        QVERIFY(!again.shown.isEmpty());
+        QVERIFY2(again.shown.last().text.startsWith(QStringLiteral("Die Kalender konnten nicht exportiert werden.")),
+                 qPrintable(again.shown.last().text));
+        QVERIFY(action(again, "mnuCalendarExport")->isEnabled());
     }
 
     // Plain http only to this machine: the refusal is shown in the window and told at Speichern; what is
@@ -301,6 +392,18 @@ private Q_SLOTS:
         QVERIFY(statusTexts.contains(QStringLiteral("Kalender: 2 von 2 Mitarbeitern")));
         QVERIFY(s.window->statusBar()->currentMessage().startsWith(QStringLiteral("Kalender veröffentlicht")));
         QVERIFY(s.shown.isEmpty() || !s.shown.last().text.contains(QStringLiteral("nicht")));
+        // What was published is kept, written on the saver's thread: both collections with their events.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&s] {
+                CalendarState kept(s.window->calendar().stateFile());
+                if (!kept.load().isEmpty() || kept.collections().size() != 2)
+                    return false;
+                int events = 0;
+                for (const CalendarState::Collection &c : kept.collections())
+                    events += static_cast<int>(c.events.size());
+                return events == 4;
+            }(),
+            20000);
 
         const auto readBack = [&] {
             const QString url = CalendarSettings::read(calendarFile(s))

@@ -14,8 +14,8 @@
 
 class BoardCanvas;
 class BoardScrollArea;
+class ConflictBox;
 class OrderList;
-class QPlainTextEdit;
 
 // What the board shows and how: the time span and the period in view, the scrolling, the worker and archive
 // filters, and the one redraw that every change of the board ends in. The window hands it its board widgets
@@ -32,7 +32,7 @@ public:
         Recheck,      // a pass after another one, which keeps the board's width so far
     };
 
-    BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox, QPlainTextEdit *conflicts,
+    BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox, ConflictBox *conflicts,
                     QObject *parent = nullptr);
 
     BoardState &board() { return m_board; }
@@ -97,7 +97,7 @@ private:
     QString m_workersFile;
     BoardScrollArea *m_scrollBox;
     BoardCanvas *m_canvas;
-    QPlainTextEdit *m_conflicts;
+    ConflictBox *m_conflicts;
     BoardState m_board;
     WorkerList m_workers;
     SerialDateTime m_workStart = 0.0;

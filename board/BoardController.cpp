@@ -196,7 +196,7 @@ void BoardController::redraw(RedrawCause cause)
     m_board.visibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_workersFile))
         Q_EMIT workersReloaded();
-    applyWorkerFilter(m_orders, m_workers);
+    m_workerFilter.apply(m_orders, m_workers);
     m_board.updateScale();
     if (m_board.pixelsPerQuarterHour <= 0.0)
         return;

@@ -9,6 +9,7 @@
 #include "BoardState.h"
 #include "Consistence.h"
 #include "DateTime.h"
+#include "Filters.h"
 #include "Order.h"
 #include "WorkerList.h"
 
@@ -100,6 +101,7 @@ private:
     ConflictBox *m_conflicts;
     BoardState m_board;
     WorkerList m_workers;
+    WorkerFilter m_workerFilter;
     SerialDateTime m_workStart = 0.0;
     SerialDateTime m_workStop = 0.0;
     int m_archiveFilter = 0;

@@ -4,12 +4,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 
 #include "AbsenceConflicts.h"
 #include "AbsencesDialog.h"
 #include "BoardCanvas.h"
 #include "BoardState.h"
+#include "ConflictBox.h"
 #include "Consistence.h"
 #include "DateTime.h"
 #include "DorvelinApplication.h"
@@ -68,7 +68,7 @@ void AbsencePlanning::updateBoard(BoardCanvas &canvas, const BoardState &state, 
         canvas.update();
 }
 
-QString AbsencePlanning::updateConflictBox(const OrderList &orders, QPlainTextEdit *box)
+QString AbsencePlanning::updateConflictBox(const OrderList &orders, ConflictBox *box)
 {
     return updateConflictList(orders, m_folders.workersFile(), box, conflictBoxAddition());
 }

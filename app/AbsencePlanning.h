@@ -18,7 +18,7 @@ class BoardCanvas;
 class OrderList;
 class QListWidget;
 class QMenuBar;
-class QPlainTextEdit;
+class ConflictBox;
 class QWidget;
 class WorkerList;
 struct BoardState;
@@ -46,7 +46,7 @@ public:
     // The redraw's part: the days on the board and the conflict box. Returns the conflict text alone, which
     // decides on the message.
     void updateBoard(BoardCanvas &canvas, const BoardState &state, const WorkerList &workers);
-    QString updateConflictBox(const OrderList &orders, QPlainTextEdit *box);
+    QString updateConflictBox(const OrderList &orders, ConflictBox *box);
     // The lines below the conflicts alone, for a redraw that fills the conflict box itself.
     ConflictBoxAddition conflictBoxAddition() const;
 

@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -38,6 +37,7 @@
 #include "BoardOutput.h"
 #include "BoardSearch.h"
 #include "CalendarPublishing.h"
+#include "ConflictBox.h"
 #include "Consistence.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
@@ -436,16 +436,11 @@ QWidget *MainWindow::buildRightColumn()
     conflictLayout->addWidget(conflictLabel);
     layout->addWidget(conflictBar);
 
-    m_conflicts = new QPlainTextEdit(column);
+    // The list is the program's report, not the user's text: it can be selected and copied, not edited. A
+    // busy board lists hundreds of thousands of lines, so the box lays out only those it shows.
+    m_conflicts = new ConflictBox(column);
     m_conflicts->setObjectName(QStringLiteral("memCalendarClientRightConsistence"));
     m_conflicts->setAccessibleName(conflictLabel->text());
-    // Tab leaves the box, as it leaves every other control.
-    m_conflicts->setTabChangesFocus(true);
-    m_conflicts->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // The list is the program's report, not the user's text: it can be selected and copied, not edited (and
-    // nothing can be pasted into it, which Qt 6.4 does not survive with an empty clipboard).
-    m_conflicts->setReadOnly(true);
-    m_conflicts->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_conflicts, 1);
 
     column->resize(255, column->height());

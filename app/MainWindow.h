@@ -26,7 +26,7 @@ class OrderHistory;
 class MessageService;
 class OrderList;
 class QButtonGroup;
-class QPlainTextEdit;
+class ConflictBox;
 class QPushButton;
 class QTimeEdit;
 class QTimer;
@@ -165,7 +165,7 @@ private:
     QButtonGroup *m_archived = nullptr;
     QTimeEdit *m_from = nullptr;
     QTimeEdit *m_to = nullptr;
-    QPlainTextEdit *m_conflicts = nullptr;
+    ConflictBox *m_conflicts = nullptr;
     QTimer *m_firstStart = nullptr;
     QTimer *m_save = nullptr;
 };

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "ConflictBox.h"
 #include "ConflictOracle.h"
 #include "Consistence.h"
 #include "DateTime.h"
@@ -108,13 +108,13 @@ void run(int orderCount, int fastRuns, int literalRuns)
     }
     const MessageDialogSeam::ScopedAnswerer answerer(
         [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::Ok; });
-    QPlainTextEdit box;
+    ConflictBox box;
     std::vector<double> whole;
     for (int n = 0; n < std::min(fastRuns, 11); ++n)
         whole.push_back(milliseconds([&] { updateConflictList(orders, workersFile, &box); }));
     std::printf("%5d orders, %d workers: updateConflictList  median %10.3f ms over %d runs, %d lines in the box\n",
                 orderCount, static_cast<int>(board.workers.size()), median(whole), static_cast<int>(whole.size()),
-                box.document()->blockCount());
+                box.lineCount());
     std::fflush(stdout);
 
     if (literalRuns == 0)

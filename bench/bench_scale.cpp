@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -26,6 +25,7 @@
 
 #include "BoardCanvas.h"
 #include "BoardFiles.h"
+#include "ConflictBox.h"
 #include "Consistence.h"
 #include "Folders.h"
 #include "MainWindow.h"
@@ -160,8 +160,8 @@ int runChild(const QString &measure)
     }
     if (measure == QLatin1String("boxfill")) {
         // the conflict box filled for the first time, as at start
-        auto *shown = child.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"));
-        QPlainTextEdit box(shown->parentWidget());
+        auto *shown = child.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"));
+        ConflictBox box(shown->parentWidget());
         box.setGeometry(shown->geometry());
         box.show();
         QApplication::processEvents();
@@ -170,6 +170,17 @@ int runChild(const QString &measure)
             QApplication::processEvents();
         });
         print("ms", ms);
+        // the same text put into a box of its own, without the check that makes it
+        const QString text = updateConflictList(child.orders, child.folders.workersFile(), nullptr);
+        ConflictBox other(shown->parentWidget());
+        other.setGeometry(shown->geometry());
+        other.show();
+        QApplication::processEvents();
+        print("fill", milliseconds([&] {
+                  other.setText(text);
+                  QApplication::processEvents();
+              }));
+        print("lines", other.lineCount());
         return 0;
     }
     if (measure == QLatin1String("view")) {
@@ -341,6 +352,9 @@ int main(int argc, char *argv[])
          "ms", "ms"},
         {"first fill of the conflict box, 10,000 orders, dense", "<= 100 ms", QStringLiteral("boxfill"), Kind::Dense,
          10000, "ms", "ms"},
+        {"the box's part of it: the text put in and shown", "", QStringLiteral("boxfill"), Kind::Dense, 10000, "fill",
+         "ms"},
+        {"lines in that box", "", QStringLiteral("boxfill"), Kind::Dense, 10000, "lines", "k", 1.0 / 1000},
         {"start to an idle painted board, 100,000 orders", "<= 0.35 s", QStringLiteral("start"), Kind::Realistic,
          100000, "cpu", "s CPU"},
         {"peak resident memory after start, 100,000 orders", "<= 90 MB", QStringLiteral("start"), Kind::Realistic,

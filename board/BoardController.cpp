@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include <QPlainTextEdit>
 #include <QScrollBar>
 
 #include "BoardCanvas.h"
+#include "ConflictBox.h"
 #include "Consistence.h"
 #include "Filters.h"
 #include "OrderList.h"
@@ -15,7 +15,7 @@
 #include "SettingsFiles.h"
 
 BoardController::BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox,
-                                 QPlainTextEdit *conflicts, QObject *parent)
+                                 ConflictBox *conflicts, QObject *parent)
     : QObject(parent), m_orders(orders), m_workersFile(std::move(workersFile)), m_scrollBox(scrollBox),
       m_canvas(scrollBox->canvas()), m_conflicts(conflicts)
 {
@@ -196,7 +196,7 @@ void BoardController::redraw(RedrawCause cause)
     m_board.visibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_workersFile))
         Q_EMIT workersReloaded();
-    applyWorkerFilter(m_orders, m_workers);
+    m_workerFilter.apply(m_orders, m_workers);
     m_board.updateScale();
     if (m_board.pixelsPerQuarterHour <= 0.0)
         return;

@@ -9,13 +9,14 @@
 #include "BoardState.h"
 #include "Consistence.h"
 #include "DateTime.h"
+#include "Filters.h"
 #include "Order.h"
 #include "WorkerList.h"
 
 class BoardCanvas;
 class BoardScrollArea;
+class ConflictBox;
 class OrderList;
-class QPlainTextEdit;
 
 // What the board shows and how: the time span and the period in view, the scrolling, the worker and archive
 // filters, and the one redraw that every change of the board ends in. The window hands it its board widgets
@@ -32,7 +33,7 @@ public:
         Recheck,      // a pass after another one, which keeps the board's width so far
     };
 
-    BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox, QPlainTextEdit *conflicts,
+    BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox, ConflictBox *conflicts,
                     QObject *parent = nullptr);
 
     BoardState &board() { return m_board; }
@@ -97,9 +98,10 @@ private:
     QString m_workersFile;
     BoardScrollArea *m_scrollBox;
     BoardCanvas *m_canvas;
-    QPlainTextEdit *m_conflicts;
+    ConflictBox *m_conflicts;
     BoardState m_board;
     WorkerList m_workers;
+    WorkerFilter m_workerFilter;
     SerialDateTime m_workStart = 0.0;
     SerialDateTime m_workStop = 0.0;
     int m_archiveFilter = 0;

@@ -4,15 +4,14 @@
 #include <cmath>
 #include <tuple>
 
-#include <QHash>
-#include <QPlainTextEdit>
-
+#include "ConflictBox.h"
 #include "DateTime.h"
 #include "Order.h"
 #include "OrderList.h"
 #include "PanelText.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
+#include <QHash>
 
 namespace {
 
@@ -314,34 +313,16 @@ QString conflictText(const std::vector<ConflictRecord> &records, const QStringLi
 
 namespace {
 
-// Empties the box and puts the blocks in, in one insertion: appending them one by one lays the box out
-// again each time. When the box still shows exactly this text, untouched by the user, laying out the
-// same lines again is skipped: it is what makes a redraw of a busy board slow.
-void fillBox(QPlainTextEdit &box, const QString &text)
+// The box keeps the text it is given and lays out only the lines it shows; the same text again leaves it
+// as it stands, scrolled and selected as the user left it.
+void fillBox(ConflictBox &box, const QString &text)
 {
-    static const char *const FilledWith = "dorvelinFilledWith";
-    static const char *const FilledSize = "dorvelinFilledSize";
-    const QTextDocument &document = *box.document();
-    const QVariant filledWith = box.property(FilledWith);
-    if (!document.isModified() && box.property(FilledSize).toInt() == document.characterCount() &&
-        filledWith.isValid()) {
-        const QString shown = filledWith.toString();
-        // the same text kept from the last run is known equal without comparing its megabytes
-        if ((shown.constData() == text.constData() && shown.size() == text.size()) || shown == text)
-            return;
-    }
-    if (text.isEmpty())
-        box.clear();
-    else
-        box.setPlainText(text);
-    box.document()->setModified(false);
-    box.setProperty(FilledWith, text);
-    box.setProperty(FilledSize, document.characterCount());
+    box.setText(text);
 }
 
 } // namespace
 
-QString ConflictList::update(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+QString ConflictList::update(const OrderList &orders, const QString &workersFile, ConflictBox *box,
                              const ConflictBoxAddition &addition)
 {
     const ProfilerScope section(SectionName);
@@ -374,12 +355,12 @@ QString ConflictList::update(const OrderList &orders, const QString &workersFile
     }
 }
 
-QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box)
+QString updateConflictList(const OrderList &orders, const QString &workersFile, ConflictBox *box)
 {
     return updateConflictList(orders, workersFile, box, {});
 }
 
-QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+QString updateConflictList(const OrderList &orders, const QString &workersFile, ConflictBox *box,
                            const ConflictBoxAddition &addition)
 {
     const ProfilerScope section(SectionName);

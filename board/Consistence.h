@@ -9,7 +9,7 @@
 #include "ConflictRecord.h"
 
 class OrderList;
-class QPlainTextEdit;
+class ConflictBox;
 
 // The hint shown after a check that found conflicts.
 QString conflictMessage();
@@ -34,14 +34,14 @@ QString conflictText(const std::vector<ConflictRecord> &records, const QStringLi
 
 // Rebuilds the conflict box from the orders and the worker names in the workers file, and returns the text
 // it put there; with conflicts found the caller shows conflictMessage(). A failure empties the box first.
-QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box);
+QString updateConflictList(const OrderList &orders, const QString &workersFile, ConflictBox *box);
 
 // Text that stands in the box below the conflicts, made from the same records and worker names; empty for none.
 using ConflictBoxAddition =
     std::function<QString(const std::vector<ConflictRecord> &records, const QStringList &workers)>;
 // The same with the addition below the conflict text, after a blank line. Returns the conflict text alone: only
 // it decides on the message.
-QString updateConflictList(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+QString updateConflictList(const OrderList &orders, const QString &workersFile, ConflictBox *box,
                            const ConflictBoxAddition &addition);
 
 // The conflict check of one board, which keeps the inputs and the text of its last run: a redraw that finds the
@@ -50,7 +50,7 @@ QString updateConflictList(const OrderList &orders, const QString &workersFile, 
 class ConflictList
 {
 public:
-    QString update(const OrderList &orders, const QString &workersFile, QPlainTextEdit *box,
+    QString update(const OrderList &orders, const QString &workersFile, ConflictBox *box,
                    const ConflictBoxAddition &addition);
 
 private:

@@ -1,7 +1,5 @@
 #include "Filters.h"
 
-#include <QHash>
-
 #include "Order.h"
 #include "OrderList.h"
 #include "WorkerList.h"
@@ -17,34 +15,55 @@ void applyVisibilityFilter(Order &order, int archiveFilter)
 
 void applyWorkerFilter(const OrderList &orders, const WorkerList &workers)
 {
-    // Whether a worker text names an unticked and a ticked worker. Many orders share a worker text, so
-    // each text is looked at once.
-    struct Ticks
-    {
-        bool unticked = false;
-        bool ticked = false;
-    };
-    QHash<QString, Ticks> ticksOf;
+    WorkerFilter().apply(orders, workers);
+}
+
+WorkerFilter::Ticks WorkerFilter::ticksOf(const QString &workerText, const WorkerList &workers)
+{
+    // Many orders share a worker text, so each text is looked at once.
+    auto found = m_ticksOf.constFind(workerText);
+    if (found == m_ticksOf.cend()) {
+        Ticks ticks;
+        for (int j = 0; j < workers.size(); ++j) {
+            const WorkerList::Entry &entry = workers.at(j);
+            if (isWorkerOf(entry.name, workerText))
+                (entry.ticked ? ticks.ticked : ticks.unticked) = true;
+        }
+        found = m_ticksOf.insert(workerText, ticks);
+    }
+    return *found;
+}
+
+void WorkerFilter::apply(const OrderList &orders, const WorkerList &workers)
+{
+    bool same = m_workers.size() == static_cast<std::size_t>(workers.size());
+    for (int j = 0; same && j < workers.size(); ++j) {
+        const auto &[name, ticked] = m_workers[static_cast<std::size_t>(j)];
+        same = name == workers.at(j).name && ticked == workers.at(j).ticked;
+    }
+    // What is kept about worker texts no longer on the board is let go now and then.
+    if (!same || m_ticksOf.size() > 2 * orders.size() + 64) {
+        m_ticksOf.clear();
+        m_workers.clear();
+        for (int j = 0; j < workers.size(); ++j)
+            m_workers.emplace_back(workers.at(j).name, workers.at(j).ticked);
+    }
     for (int i = 0; i < orders.size(); ++i) {
         Order &order = orders.at(i);
         if (order.tag() == TagDeleted)
             continue;
-        auto found = ticksOf.constFind(order.worker());
-        if (found == ticksOf.cend()) {
-            Ticks ticks;
-            for (int j = 0; j < workers.size(); ++j) {
-                const WorkerList::Entry &entry = workers.at(j);
-                if (isWorkerOf(entry.name, order.worker()))
-                    (entry.ticked ? ticks.ticked : ticks.unticked) = true;
-            }
-            found = ticksOf.insert(order.worker(), ticks);
-        }
+        const Ticks ticks = ticksOf(order.worker(), workers);
+        if (!ticks.unticked && !ticks.ticked)
+            continue;
+        // Already as the filter leaves it: setting the same again would change nothing.
+        if (order.tag() == (ticks.ticked ? TagNormal : TagWorkerHidden) && order.visible() == ticks.ticked)
+            continue;
         // An unticked worker hides the order, a ticked one shows it again.
-        if (found->unticked) {
+        if (ticks.unticked) {
             order.setTag(TagWorkerHidden);
             order.setVisible(false);
         }
-        if (found->ticked) {
+        if (ticks.ticked) {
             order.setTag(TagNormal);
             order.setVisible(true);
         }

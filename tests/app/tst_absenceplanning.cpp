@@ -3,13 +3,13 @@
 
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
 #include "../dialogs/DialogDriver.h"
 #include "AppSession.h"
 #include "BoardCanvas.h"
+#include "ConflictBox.h"
 #include "Consistence.h"
 #include "DateTime.h"
 #include "HolidayCalendar.h"
@@ -50,9 +50,9 @@ struct PlanningSession : Session
     }
     ~PlanningSession() { Clock::reset(); }
 
-    QPlainTextEdit *box() const
+    ConflictBox *box() const
     {
-        return window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"));
+        return window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"));
     }
     BoardCanvas *canvas() const { return window->findChild<BoardCanvas *>(); }
     QListWidget *workerList() const

@@ -3,11 +3,11 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 
 #include "AppSession.h"
 #include "BoardFiles.h"
+#include "ConflictBox.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ private Q_SLOTS:
         // the view of a whole quarter, so that the derived times depend on a coarse scale
         s.window->findChild<QRadioButton *>(QStringLiteral("rgrCalendarClientRightTimeSpan_2"))->click();
         const QString box =
-            s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
+            s.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
         // Below the conflicts, after a blank line, the orders on holidays: the conflict text itself is as before.
         const qsizetype below = box.indexOf(QStringLiteral("\n\nAbwesenheiten und Feiertage\n"));
         QVERIFY(below > 0);

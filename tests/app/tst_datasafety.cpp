@@ -4,11 +4,11 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
 
 #include "AppSession.h"
+#include "ConflictBox.h"
 #include "DorvelinApplication.h"
 #include "FileSystemFixtures.h"
 #include "IniFile.h"
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(shown.endsWith(QString(20, QLatin1Char('x')) + QStringLiteral("…: 10,0 Stunden")));
         QVERIFY(panel->toolTip().size() < 2 * PanelText::ShownLineLength);
         const QString conflicts =
-            s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
+            s.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
         QVERIFY(conflicts.startsWith(QStringLiteral("Mitarbeiter: Egon")));
         QVERIFY2(conflicts.size() < 2 * PanelText::ShownLineLength, qPrintable(QString::number(conflicts.size())));
 

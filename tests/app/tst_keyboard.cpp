@@ -2,13 +2,13 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
 #include "AppSession.h"
+#include "ConflictBox.h"
 #include "IniFile.h"
 #include "OrderFileSaver.h"
 #include "PanelView.h"
@@ -277,8 +277,8 @@ private Q_SLOTS:
                 reached << QApplication::focusWidget();
         }
         QCOMPARE(QApplication::focusWidget(), workers); // round the window and back
-        QVERIFY(reached.contains(
-            s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))));
+        QVERIFY(
+            reached.contains(s.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"))));
         for (QPushButton *button : s.window->findChildren<QPushButton *>()) {
             if (button->isVisible())
                 QVERIFY2(reached.contains(button), qPrintable(button->objectName()));

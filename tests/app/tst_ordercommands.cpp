@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 #include "AppSession.h"
+#include "ConflictBox.h"
 #include "IniFile.h"
 #include "OrderFileSaver.h"
 #include "PanelView.h"
@@ -28,7 +29,7 @@ PanelView *panelOf(const Order &order)
 
 QString conflicts(const Session &s)
 {
-    return s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
+    return s.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
 }
 
 // Starts a session on the two overlapping orders of Egon.
@@ -69,7 +70,7 @@ private Q_SLOTS:
     {
         Session s;
         startWithTwoOrders(s);
-        auto *box = s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"));
+        auto *box = s.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"));
         const QString report = conflicts(s);
         QVERIFY(!report.isEmpty());
         QVERIFY(box->isReadOnly());
@@ -103,6 +104,10 @@ private Q_SLOTS:
             ++boxes;
         }
         for (const QTextEdit *box : s.window->findChildren<QTextEdit *>()) {
+            QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
+            ++boxes;
+        }
+        for (const ConflictBox *box : s.window->findChildren<ConflictBox *>()) {
             QVERIFY2(box->isReadOnly(), qPrintable(box->objectName()));
             ++boxes;
         }

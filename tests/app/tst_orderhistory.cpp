@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,6 +8,7 @@
 #include <QTest>
 
 #include "AppSession.h"
+#include "ConflictBox.h"
 #include "Filters.h"
 #include "IniFile.h"
 #include "OrderFileSaver.h"
@@ -42,7 +42,7 @@ Order &orderNumbered(Session &s, int labelNumber)
 
 QString conflicts(const Session &s)
 {
-    return s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
+    return s.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"))->toPlainText();
 }
 
 // Everything a step may change: the orders as the board shows them, the counter, the saved file and the

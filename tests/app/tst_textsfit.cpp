@@ -14,6 +14,7 @@
 #include "../dialogs/DialogDriver.h"
 #include "AboutDialog.h"
 #include "AppSession.h"
+#include "ConflictBox.h"
 #include "PanelView.h"
 #include "SettingsFiles.h"
 #include "WorkSheetDialog.h"
@@ -102,7 +103,8 @@ QStringList cutOffTexts(QWidget *window)
             // The whole text of the longest entry, or of the date and time.
             if (w->sizeHint().width() > has.width() || w->sizeHint().height() > has.height())
                 report(w, sizeText(w->sizeHint()), sizeText(has));
-        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) {
+        } else if (auto *memo = qobject_cast<QPlainTextEdit *>(w) ? static_cast<QAbstractScrollArea *>(w)
+                                                                  : qobject_cast<ConflictBox *>(w)) {
             // A longer text scrolls; then its scroll bar must be there.
             const QScrollBar *bar = memo->verticalScrollBar();
             if (bar->maximum() > bar->minimum() && !bar->isVisible())

@@ -3,13 +3,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "../dialogs/DialogDriver.h"
 #include "AppSession.h"
+#include "ConflictBox.h"
 #include "IniFile.h"
 #include "OrderEditing.h"
 #include "OrderFileSaver.h"
@@ -205,8 +205,7 @@ private Q_SLOTS:
             "Worker_2=Udo\r\nWorkToDo_2=B\r\nAColor_2=255\r\nTop_2=145\r\nHeight_2=79\r\n"
             "Start_2=16.12.2026 09:00:00\r\nStop_2=16.12.2026 11:00:00\r\n";
         startOn(s, "[Workers]\r\nHans-Udo=0\r\nUdo=1\r\nVera=2\r\n", orders);
-        const auto *conflicts =
-            s.window->findChild<QPlainTextEdit *>(QStringLiteral("memCalendarClientRightConsistence"));
+        const auto *conflicts = s.window->findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"));
         QCOMPARE(conflicts->toPlainText(), QString());
 
         // the board filtered to Udo shows Udo's order only

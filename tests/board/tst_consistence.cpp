@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTextDocument>
 #include <QtTest>
 
+#include "ConflictBox.h"
 #include "ConflictOracle.h"
 #include "Consistence.h"
 #include "DateTime.h"
@@ -215,7 +215,7 @@ private Q_SLOTS:
 private:
     // The check as the board runs it, with the list that keeps its last run: the hint follows a check that
     // found conflicts.
-    void checkAndHint(const OrderList &list, QPlainTextEdit &box)
+    void checkAndHint(const OrderList &list, ConflictBox &box)
     {
         if (!m_list->update(list, m_workersFile, &box, {}).isEmpty())
             showMessageUnlessDismissed(conflictMessage(), true, false);
@@ -412,11 +412,11 @@ void TestConsistence::search()
 
     // The whole check, through the box and the message.
     writeWorkers(m_workersFile, workers);
-    QPlainTextEdit box;
-    box.setPlainText(QStringLiteral("vom Benutzer getippt"));
+    ConflictBox box;
+    box.setText(QStringLiteral("vom Benutzer getippt"));
     checkAndHint(list, box);
     QCOMPARE(box.toPlainText(), boxText(expected));
-    QCOMPARE(box.document()->blockCount(), expected.isEmpty() ? 1 : 6 * expected.size());
+    QCOMPARE(box.lineCount(), expected.isEmpty() ? 1 : 6 * expected.size());
     QCOMPARE(m_calls.size(), expected.isEmpty() ? 0u : 1u);
     if (!expected.isEmpty()) {
         QCOMPARE(m_calls.front().text, Message);
@@ -459,7 +459,7 @@ void TestConsistence::boxAndMessage()
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B",
                       "Udo|04.03.2024 09:30|04.03.2024 09:45|C"});
-    QPlainTextEdit box;
+    ConflictBox box;
     checkAndHint(list, box);
     QCOMPARE(box.toPlainText(), QStringLiteral("Mitarbeiter: Udo\nAufträge: A,\nStart: 04.03.2024 08:00:00\n"
                                                "und B,\nStart: 04.03.2024 09:00:00\n-----\n"
@@ -471,7 +471,7 @@ void TestConsistence::boxAndMessage()
 
     // A second run rebuilds the list instead of adding to it.
     checkAndHint(list, box);
-    QCOMPARE(box.document()->blockCount(), 18);
+    QCOMPARE(box.lineCount(), 18);
     QCOMPARE(m_calls.size(), 2u);
 }
 
@@ -480,7 +480,7 @@ void TestConsistence::boxEmptiedWithoutConflicts()
     writeWorkers(m_workersFile, {QStringLiteral("Udo")});
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
-    QPlainTextEdit box;
+    ConflictBox box;
     checkAndHint(list, box);
     QVERIFY(!box.toPlainText().isEmpty());
 
@@ -498,13 +498,12 @@ void TestConsistence::boxEmptiedWithoutConflicts()
     QVERIFY(box.toPlainText().isEmpty());
     writeWorkers(m_workersFile, {QStringLiteral("Vera"), QStringLiteral("Udo")});
     checkAndHint(list, box);
-    QCOMPARE(box.document()->blockCount(), 6);
+    QCOMPARE(box.lineCount(), 6);
     QCOMPARE(m_calls.size(), 2u);
 
-    // What the user typed into the box goes with the next run, also when the conflicts stay the same.
+    // Any other text in the box goes with the next run, also when the conflicts stay the same.
     const QString blocks = box.toPlainText();
-    box.moveCursor(QTextCursor::End);
-    box.insertPlainText(QStringLiteral("\nNotiz"));
+    box.setText(box.toPlainText() + QStringLiteral("\nNotiz"));
     checkAndHint(list, box);
     QCOMPARE(box.toPlainText(), blocks);
     box.clear();
@@ -516,8 +515,8 @@ void TestConsistence::missingWorkersFile()
 {
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
-    QPlainTextEdit box;
-    box.setPlainText(QStringLiteral("alt"));
+    ConflictBox box;
+    box.setText(QStringLiteral("alt"));
     checkAndHint(list, box);
     QVERIFY(box.toPlainText().isEmpty());
 
@@ -532,14 +531,14 @@ void TestConsistence::messageNotShownAfterUntick()
     writeWorkers(m_workersFile, {QStringLiteral("Udo")});
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
-    QPlainTextEdit box;
+    ConflictBox box;
     m_untick = true;
     checkAndHint(list, box);
     QCOMPARE(m_calls.size(), 1u);
     checkAndHint(list, box);
     QCOMPARE(m_calls.size(), 1u);
     // The box still lists the conflict.
-    QCOMPARE(box.document()->blockCount(), 6);
+    QCOMPARE(box.lineCount(), 6);
 }
 
 void TestConsistence::profilerSection()
@@ -548,7 +547,7 @@ void TestConsistence::profilerSection()
     writeWorkers(m_workersFile, {QStringLiteral("Udo")});
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
-    QPlainTextEdit box;
+    ConflictBox box;
     checkAndHint(list, box);
     checkAndHint(list, box);
     bool found = false;
@@ -573,13 +572,13 @@ void TestConsistence::unreadableWorkersFileCountsAsEmpty()
 
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
-    QPlainTextEdit box;
-    box.setPlainText(QStringLiteral("alt"));
+    ConflictBox box;
+    box.setText(QStringLiteral("alt"));
     // Emptying the box happens inside the section: one hour passes there.
     Profiler::reset();
     const SerialDateTime t0 = DateTime::encode(2024, 3, 4, 8);
     Clock::setFixed(t0);
-    connect(&box, &QPlainTextEdit::textChanged, this, [t0] { Clock::setFixed(t0 + DateTime::OneHour); });
+    connect(&box, &ConflictBox::textChanged, this, [t0] { Clock::setFixed(t0 + DateTime::OneHour); });
     QStringList reports;
     FileProblems::setReporter([&](const QString &text) { reports << text; });
     checkAndHint(list, box);
@@ -630,11 +629,11 @@ void TestConsistence::keptListFollowsEveryChange()
         return below;
     };
     const auto fresh = [&] {
-        QPlainTextEdit box;
+        ConflictBox box;
         const QString text = updateConflictList(list, m_workersFile, &box, addition);
         return std::make_pair(text, box.toPlainText());
     };
-    QPlainTextEdit box;
+    ConflictBox box;
     const QString first = m_list->update(list, m_workersFile, &box, addition);
     QCOMPARE(first, fresh().first);
     QCOMPARE(m_list->update(list, m_workersFile, &box, addition), first);

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void visibilityFilter();
     void workerFilter_data();
     void workerFilter();
+    void keptWorkerFilterFollowsEveryChange_data();
+    void keptWorkerFilterFollowsEveryChange();
     void orderListKeepsCreationOrder();
     void workerListSorting();
     void germanOrder_data();
@@ -575,6 +577,120 @@ void TestOrder::workerFilter()
     QCOMPARE(order.visible(), expectedVisible);
     QCOMPARE(other.tag(), TagNormal);
     QVERIFY(other.visible());
+}
+
+void TestOrder::keptWorkerFilterFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("worker unticked") << 0;
+    QTest::newRow("worker ticked again") << 1;
+    QTest::newRow("worker added to the list") << 2;
+    QTest::newRow("worker renamed in the list") << 3;
+    QTest::newRow("worker text of an order changed") << 4;
+    QTest::newRow("order placed out of view") << 5;
+    QTest::newRow("order hidden by the archive filter") << 6;
+    QTest::newRow("order marked deleted") << 7;
+}
+
+void TestOrder::keptWorkerFilterFollowsEveryChange()
+{
+    // A board's filter, kept from redraw to redraw, leaves every order as the rule itself sets it: each order
+    // with an unticked worker hidden, then each with a ticked one shown, an order of no listed worker as it was.
+    QFETCH(int, change);
+    const auto byTheRule = [](const OrderList &orders, const WorkerList &workers) {
+        for (int i = 0; i < orders.size(); ++i) {
+            Order &order = orders.at(i);
+            if (order.tag() == TagDeleted)
+                continue;
+            bool ticked = false;
+            bool unticked = false;
+            for (int j = 0; j < workers.size(); ++j) {
+                if (isWorkerOf(workers.at(j).name, order.worker()))
+                    (workers.at(j).ticked ? ticked : unticked) = true;
+            }
+            if (unticked) {
+                order.setTag(TagWorkerHidden);
+                order.setVisible(false);
+            }
+            if (ticked) {
+                order.setTag(TagNormal);
+                order.setVisible(true);
+            }
+        }
+    };
+    const QStringList texts{QStringLiteral("Egon"),     QStringLiteral("Klaus, Kurt"), QStringLiteral("Kurt"),
+                            QStringLiteral("Zoe"),      QStringLiteral("Egon, Kurt"),  QStringLiteral("Kurt"),
+                            QStringLiteral("Hans-Egon")};
+    Fixture kept;
+    Fixture rule;
+    WorkerList keptWorkers;
+    WorkerList ruleWorkers;
+    for (Fixture *f : {&kept, &rule}) {
+        for (int i = 0; i < texts.size(); ++i)
+            f->create(texts[i], i == 2, i + 1).setVisible(true);
+    }
+    for (WorkerList *w : {&keptWorkers, &ruleWorkers}) {
+        w->add(QStringLiteral("Egon"));
+        w->add(QStringLiteral("Klaus"));
+        w->add(QStringLiteral("Kurt"), false);
+    }
+    WorkerFilter filter;
+    const auto compare = [&] {
+        for (int i = 0; i < texts.size(); ++i) {
+            QCOMPARE(kept.orders.at(i).tag(), rule.orders.at(i).tag());
+            QCOMPARE(kept.orders.at(i).visible(), rule.orders.at(i).visible());
+        }
+    };
+    filter.apply(kept.orders, keptWorkers);
+    byTheRule(rule.orders, ruleWorkers);
+    compare();
+    QCOMPARE(kept.orders.at(2).tag(), TagWorkerHidden);
+
+    // nothing changed: no order is touched, so none raises its filter hook
+    kept.log.clear();
+    filter.apply(kept.orders, keptWorkers);
+    QCOMPARE(kept.log, QStringList());
+
+    for (Fixture *f : {&kept, &rule}) {
+        WorkerList &workers = f == &kept ? keptWorkers : ruleWorkers;
+        switch (change) {
+        case 0:
+            workers.setTicked(0, false);
+            break;
+        case 1:
+            workers.setTicked(2, true);
+            break;
+        case 2:
+            workers.add(QStringLiteral("Zoe"), false);
+            break;
+        case 3:
+            workers.setNames({QStringLiteral("Hans-Egon"), QStringLiteral("Klaus"), QStringLiteral("Kurt")});
+            workers.setTicked(0, false);
+            break;
+        case 4:
+            f->orders.at(0).setWorker(QStringLiteral("Kurt"));
+            break;
+        case 5:
+            f->orders.at(1).setVisible(false);
+            f->orders.at(1).setTag(TagOutOfView);
+            break;
+        case 6:
+            f->archiveFilter = ArchiveFilterRegular;
+            f->orders.at(4).setArchived(true);
+            f->orders.at(4).setVisible(true);
+            break;
+        case 7:
+            f->orders.at(0).setTag(TagDeleted);
+            f->orders.at(0).setVisible(true);
+            break;
+        }
+    }
+    filter.apply(kept.orders, keptWorkers);
+    byTheRule(rule.orders, ruleWorkers);
+    compare();
+    filter.apply(kept.orders, keptWorkers);
+    byTheRule(rule.orders, ruleWorkers);
+    compare();
 }
 
 void TestOrder::orderListKeepsCreationOrder()

@@ -10,15 +10,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -64,6 +61,7 @@
 #include "Shutdown.h"
 #include "StoredOrders.h"
 #include "UnloadedOrders.h"
+#include "ViewColumn.h"
 #include "WorkSheetDialog.h"
 #include "WorkSheetPrintJob.h"
 #include "WorkerColumn.h"
@@ -350,100 +348,19 @@ QWidget *MainWindow::buildCentreColumn()
 
 QWidget *MainWindow::buildRightColumn()
 {
-    auto *column = sunkenPanel(nullptr, QStringLiteral("pnlCalendarClientRight"));
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(1, 1, 1, 1);
-    layout->setSpacing(0);
-
-    auto *upper = sunkenPanel(column, QStringLiteral("pnlCalendarClientRightTop"));
-    upper->setMinimumHeight(384);
-    auto *upperLayout = new QVBoxLayout(upper);
-    upperLayout->setContentsMargins(15, 8, 15, 8);
-
-    auto *timeSpanBox = new QGroupBox(QStringLiteral("Zeitraum"), upper);
-    timeSpanBox->setObjectName(QStringLiteral("rgrCalendarClientRightTimeSpan"));
-    timeSpanBox->setMinimumHeight(183);
-    auto *timeSpanLayout = new QVBoxLayout(timeSpanBox);
-    timeSpanLayout->setSpacing(0);
-    m_timeSpan = new QButtonGroup(this);
-    m_timeSpan->setExclusive(true);
-    for (int i = 0; i < ViewKindCount; ++i) {
-        auto *radio = new QRadioButton(QString::fromUtf8(viewKind(i + 1).text), timeSpanBox);
-        radio->setObjectName(QStringLiteral("rgrCalendarClientRightTimeSpan_%1").arg(i));
-        m_timeSpan->addButton(radio, i);
-        timeSpanLayout->addWidget(radio);
-    }
-    connect(m_timeSpan, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
-        if (checked)
-            reporting([this, index] { m_boardControl->showViewKind(index); })();
-    });
-    // 224 pixels, or as wide as the longest choice needs with a larger font.
-    timeSpanBox->setFixedWidth(
-        std::max(224, timeSpanBox->sizeHint().expandedTo(timeSpanBox->minimumSizeHint()).width()));
-    upperLayout->addWidget(timeSpanBox);
-
-    const auto addPicker = [&](const QString &labelName, const QString &label, const QString &name, const QTime &time) {
-        auto *caption = new QLabel(label, upper);
-        caption->setObjectName(labelName);
-        upperLayout->addWidget(caption);
-        auto *picker = new QTimeEdit(time, upper);
-        picker->setObjectName(name);
-        caption->setBuddy(picker);
-        picker->setAccessibleName(QString(label).remove(QLatin1Char(':')));
-        picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        picker->setFixedWidth(std::max(224, picker->sizeHint().width()));
-        connect(picker, &QTimeEdit::timeChanged, this, reporting([this] {
-                    m_boardControl->setWorkingDay(workStart(), workStop());
-                    redrawBoard(RedrawCause::WorkingHours);
-                }));
-        upperLayout->addWidget(picker);
-        return picker;
-    };
-    m_from = addPicker(QStringLiteral("lblCalendarClientRightFrom"), QStringLiteral("Arbeitszeitbeginn:"),
-                       QStringLiteral("dtpCalendarClientRightFrom"), QTime(7, 0));
-    m_to = addPicker(QStringLiteral("lblCalendarClientRightTo"), QStringLiteral("Arbeitszeitende:"),
-                     QStringLiteral("dtpCalendarClientRightTo"), QTime(17, 0));
-
-    auto *archivedBox = new QGroupBox(QStringLiteral("Angezeigte Aufträge"), upper);
-    archivedBox->setObjectName(QStringLiteral("rgrCalendarClientRightArchived"));
-    auto *archivedLayout = new QVBoxLayout(archivedBox);
-    archivedLayout->setSpacing(0);
-    m_archived = new QButtonGroup(this);
-    const QString archivedTexts[] = {QStringLiteral("Reguläre Aufträge"), QStringLiteral("Archivierte Aufträge"),
-                                     QStringLiteral("Alle Aufträge")};
-    for (int i = 0; i < 3; ++i) {
-        auto *radio = new QRadioButton(archivedTexts[i], archivedBox);
-        radio->setObjectName(QStringLiteral("rgrCalendarClientRightArchived_%1").arg(i));
-        m_archived->addButton(radio, i);
-        archivedLayout->addWidget(radio);
-    }
-    archivedBox->setFixedWidth(
-        std::max(224, archivedBox->sizeHint().expandedTo(archivedBox->minimumSizeHint()).width()));
-    m_archived->button(0)->setChecked(true);
-    connect(m_archived, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            reporting([this] { loadSelectedArchiveFilter(); })();
-    });
-    upperLayout->addWidget(archivedBox);
-    upperLayout->addStretch(1);
-    layout->addWidget(upper);
-
-    auto *conflictBar = sunkenPanel(column, QStringLiteral("pnlCalendarClientRightClientTop"));
-    conflictBar->setFixedHeight(40);
-    auto *conflictLayout = new QHBoxLayout(conflictBar);
-    auto *conflictLabel = new QLabel(QStringLiteral("Konflikte"), conflictBar);
-    conflictLabel->setObjectName(QStringLiteral("lblCalendarClientRightConflict"));
-    conflictLayout->addWidget(conflictLabel);
-    layout->addWidget(conflictBar);
-
-    // The list is the program's report, not the user's text: it can be selected and copied, not edited. A
-    // busy board lists hundreds of thousands of lines, so the box lays out only those it shows.
-    m_conflicts = new ConflictBox(column);
-    m_conflicts->setObjectName(QStringLiteral("memCalendarClientRightConsistence"));
-    m_conflicts->setAccessibleName(conflictLabel->text());
-    layout->addWidget(m_conflicts, 1);
-
-    column->resize(255, column->height());
+    auto *column = new ViewColumn;
+    m_timeSpan = column->timeSpan();
+    m_archived = column->archiveFilter();
+    m_from = column->workStartPicker();
+    m_to = column->workStopPicker();
+    m_conflicts = column->conflicts();
+    connect(column, &ViewColumn::viewKindChosen, this,
+            [this](int index) { reporting([this, index] { m_boardControl->showViewKind(index); })(); });
+    connect(column, &ViewColumn::workingDayChanged, this, reporting([this] {
+                m_boardControl->setWorkingDay(workStart(), workStop());
+                redrawBoard(RedrawCause::WorkingHours);
+            }));
+    connect(column, &ViewColumn::archiveFilterChosen, this, reporting([this] { loadSelectedArchiveFilter(); }));
     return column;
 }
 

@@ -10,7 +10,7 @@
 #include "BoardCanvas.h"
 #include "BoardState.h"
 #include "ConflictBox.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "DateTime.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 #include "AbsenceBook.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "DateTime.h"
 #include "Folders.h"
 #include "HolidayCalendar.h"

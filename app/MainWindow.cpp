@@ -35,7 +35,7 @@
 #include "BoardSearch.h"
 #include "CalendarPublishing.h"
 #include "ConflictBox.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "FileProblems.h"

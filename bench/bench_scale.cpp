@@ -26,7 +26,7 @@
 #include "BoardCanvas.h"
 #include "BoardFiles.h"
 #include "ConflictBox.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "Folders.h"
 #include "MainWindow.h"
 #include "MessageDialog.h"

@@ -7,7 +7,7 @@
 
 #include "BoardCanvas.h"
 #include "ConflictBox.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "Filters.h"
 #include "OrderList.h"
 #include "Placement.h"

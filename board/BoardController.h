@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "BoardState.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "DateTime.h"
 #include "Filters.h"
 #include "Order.h"

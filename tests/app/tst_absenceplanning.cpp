@@ -10,7 +10,7 @@
 #include "AppSession.h"
 #include "BoardCanvas.h"
 #include "ConflictBox.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "DateTime.h"
 #include "HolidayCalendar.h"
 #include "MenuBarStyle.h"

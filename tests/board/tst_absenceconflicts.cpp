@@ -8,7 +8,7 @@
 
 #include "AbsenceBook.h"
 #include "AbsenceConflicts.h"
-#include "Consistence.h"
+#include "ConflictCheck.h"
 #include "DateTime.h"
 #include "HolidayCalendar.h"
 #include "Order.h"

@@ -1,4 +1,4 @@
-#include "Consistence.h"
+#include "ConflictCheck.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 
 #include "ConflictBox.h"
+#include "ConflictCheck.h"
 #include "ConflictOracle.h"
-#include "Consistence.h"
 #include "DateTime.h"
 #include "Folders.h"
 #include "MessageDialog.h"

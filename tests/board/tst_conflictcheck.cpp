@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "ConflictBox.h"
+#include "ConflictCheck.h"
 #include "ConflictOracle.h"
-#include "Consistence.h"
 #include "DateTime.h"
 #include "FileError.h"
 #include "FileProblems.h"
@@ -189,7 +189,7 @@ private:
 
 } // namespace
 
-class TestConsistence : public QObject
+class TestConflictCheck : public QObject
 {
     Q_OBJECT
 
@@ -230,7 +230,7 @@ private:
     bool m_untick = false;
 };
 
-void TestConsistence::init()
+void TestConflictCheck::init()
 {
     m_home = std::make_unique<TestHome>();
     Folders folders;
@@ -250,14 +250,14 @@ void TestConsistence::init()
         });
 }
 
-void TestConsistence::cleanup()
+void TestConflictCheck::cleanup()
 {
     m_list.reset();
     m_answerer.reset();
     m_home.reset();
 }
 
-void TestConsistence::blockText()
+void TestConflictCheck::blockText()
 {
     const ConflictRecord first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
                                QStringLiteral("Müller <b>Bad</b>")};
@@ -267,7 +267,7 @@ void TestConsistence::blockText()
                             "und Schmidt,\r\nStart: 24.12.2024\r\n-----"));
 }
 
-void TestConsistence::overlapTest_data()
+void TestConflictCheck::overlapTest_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
@@ -290,7 +290,7 @@ void TestConsistence::overlapTest_data()
     // clang-format on
 }
 
-void TestConsistence::overlapTest()
+void TestConflictCheck::overlapTest()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
@@ -298,7 +298,7 @@ void TestConsistence::overlapTest()
     QCOMPARE(ordersOverlap(parseRow(first).rect, parseRow(second).rect), overlaps);
 }
 
-void TestConsistence::search_data()
+void TestConflictCheck::search_data()
 {
     QTest::addColumn<QStringList>("workers");
     QTest::addColumn<QStringList>("orders");
@@ -397,7 +397,7 @@ void TestConsistence::search_data()
                                 << QStringList{};
 }
 
-void TestConsistence::search()
+void TestConflictCheck::search()
 {
     QFETCH(QStringList, workers);
     QFETCH(QStringList, orders);
@@ -424,7 +424,7 @@ void TestConsistence::search()
     }
 }
 
-void TestConsistence::matchesLiteralSearch()
+void TestConflictCheck::matchesLiteralSearch()
 {
     constexpr quint32 Seed = 20240304;
     BoardMaker maker(Seed);
@@ -453,7 +453,7 @@ void TestConsistence::matchesLiteralSearch()
     QVERIFY(conflicts > 1000);
 }
 
-void TestConsistence::boxAndMessage()
+void TestConflictCheck::boxAndMessage()
 {
     writeWorkers(m_workersFile, {QStringLiteral("Udo")});
     OrderList list;
@@ -475,7 +475,7 @@ void TestConsistence::boxAndMessage()
     QCOMPARE(m_calls.size(), 2u);
 }
 
-void TestConsistence::boxEmptiedWithoutConflicts()
+void TestConflictCheck::boxEmptiedWithoutConflicts()
 {
     writeWorkers(m_workersFile, {QStringLiteral("Udo")});
     OrderList list;
@@ -511,7 +511,7 @@ void TestConsistence::boxEmptiedWithoutConflicts()
     QCOMPARE(box.toPlainText(), blocks);
 }
 
-void TestConsistence::missingWorkersFile()
+void TestConflictCheck::missingWorkersFile()
 {
     OrderList list;
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo|04.03.2024 09:00|04.03.2024 11:00|B"});
@@ -526,7 +526,7 @@ void TestConsistence::missingWorkersFile()
     QVERIFY(m_calls.empty());
 }
 
-void TestConsistence::messageNotShownAfterUntick()
+void TestConflictCheck::messageNotShownAfterUntick()
 {
     writeWorkers(m_workersFile, {QStringLiteral("Udo")});
     OrderList list;
@@ -541,7 +541,7 @@ void TestConsistence::messageNotShownAfterUntick()
     QCOMPARE(box.lineCount(), 6);
 }
 
-void TestConsistence::profilerSection()
+void TestConflictCheck::profilerSection()
 {
     Profiler::reset();
     writeWorkers(m_workersFile, {QStringLiteral("Udo")});
@@ -564,7 +564,7 @@ void TestConsistence::profilerSection()
     QVERIFY(found);
 }
 
-void TestConsistence::unreadableWorkersFileCountsAsEmpty()
+void TestConflictCheck::unreadableWorkersFileCountsAsEmpty()
 {
     // A folder where the workers file should be cannot be read: no worker, so no conflict; the box is
     // emptied within the profiler section and the file is reported once.
@@ -598,10 +598,10 @@ void TestConsistence::unreadableWorkersFileCountsAsEmpty()
     QCOMPARE(Profiler::entry(1).nameLength, 0);
 }
 
-QTEST_MAIN(TestConsistence)
-#include "tst_consistence.moc"
+QTEST_MAIN(TestConflictCheck)
+#include "tst_conflictcheck.moc"
 
-void TestConsistence::keptListFollowsEveryChange_data()
+void TestConflictCheck::keptListFollowsEveryChange_data()
 {
     QTest::addColumn<int>("change");
     QTest::newRow("start moved into an overlap") << 0;
@@ -615,7 +615,7 @@ void TestConsistence::keptListFollowsEveryChange_data()
     QTest::newRow("addition below changed") << 8;
 }
 
-void TestConsistence::keptListFollowsEveryChange()
+void TestConflictCheck::keptListFollowsEveryChange()
 {
     // Every input of the check reaches the box of a list that keeps its last run, exactly as a fresh check
     // would show it.

@@ -9,6 +9,21 @@
 #include "OrderStore.h"
 #include "SettingsFiles.h"
 
+namespace {
+
+// What the order dialog shows and hands back of an order.
+void takeEditableValues(Order::Values &values, const Order &order)
+{
+    values.start = order.start();
+    values.stop = order.stop();
+    values.color = order.color();
+    values.worker = order.worker();
+    values.workToDo = order.workToDo();
+    values.details = order.details();
+}
+
+} // namespace
+
 OrderEditing::OrderEditing(OrderStore &store, BoardController &board, OrderHistory &history, QObject *parent)
     : QObject(parent), m_store(store), m_board(board), m_history(history)
 {}
@@ -95,12 +110,7 @@ void OrderEditing::duplicateOrder(const Order &original)
     if (!numberLeft())
         return;
     Order::Values values = newOrderPlace();
-    values.start = original.start();
-    values.stop = original.stop();
-    values.color = original.color();
-    values.worker = original.worker();
-    values.workToDo = original.workToDo();
-    values.details = original.details();
+    takeEditableValues(values, original);
     if (const auto entered = edit(values, original.start(), original.stop(), true))
         addByUser(*entered);
 }
@@ -112,12 +122,7 @@ void OrderEditing::openOrder(Order &order)
         return;
     }
     Order::Values values;
-    values.start = order.start();
-    values.stop = order.stop();
-    values.color = order.color();
-    values.worker = order.worker();
-    values.workToDo = order.workToDo();
-    values.details = order.details();
+    takeEditableValues(values, order);
     const OrderSnapshot before = OrderSnapshot::of(order);
     if (const auto edited = edit(values, m_board.workStart(), m_board.workStop(), false)) {
         order.setStart(edited->start);

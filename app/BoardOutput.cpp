@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -14,12 +15,15 @@
 #include "DorvelinApplication.h"
 #include "ExportChoiceDialog.h"
 #include "FileError.h"
-#include "MainWindow.h"
 #include "MessageDialog.h"
 #include "OrderList.h"
+#include "OrderLoading.h"
+#include "OrderStore.h"
 #include "PanelText.h"
 #include "PlanPrintJob.h"
 #include "UnloadedOrders.h"
+#include "WorkSheetDialog.h"
+#include "WorkSheetPrintJob.h"
 
 std::function<QString(const QString &offered)> BoardOutput::saveFileOverride;
 
@@ -34,7 +38,10 @@ bool shownOnBoard(const Order &order)
 
 } // namespace
 
-BoardOutput::BoardOutput(MainWindow &window) : QObject(&window), m_window(window) {}
+BoardOutput::BoardOutput(QMainWindow &window, OrderStore &store, const BoardController &control,
+                         const OrderLoading &loading)
+    : QObject(&window), m_window(window), m_store(store), m_control(control), m_loading(loading)
+{}
 
 void BoardOutput::addMenuEntries(QMenu *menu)
 {
@@ -49,17 +56,17 @@ void BoardOutput::addMenuEntries(QMenu *menu)
 
 PlanContent BoardOutput::planContent()
 {
-    const BoardController &control = m_window.boardController();
-    const BoardState &board = m_window.board();
+    const BoardController &control = m_control;
+    const BoardState &board = control.board();
     PlanContent content;
     std::tie(content.from, content.to) = control.shownPeriod();
     content.axisStart = board.axisStart;
     content.timeSpanKind = board.timeSpanKind;
     content.workStart = control.workStart();
     content.workStop = control.workStop();
-    content.filterText = PlanText::filterText(m_window.workers(), m_window.loadedArchiveFilter());
-    content.workers = PlanText::shownWorkers(m_window.workers());
-    for (const auto &order : m_window.orders()) {
+    content.filterText = PlanText::filterText(control.workers(), m_loading.loadedFilter());
+    content.workers = PlanText::shownWorkers(control.workers());
+    for (const auto &order : m_store.orders()) {
         if (!shownOnBoard(*order))
             continue;
         PlanPanel panel;
@@ -82,16 +89,16 @@ void BoardOutput::printPlan()
 
 std::vector<CsvOrderRow> BoardOutput::rows(bool allOrders)
 {
-    const BoardController &control = m_window.boardController();
+    const BoardController &control = m_control;
     std::vector<CsvOrderRow> rows;
-    for (const auto &order : m_window.orders()) {
+    for (const auto &order : m_store.orders()) {
         if (order->tag() == TagDeleted || (!allOrders && !shownOnBoard(*order)))
             continue;
         rows.push_back(OrderCsv::rowOf(*order, order->details(), control.workStart(), control.workStop()));
     }
     if (allOrders) {
         for (const Order::Values &values :
-             UnloadedOrders::read(m_window.folders().ordersFile(), m_window.loadedArchiveFilter(), m_window.orders())) {
+             UnloadedOrders::read(m_store.folders().ordersFile(), m_loading.loadedFilter(), m_store.orders())) {
             rows.push_back(OrderCsv::rowOf(values, control.workStart(), control.workStop()));
         }
     }
@@ -111,10 +118,9 @@ void BoardOutput::exportOrders()
                                                         "Dorvelin gerade geladen hat."),
                           DialogKind::Warning, DialogButton::Ok);
         all.clear();
-        for (const auto &order : m_window.orders()) {
+        for (const auto &order : m_store.orders()) {
             if (order->tag() != TagDeleted)
-                all.push_back(OrderCsv::rowOf(*order, order->details(), m_window.boardController().workStart(),
-                                              m_window.boardController().workStop()));
+                all.push_back(OrderCsv::rowOf(*order, order->details(), m_control.workStart(), m_control.workStop()));
         }
     }
     std::vector<CsvOrderRow> shown = rows(false);
@@ -146,4 +152,24 @@ void BoardOutput::exportOrders()
             .arg(chosen.size() == 1 ? QStringLiteral("1 Auftrag") : QStringLiteral("%1 Aufträge").arg(chosen.size()),
                  QDir::toNativeSeparators(path)),
         StatusMs);
+}
+
+void BoardOutput::printWorkSheets(WorkSheetDialog *dialog, const WorkSheetDaysOf &days)
+{
+    if (!dialog)
+        return;
+    std::optional<WorkSheets> sheets;
+    try {
+        sheets = dialog->composeWorkSheets(m_control.workers(), m_store.orders(), {}, days);
+        if (!sheets)
+            return;
+    } catch (const FileError &error) {
+        DorvelinApplication::reportError(error.text());
+        return;
+    }
+    if (sheets->pages.empty()) {
+        showPlainMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
+        return;
+    }
+    WorkSheetPrintJob::printWorkSheets(sheets->pages, sheets->background, &m_window);
 }

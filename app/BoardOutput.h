@@ -8,18 +8,23 @@
 
 #include "OrderCsv.h"
 #include "PlanContent.h"
+#include "WorkSheetJob.h"
 
-class MainWindow;
+class BoardController;
+class OrderLoading;
+class OrderStore;
+class QMainWindow;
 class QMenu;
+class WorkSheetDialog;
 
-// What leaves the program from the board: the plan on paper ("Plan drucken…"), as the board shows it now, and
-// the orders as a spreadsheet ("Exportieren…").
+// What leaves the program from the board: the plan on paper ("Plan drucken…"), as the board shows it now, the
+// orders as a spreadsheet ("Exportieren…"), and the worksheets of the workers.
 class BoardOutput : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit BoardOutput(MainWindow &window);
+    BoardOutput(QMainWindow &window, OrderStore &store, const BoardController &control, const OrderLoading &loading);
 
     void addMenuEntries(QMenu *menu);
 
@@ -32,9 +37,16 @@ public:
     std::vector<CsvOrderRow> rows(bool allOrders);
     void exportOrders();
 
+    // Asks the worksheet window which sheets to print (days gives each worker's absences and holidays) and
+    // prints them.
+    void printWorkSheets(WorkSheetDialog *dialog, const WorkSheetDaysOf &days);
+
     // Test seam of the file dialog: gets the name offered, returns the file chosen (empty for cancel).
     static std::function<QString(const QString &offered)> saveFileOverride;
 
 private:
-    MainWindow &m_window;
+    QMainWindow &m_window;
+    OrderStore &m_store;
+    const BoardController &m_control;
+    const OrderLoading &m_loading;
 };

@@ -3,11 +3,13 @@
 #include <utility>
 
 #include <QAction>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
 #include "BoardCalendars.h"
+#include "BoardController.h"
 #include "CalDavPublisher.h"
 #include "CalendarBuild.h"
 #include "CalendarExport.h"
@@ -20,9 +22,9 @@
 #include "DorvelinApplication.h"
 #include "FileError.h"
 #include "IcsWriter.h"
-#include "MainWindow.h"
 #include "MessageDialog.h"
 #include "OrderEvents.h"
+#include "OrderStore.h"
 #include "PasswordKeeper.h"
 
 namespace {
@@ -56,9 +58,9 @@ QString failureText(const PublishReport &report)
 
 } // namespace
 
-CalendarPublishing::CalendarPublishing(MainWindow &window)
-    : QObject(&window), m_window(window),
-      m_state(window.folders().settingsFolder + QLatin1String(CalendarState::FileName))
+CalendarPublishing::CalendarPublishing(QMainWindow &window, const OrderStore &store, const BoardController &control)
+    : QObject(&window), m_window(window), m_store(store), m_control(control),
+      m_state(store.folders().settingsFolder + QLatin1String(CalendarState::FileName))
 {
     m_saver = new CalendarStateSaver(this);
     connect(m_saver, &CalendarStateSaver::failed, this, [this](const QString &error) {
@@ -137,7 +139,7 @@ void CalendarPublishing::shutdown()
 
 QString CalendarPublishing::settingsFile() const
 {
-    return m_window.folders().settingsFolder + QLatin1String(CalendarSettings::FileName);
+    return m_store.folders().settingsFolder + QLatin1String(CalendarSettings::FileName);
 }
 
 QString CalendarPublishing::stateFile() const
@@ -152,7 +154,7 @@ bool CalendarPublishing::isPublishing() const
 
 QStringList CalendarPublishing::workerNames() const
 {
-    return m_window.workers().names();
+    return m_control.workers().names();
 }
 
 void CalendarPublishing::loadState()
@@ -183,8 +185,8 @@ void CalendarPublishing::exportCalendars()
     if (m_exportDialog->chooseExport(workerNames(), choice) != 1)
         return;
     // The board as it stands now, copied here; the files are read and the events made on another thread.
-    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(m_window.folders().ordersFile(), m_window.orders());
-    snapshot.absencesFile = m_window.folders().absencesFile();
+    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(m_store.folders().ordersFile(), m_store.orders());
+    snapshot.absencesFile = m_store.folders().absencesFile();
     snapshot.workers = choice.workers;
     try {
         snapshot.folderId = CalendarSettings::folderId(settingsFile());
@@ -334,8 +336,8 @@ void CalendarPublishing::run(const QString &password)
         return;
     }
     const CalendarSettings settings = CalendarSettings::read(settingsFile());
-    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(m_window.folders().ordersFile(), m_window.orders());
-    snapshot.absencesFile = m_window.folders().absencesFile();
+    BoardCalendars::Snapshot snapshot = BoardCalendars::snapshot(m_store.folders().ordersFile(), m_store.orders());
+    snapshot.absencesFile = m_store.folders().absencesFile();
     snapshot.workers = workerNames();
     snapshot.settings = settings;
     try {

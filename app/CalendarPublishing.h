@@ -18,9 +18,11 @@ class CalendarStateSaver;
 class CalendarExportDialog;
 class CalendarPasswordDialog;
 class CalendarSettingsDialog;
-class MainWindow;
+class BoardController;
+class OrderStore;
 class PasswordKeeper;
 class QAction;
+class QMainWindow;
 
 // The main window's calendars: the "Kalender" menu with the export of .ics files, the settings window and
 // the publishing to a CalDAV server, by hand or after every save. Publishing runs in the background of the
@@ -33,7 +35,7 @@ class CalendarPublishing : public QObject
 
 public:
     // Puts the "Kalender" menu at the front of the window's menu bar.
-    explicit CalendarPublishing(MainWindow &window);
+    CalendarPublishing(QMainWindow &window, const OrderStore &store, const BoardController &control);
     ~CalendarPublishing() override;
 
     // "Kalender exportieren…": asks for the workers, the period and the folder, then exports in the background.
@@ -76,7 +78,9 @@ private:
     void loadState();
     QStringList workerNames() const;
 
-    MainWindow &m_window;
+    QMainWindow &m_window;
+    const OrderStore &m_store;
+    const BoardController &m_control;
     CalendarState m_state;
     bool m_stateLoaded = false;
     CalDavPublisher *m_publisher = nullptr;

@@ -1,72 +1,50 @@
 #include "MainWindow.h"
 
 #include <algorithm>
-#include <limits>
-#include <stdexcept>
 
-#include <QApplication>
+#include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFrame>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTimeEdit>
 #include <QTimer>
-#include <QVBoxLayout>
 
-#include "AboutDialog.h"
 #include "AbsencePlanning.h"
-#include "AtomicWrite.h"
 #include "BoardCanvas.h"
 #include "BoardColumn.h"
 #include "BoardController.h"
 #include "BoardOutput.h"
 #include "BoardSearch.h"
 #include "CalendarPublishing.h"
-#include "ConflictBox.h"
 #include "ConflictCheck.h"
 #include "DorvelinApplication.h"
-#include "FileError.h"
-#include "FileProblems.h"
 #include "Filters.h"
-#include "MenuBarStyle.h"
+#include "MenuBarEntries.h"
 #include "MessageDialog.h"
 #include "MessageService.h"
 #include "OrderDialog.h"
 #include "OrderEditing.h"
-#include "OrderFile.h"
-#include "OrderFileSaver.h"
 #include "OrderHistory.h"
 #include "OrderList.h"
+#include "OrderLoading.h"
 #include "OrderQuestions.h"
 #include "OrderStore.h"
 #include "PanelFrame.h"
 #include "PanelView.h"
 #include "Placement.h"
-#include "Profiler.h"
 #include "QuickHelpWindow.h"
 #include "SearchBar.h"
 #include "SettingsFiles.h"
 #include "Shutdown.h"
-#include "StoredOrders.h"
 #include "UnloadedOrders.h"
 #include "ViewColumn.h"
+#include "ViewSettings.h"
 #include "WorkSheetDialog.h"
-#include "WorkSheetPrintJob.h"
 #include "WorkerColumn.h"
-
-std::function<QString()> MainWindow::selectDirectoryOverride;
 
 namespace {
 
@@ -82,26 +60,11 @@ const QString WelcomeText = QStringLiteral(
 const QString DemoQuestion =
     QStringLiteral("Es wurden keine Aufträge gefunden. Soll das Programm einige Aufträge zur Demonstration anlegen?");
 
-const QString BackupText = QStringLiteral(
-    "Es wurden Aufträge einer älteren Version gefunden. Das Programm öffnet nun einen Dialog, in dem Sie wählen "
-    "können, wohin die Datei gesichert werden sollen. Bitte führen Sie die Sicherung in jedem Fall durch!");
-
-SerialDateTime timeFraction(const QTime &time)
-{
-    return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
-}
-
 // A slot's work: whatever it meets (a file it cannot read or write, an index it does not know) ends the slot
 // in the error report right where it began, instead of leaving through the event loop.
 template <typename Work> auto reporting(Work work)
 {
     return DorvelinApplication::reporting(std::move(work));
-}
-
-QTime timeOf(SerialDateTime t)
-{
-    const DateTime::Parts p = DateTime::decode(DateTime::timeOfDay(t));
-    return QTime(p.hour, p.minute, p.second);
 }
 
 } // namespace
@@ -119,7 +82,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     buildLayout();
     m_boardControl =
         new BoardController(m_orders, m_folders.workersFile(), m_boardColumn->scrollArea(), m_conflicts, this);
-    m_boardControl->setWorkingDay(workStart(), workStop());
+    m_boardControl->setWorkingDay(m_viewColumn->workStart(), m_viewColumn->workStop());
     m_boardControl->setRedrawAdditions(
         [this](BoardCanvas &canvas, const BoardState &state, const WorkerList &workers) {
             m_planning->updateBoard(canvas, state, workers);
@@ -128,6 +91,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     connect(m_boardControl, &BoardController::workersReloaded, this, &MainWindow::refreshWorkerListWidget);
     connect(m_boardControl, &BoardController::conflictsFound, this,
             [] { showMessageUnlessDismissed(conflictMessage(), true, false); });
+    m_loading = new OrderLoading(*m_store, *m_boardControl, *m_viewColumn, this);
 
     m_history = new OrderHistory(
         m_orders, m_store->labelCounter(), [this] { redrawBoard(RedrawCause::Change); }, this);
@@ -137,7 +101,8 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     connect(m_editing, &OrderEditing::workersAdded, this, &MainWindow::refreshWorkerListWidget);
     m_store->setOrderHooks(orderHooks());
     connect(m_store, &OrderStore::loaded, m_history, &OrderHistory::dropStepsOfUnloadedOrders);
-    connect(m_store, &OrderStore::settingsDue, this, &MainWindow::writeSettings);
+    m_viewSettings = new ViewSettings(m_folders.defaultsFile(), *m_viewColumn, *m_boardControl, *m_store, this);
+    connect(m_store, &OrderStore::settingsDue, m_viewSettings, &ViewSettings::write);
     // A failed save on the thread is told here, as the store shows nothing.
     connect(m_store, &OrderStore::saveFailed, this,
             [](const QString &text) { showMessageDialog(text, DialogKind::Error, DialogButton::Ok); });
@@ -147,11 +112,11 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_firstStart->setInterval(50);
     connect(m_firstStart, &QTimer::timeout, this, reporting([this] { restoreStoredView(); }));
 
-    m_save = new QTimer(this);
-    m_save->setObjectName(QStringLiteral("timSave"));
-    m_save->setInterval(900000);
-    connect(m_save, &QTimer::timeout, this, reporting([this] { autoSave(); }));
-    m_save->start();
+    auto *save15 = new QTimer(this);
+    save15->setObjectName(QStringLiteral("timSave"));
+    save15->setInterval(900000);
+    connect(save15, &QTimer::timeout, this, reporting([this] { autoSave(); }));
+    save15->start();
 
     auto *save = new QAction(this);
     save->setObjectName(QStringLiteral("actSave"));
@@ -160,11 +125,10 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     addAction(save);
 
     m_messageService = new MessageService(m_folders.messageFile(), QCoreApplication::arguments(), this);
-    m_calendar = new CalendarPublishing(*this);
+    m_calendar = new CalendarPublishing(*this, *m_store, *m_boardControl);
     // Each save on the thread that wrote the orders may publish the calendars.
     connect(m_store, &OrderStore::saved, m_calendar, &CalendarPublishing::ordersSaved);
-    // "Datei" first in the menu bar, where every program has it.
-    buildFileMenuAndSearch();
+    buildSearchAndOutput();
 }
 
 MainWindow::~MainWindow()
@@ -177,6 +141,11 @@ MainWindow::~MainWindow()
 QString MainWindow::welcomeText()
 {
     return WelcomeText;
+}
+
+int MainWindow::loadedArchiveFilter() const
+{
+    return m_loading->loadedFilter();
 }
 
 void MainWindow::setReadOnly(const QString &reason)
@@ -213,28 +182,11 @@ void MainWindow::showHelp()
         m_helpWindow->showHelp();
 }
 
-void MainWindow::showAbout()
-{
-    AboutDialog about(this);
-    about.setWindowTitle(about.windowTitle() + QStringLiteral(" Dorvelin"));
-    about.exec();
-}
-
 void MainWindow::buildLayout()
 {
-    auto *help = menuBar()->addAction(QStringLiteral("Schnellhilfe"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, reporting([this] { showHelp(); }));
+    MenuBarEntries::addHelp(*this, [this] { showHelp(); });
     m_planning->addMenuEntries(menuBar(), this);
-    // "Über Dorvelin" at the right end of the same bar, after a separator that the bar's style does not draw.
-    auto *barStyle = new MenuBarStyle(menuBar());
-    barStyle->setParent(this);
-    menuBar()->setStyle(barStyle);
-    menuBar()->addSeparator();
-    auto *about = menuBar()->addAction(QStringLiteral("Über Dorvelin"));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, reporting([this] { showAbout(); }));
+    MenuBarEntries::addAbout(*this);
 
     auto *client = sunkenPanel(this, QStringLiteral("pnlCalendar"));
     auto *clientLayout = new QHBoxLayout(client);
@@ -261,39 +213,19 @@ void MainWindow::buildLayout()
     statusBar()->setObjectName(QStringLiteral("stbStatus"));
 }
 
-void MainWindow::buildFileMenuAndSearch()
+void MainWindow::buildSearchAndOutput()
 {
     m_search = new BoardSearch(
-        *m_store, [this] { return UnloadedOrders::read(m_folders.ordersFile(), m_loadedArchiveFilter, m_orders); },
+        *m_store, [this] { return UnloadedOrders::read(m_folders.ordersFile(), m_loading->loadedFilter(), m_orders); },
         this);
     m_searchBar = new SearchBar(*m_search, *m_boardControl, *m_canvas, m_boardColumn);
-    m_searchBar->setShowAllOrders([this] { return showAllOrders(); });
+    m_searchBar->setShowAllOrders([this] { return m_loading->showAllOrders(); });
     m_boardColumn->addBarAbove(m_searchBar);
     // Tab reaches the field and its hits before the board below them.
     setTabOrder(m_workerColumn->printButton(), m_searchBar->field());
     setTabOrder(m_searchBar->field(), m_searchBar->hitList());
-
-    auto *menu = new QMenu(QStringLiteral("&Datei"), this);
-    menu->setObjectName(QStringLiteral("popFile"));
-    menu->menuAction()->setObjectName(QStringLiteral("mnuFile"));
-    auto *find = menu->addAction(QStringLiteral("&Suchen…"));
-    find->setObjectName(QStringLiteral("mnuSearch"));
-    find->setShortcut(QKeySequence::Find);
-    connect(find, &QAction::triggered, m_searchBar, &SearchBar::openSearch);
-    // Ctrl+F also where the menu bar is not asked, as in a dialog-free window every key reaches it.
-    addAction(find);
-    menu->addSeparator();
-    m_output = new BoardOutput(*this);
-    m_output->addMenuEntries(menu);
-    menuBar()->insertMenu(menuBar()->actions().value(0), menu);
-}
-
-bool MainWindow::showAllOrders()
-{
-    if (m_loadedArchiveFilter == ArchiveFilterAll)
-        return false;
-    m_archived->button(ArchiveFilterAll)->setChecked(true);
-    return m_loadedArchiveFilter == ArchiveFilterAll;
+    m_output = new BoardOutput(*this, *m_store, *m_boardControl, *m_loading);
+    MenuBarEntries::addFileMenu(*this, *m_searchBar, *m_output);
 }
 
 void MainWindow::showStep(const QString &message, Order *order)
@@ -348,20 +280,16 @@ QWidget *MainWindow::buildCentreColumn()
 
 QWidget *MainWindow::buildRightColumn()
 {
-    auto *column = new ViewColumn;
-    m_timeSpan = column->timeSpan();
-    m_archived = column->archiveFilter();
-    m_from = column->workStartPicker();
-    m_to = column->workStopPicker();
-    m_conflicts = column->conflicts();
-    connect(column, &ViewColumn::viewKindChosen, this,
+    m_viewColumn = new ViewColumn;
+    m_conflicts = m_viewColumn->conflicts();
+    connect(m_viewColumn, &ViewColumn::viewKindChosen, this,
             [this](int index) { reporting([this, index] { m_boardControl->showViewKind(index); })(); });
-    connect(column, &ViewColumn::workingDayChanged, this, reporting([this] {
-                m_boardControl->setWorkingDay(workStart(), workStop());
+    connect(m_viewColumn, &ViewColumn::workingDayChanged, this, reporting([this] {
+                m_boardControl->setWorkingDay(m_viewColumn->workStart(), m_viewColumn->workStop());
                 redrawBoard(RedrawCause::WorkingHours);
             }));
-    connect(column, &ViewColumn::archiveFilterChosen, this, reporting([this] { loadSelectedArchiveFilter(); }));
-    return column;
+    connect(m_viewColumn, &ViewColumn::archiveFilterChosen, this, reporting([this] { m_loading->loadChosenFilter(); }));
+    return m_viewColumn;
 }
 
 bool MainWindow::event(QEvent *event)
@@ -380,24 +308,11 @@ void MainWindow::startOnFirstPaint()
     showMessageUnlessDismissed(WelcomeText, true, false);
     board().axisToYesterday(Clock::now());
 
-    const BoardSettings settings = SettingsFiles::readDefaults(m_folders.defaultsFile());
-    {
-        const QSignalBlocker blockFrom(m_from);
-        const QSignalBlocker blockTo(m_to);
-        m_from->setTime(timeOf(settings.workStart));
-        m_to->setTime(timeOf(settings.workStop));
-    }
-    m_boardControl->setWorkingDay(workStart(), workStop());
-    m_storedViewIndex = settings.viewIndex;
+    m_viewSettings->read();
     m_planning->load(SettingsFiles::readWorkerNames(m_folders.workersFile()));
-    if (!settings.rejectedView.isEmpty())
-        showMessageDialog(
-            QStringLiteral("Die gespeicherte Ansicht „%1“ (ViewKind in „%2“) gibt es nicht. Dorvelin "
-                           "zeigt stattdessen „%3“; gespeichert wird die Ansicht, die Sie wählen.")
-                .arg(settings.rejectedView, m_folders.defaultsFile(), m_timeSpan->button(m_storedViewIndex)->text()),
-            DialogKind::Warning, DialogButton::Ok);
+    m_viewSettings->tellRejectedView();
 
-    const Result<bool> loaded = loadOrders(ArchiveFilterRegular);
+    const Result<bool> loaded = m_loading->load(ArchiveFilterRegular);
     if (!loaded) {
         // The board is drawn all the same, empty; no demo orders are offered into a file that could not be read.
         DorvelinApplication::reportError(loaded.error());
@@ -416,46 +331,8 @@ void MainWindow::startOnFirstPaint()
 void MainWindow::restoreStoredView()
 {
     m_firstStart->stop();
-    selectViewIndex(m_storedViewIndex);
+    m_viewSettings->selectStoredView();
     m_workerColumn->list()->setFocus();
-}
-
-void MainWindow::selectViewIndex(int index)
-{
-    if (index < -1 || index >= ViewKindCount)
-        throw std::out_of_range(
-            QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.")
-                .arg(index)
-                .toLocal8Bit()
-                .toStdString());
-    if (index == -1)
-        return;
-    m_timeSpan->button(index)->setChecked(true);
-}
-
-void MainWindow::autoSave()
-{
-    m_store->saveInBackground();
-}
-
-bool MainWindow::hasUnsavedChanges() const
-{
-    return m_store->hasUnsavedChanges();
-}
-
-OrderFileSaver &MainWindow::saver()
-{
-    return m_store->saver();
-}
-
-int MainWindow::maxLabelNumber() const
-{
-    return m_store->maxLabelNumber();
-}
-
-void MainWindow::saveInBackground()
-{
-    m_store->saveInBackground();
 }
 
 bool MainWindow::saveOrders()
@@ -464,54 +341,6 @@ bool MainWindow::saveOrders()
     if (!saved)
         showMessageDialog(saved.error(), DialogKind::Error, DialogButton::Ok);
     return saved.ok();
-}
-
-void MainWindow::writeSettings()
-{
-    // Before the first paint has read the settings, writing would replace them by the defaults.
-    if (!m_store->settingsWritable())
-        return;
-    BoardSettings settings;
-    settings.workStart = workStart();
-    settings.workStop = workStop();
-    // Until a view is selected (the first-start timer, or a load that failed), the one read stays.
-    settings.viewIndex = selectedViewIndex() >= 0 ? selectedViewIndex() : m_storedViewIndex;
-    try {
-        SettingsFiles::writeDefaults(m_folders.defaultsFile(), settings);
-    } catch (const FileError &error) {
-        // Settings that cannot be written must not cut short the save's caller, nor bring a message at every save.
-        FileProblems::reportOnce(m_folders.defaultsFile(), error.text());
-    }
-}
-
-Result<bool> MainWindow::loadOrders(int filter)
-{
-    const Result<OrderFile::LoadResult> result = m_store->load(filter, board().axisStart);
-    if (!result)
-        return Failure{result.error()};
-    if (result.value().offerBackup)
-        offerBackup();
-    return result.value().created;
-}
-
-void MainWindow::offerBackup()
-{
-    showPlainMessage(BackupText);
-    const QString folder =
-        selectDirectoryOverride ? selectDirectoryOverride() : QFileDialog::getExistingDirectory(this);
-    if (folder.isEmpty())
-        return;
-    QFile source(m_folders.ordersFile());
-    try {
-        if (!source.open(QIODevice::ReadOnly))
-            throw FileError(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
-                                .arg(source.fileName(), source.errorString()));
-        // Written whole or not at all, so an older backup of the same name is never half replaced.
-        writeAtomically(folder + QStringLiteral("/ORDERS.INI"), source.readAll());
-    } catch (const FileError &error) {
-        DorvelinApplication::reportError(
-            QStringLiteral("Die Aufträge konnten nicht gesichert werden.\r\n\r\n%1").arg(error.text()));
-    }
 }
 
 Order::Hooks MainWindow::orderHooks()
@@ -541,82 +370,17 @@ Order::Hooks MainWindow::orderHooks()
     return hooks;
 }
 
-int MainWindow::archiveFilter() const
-{
-    return m_archived->checkedId();
-}
-
-int MainWindow::selectedViewIndex() const
-{
-    return m_timeSpan->checkedId();
-}
-
-SerialDateTime MainWindow::workStart() const
-{
-    return timeFraction(m_from->time());
-}
-
-SerialDateTime MainWindow::workStop() const
-{
-    return timeFraction(m_to->time());
-}
-
 void MainWindow::refreshWorkerListWidget()
 {
     m_workerColumn->showWorkers(m_boardControl->workers());
 }
 
-void MainWindow::loadSelectedArchiveFilter()
-{
-    if (const Result<void> saved = m_store->saveQuietly(); !saved) {
-        // The load would throw away the edits that could not be written.
-        const QSignalBlocker block(m_archived);
-        m_archived->button(m_loadedArchiveFilter)->setChecked(true);
-        showMessageDialog(
-            saved.error() + QStringLiteral("\r\n\r\nDie Auswahl der angezeigten Aufträge bleibt unverändert, weil die "
-                                           "Aufträge nicht gespeichert werden konnten. Ein Wechsel würde die "
-                                           "ungespeicherten Änderungen verwerfen."),
-            DialogKind::Error, DialogButton::Ok);
-        return;
-    }
-    m_loadedArchiveFilter = archiveFilter();
-    m_boardControl->setArchiveFilter(m_loadedArchiveFilter);
-    if (const Result<bool> loaded = loadOrders(m_loadedArchiveFilter); !loaded)
-        DorvelinApplication::reportError(loaded.error());
-    redrawBoard(RedrawCause::Change);
-}
-
 void MainWindow::printWorkSheets()
 {
-    if (!m_workSheetDialog)
-        return;
-    std::optional<WorkSheets> sheets;
-    try {
-        const WorkSheetDaysOf days = [this](const QString &worker, SerialDateTime first, SerialDateTime second) {
-            return m_planning->daysOf(worker, first, second);
-        };
-        sheets = m_workSheetDialog->composeWorkSheets(workers(), m_orders, {}, days);
-        if (!sheets)
-            return;
-    } catch (const FileError &error) {
-        DorvelinApplication::reportError(error.text());
-        return;
-    }
-    if (sheets->pages.empty()) {
-        showPlainMessage(QStringLiteral("Keine Arbeitsblätter zu drucken!"));
-        return;
-    }
-    WorkSheetPrintJob::printWorkSheets(sheets->pages, sheets->background, this);
-}
-
-void MainWindow::untickAllWorkers()
-{
-    m_boardControl->untickAllWorkers();
-}
-
-void MainWindow::redrawBoard(RedrawCause cause)
-{
-    m_boardControl->redraw(cause);
+    m_output->printWorkSheets(m_workSheetDialog,
+                              [this](const QString &worker, SerialDateTime first, SerialDateTime second) {
+                                  return m_planning->daysOf(worker, first, second);
+                              });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -11,6 +11,7 @@
 #include "Order.h"
 #include "OrderStore.h"
 #include "Result.h"
+#include "ViewSettings.h"
 #include "WorkerList.h"
 
 class AbsencePlanning;
@@ -22,13 +23,12 @@ class BoardColumn;
 class BoardController;
 class CalendarPublishing;
 class OrderEditing;
+class OrderLoading;
+class ViewColumn;
 class OrderHistory;
 class MessageService;
 class OrderList;
-class QButtonGroup;
 class ConflictBox;
-class QPushButton;
-class QTimeEdit;
 class QTimer;
 class OrderDialog;
 class OrderFileSaver;
@@ -57,37 +57,32 @@ public:
     // The welcome text of the first paint.
     static QString welcomeText();
 
-    // Test seam for the folder selection of the backup offer; unset means the real dialog.
-    static std::function<QString()> selectDirectoryOverride;
-
     BoardController &boardController() { return *m_boardControl; }
     const BoardController &boardController() const { return *m_boardControl; }
     // The entry of "Angezeigte Aufträge" whose orders are in memory.
-    int loadedArchiveFilter() const { return m_loadedArchiveFilter; }
+    int loadedArchiveFilter() const;
     SearchBar &searchBar() { return *m_searchBar; }
     BoardOutput &output() { return *m_output; }
     BoardState &board() { return m_boardControl->board(); }
     const BoardState &board() const { return m_boardControl->board(); }
     OrderList &orders() { return m_orders; }
     const WorkerList &workers() const { return m_boardControl->workers(); }
-    int maxLabelNumber() const;
+    int maxLabelNumber() const { return m_store->maxLabelNumber(); }
     OrderStore &store() { return *m_store; }
     const Folders &folders() const { return m_folders; }
     OrderHistory &history() { return *m_history; }
 
     using RedrawCause = BoardController::RedrawCause;
     // The board redraw that every change of the board ends in.
-    void redrawBoard(RedrawCause cause);
+    void redrawBoard(RedrawCause cause) { m_boardControl->redraw(cause); }
 
     void startOnFirstPaint();
     // Selects the stored view (the first-start timer); an index that names no view is reported.
     void restoreStoredView();
     // The view restoreStoredView selects: read from the settings at the first paint.
-    void setStoredViewIndex(int index) { m_storedViewIndex = index; }
+    void setStoredViewIndex(int index) { m_viewSettings->setStoredViewIndex(index); }
     // The save every 15 minutes, which stays beside the save after each change.
-    void autoSave();
-    void showHelp();
-    void showAbout();
+    void autoSave() { m_store->saveInBackground(); }
     MessageService &messageService() { return *m_messageService; }
     CalendarPublishing &calendar() { return *m_calendar; }
     // How long after the last change of a burst the orders are saved.
@@ -98,18 +93,15 @@ public:
     // Starts a save on a thread of its own, from a copy of the orders, and returns at once: Ctrl+S, the
     // 15-minute save, the save after a burst of changes, delete and archive. Its outcome comes back through
     // the saver, and a failure is told then.
-    void saveInBackground();
+    void saveInBackground() { m_store->saveInBackground(); }
     // Some change to the orders has not reached the order file yet.
-    bool hasUnsavedChanges() const;
-    OrderFileSaver &saver();
+    bool hasUnsavedChanges() const { return m_store->hasUnsavedChanges(); }
+    OrderFileSaver &saver() { return m_store->saver(); }
     // No worker ticked any more, and the board redrawn.
-    void untickAllWorkers();
-    // Whether any order was read; a failure says why the order file could not be read.
-    Result<bool> loadOrders(int filter);
+    void untickAllWorkers() { m_boardControl->untickAllWorkers(); }
 
     OrderEditing &editing() { return *m_editing; }
 
-    void loadSelectedArchiveFilter();
     void printWorkSheets();
 
 protected:
@@ -118,10 +110,9 @@ protected:
 
 private:
     void buildLayout();
-    // The menu "Datei", and the search field above the board; once the board controller stands.
-    void buildFileMenuAndSearch();
-    // Selects "Alle Aufträge" for a search hit the archive filter hides; whether all orders are in memory now.
-    bool showAllOrders();
+    // The search field above the board, the output and the menu "Datei"; once the board controller stands.
+    void buildSearchAndOutput();
+    void showHelp();
     QWidget *buildLeftColumn();
     QWidget *buildCentreColumn();
     QWidget *buildRightColumn();
@@ -131,24 +122,17 @@ private:
     static constexpr int StepMessageMs = 15000;
 
     Order::Hooks orderHooks();
-    int archiveFilter() const;
-    int selectedViewIndex() const;
-    void selectViewIndex(int index);
-    SerialDateTime workStart() const;
-    SerialDateTime workStop() const;
     void refreshWorkerListWidget();
-    void offerBackup();
-    void writeSettings();
 
     OrderList &m_orders;
     Folders m_folders;
     OrderStore *m_store;
-    int m_storedViewIndex = 4;
+    ViewSettings *m_viewSettings = nullptr;
     bool m_firstPaintDone = false;
-    int m_loadedArchiveFilter = 0; // the archive filter entry whose orders are in memory
     QPointer<WorkSheetDialog> m_workSheetDialog;
     OrderHistory *m_history = nullptr;
     OrderEditing *m_editing = nullptr;
+    OrderLoading *m_loading = nullptr;
     QPointer<QuickHelpWindow> m_helpWindow;
     MessageService *m_messageService = nullptr;
     BoardController *m_boardControl = nullptr;
@@ -161,11 +145,7 @@ private:
     AbsencePlanning *m_planning = nullptr; // holidays and absences: board days, conflict lines, their windows
     BoardColumn *m_boardColumn = nullptr;
     BoardCanvas *m_canvas = nullptr;
-    QButtonGroup *m_timeSpan = nullptr;
-    QButtonGroup *m_archived = nullptr;
-    QTimeEdit *m_from = nullptr;
-    QTimeEdit *m_to = nullptr;
+    ViewColumn *m_viewColumn = nullptr;
     ConflictBox *m_conflicts = nullptr;
     QTimer *m_firstStart = nullptr;
-    QTimer *m_save = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ViewColumn.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -107,4 +108,71 @@ ViewColumn::ViewColumn(QWidget *parent) : QFrame(parent)
     layout->addWidget(m_conflicts, 1);
 
     resize(255, height());
+}
+
+namespace {
+
+SerialDateTime timeFraction(const QTime &time)
+{
+    return time.msecsSinceStartOfDay() / double(DateTime::MSecsPerDay);
+}
+
+QTime timeOf(SerialDateTime t)
+{
+    const DateTime::Parts p = DateTime::decode(DateTime::timeOfDay(t));
+    return QTime(p.hour, p.minute, p.second);
+}
+
+} // namespace
+
+SerialDateTime ViewColumn::workStart() const
+{
+    return timeFraction(m_from->time());
+}
+
+SerialDateTime ViewColumn::workStop() const
+{
+    return timeFraction(m_to->time());
+}
+
+void ViewColumn::showWorkingDay(SerialDateTime start, SerialDateTime stop)
+{
+    const QSignalBlocker blockFrom(m_from);
+    const QSignalBlocker blockTo(m_to);
+    m_from->setTime(timeOf(start));
+    m_to->setTime(timeOf(stop));
+}
+
+int ViewColumn::selectedViewIndex() const
+{
+    return m_timeSpan->checkedId();
+}
+
+void ViewColumn::selectViewIndex(int index)
+{
+    if (index < -1 || index >= ViewKindCount)
+        throw std::out_of_range(
+            QStringLiteral("Die gespeicherte Ansicht %1 gibt es nicht. Bitte wählen Sie einen Zeitraum.")
+                .arg(index)
+                .toLocal8Bit()
+                .toStdString());
+    if (index == -1)
+        return;
+    m_timeSpan->button(index)->setChecked(true);
+}
+
+int ViewColumn::chosenArchiveFilter() const
+{
+    return m_archived->checkedId();
+}
+
+void ViewColumn::chooseArchiveFilter(int filter)
+{
+    m_archived->button(filter)->setChecked(true);
+}
+
+void ViewColumn::showArchiveFilter(int filter)
+{
+    const QSignalBlocker block(m_archived);
+    m_archived->button(filter)->setChecked(true);
 }

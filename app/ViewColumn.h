@@ -2,6 +2,8 @@
 
 #include <QFrame>
 
+#include "DateTime.h"
+
 class ConflictBox;
 class QButtonGroup;
 class QTimeEdit;
@@ -20,6 +22,22 @@ public:
     QTimeEdit *workStartPicker() const { return m_from; }
     QTimeEdit *workStopPicker() const { return m_to; }
     ConflictBox *conflicts() const { return m_conflicts; }
+
+    // The working day the pickers show, as fractions of a day.
+    SerialDateTime workStart() const;
+    SerialDateTime workStop() const;
+    // Shows a stored working day without reporting it as the user's change.
+    void showWorkingDay(SerialDateTime start, SerialDateTime stop);
+    // The time span chosen; -1 while none is.
+    int selectedViewIndex() const;
+    // Chooses a time span as the user would; -1 chooses none, and an index that names no span is reported
+    // (std::out_of_range with the text for the user).
+    void selectViewIndex(int index);
+    // The entry of "Angezeigte Aufträge" chosen.
+    int chosenArchiveFilter() const;
+    // Chooses an entry as the user would (reported), or only shows it (not reported).
+    void chooseArchiveFilter(int filter);
+    void showArchiveFilter(int filter);
 
 Q_SIGNALS:
     void viewKindChosen(int index);

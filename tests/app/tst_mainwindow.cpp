@@ -14,6 +14,7 @@
 
 #include "AppSession.h"
 #include "IniFile.h"
+#include "OrderLoading.h"
 #include "PanelView.h"
 
 class TestMainWindow : public QObject
@@ -308,9 +309,9 @@ private Q_SLOTS:
         writeAll(s.folders.ordersFile(), "[Orders]\r\nWorker_3=Egon\r\nStart_3=16.12.2026 07:00:00\r\n");
         const QString backup = s.home.filePath(QStringLiteral("backup"));
         QDir().mkpath(backup);
-        MainWindow::selectDirectoryOverride = [&] { return backup; };
+        OrderLoading::selectDirectoryOverride = [&] { return backup; };
         s.start();
-        MainWindow::selectDirectoryOverride = nullptr;
+        OrderLoading::selectDirectoryOverride = nullptr;
         QVERIFY(s.texts().contains(QStringLiteral("Es wurden Aufträge einer älter")));
         QCOMPARE(readAll(backup + QStringLiteral("/ORDERS.INI")), readAll(s.folders.ordersFile()));
         s.window->close();
@@ -324,9 +325,9 @@ private Q_SLOTS:
         // a file where the chosen folder should be: nothing can be written into it
         const QString notAFolder = s.home.filePath(QStringLiteral("backup"));
         writeAll(notAFolder, "kein Ordner");
-        MainWindow::selectDirectoryOverride = [&] { return notAFolder; };
+        OrderLoading::selectDirectoryOverride = [&] { return notAFolder; };
         s.start();
-        MainWindow::selectDirectoryOverride = nullptr;
+        OrderLoading::selectDirectoryOverride = nullptr;
         const auto failure = std::find_if(s.shown.cbegin(), s.shown.cend(), [](const Shown &shown) {
             return shown.text.startsWith(QStringLiteral("Die Aufträge konnten nicht gesichert werden.\r\n\r\n"));
         });

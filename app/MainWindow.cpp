@@ -31,7 +31,6 @@
 #include "OrderHistory.h"
 #include "OrderList.h"
 #include "OrderLoading.h"
-#include "OrderQuestions.h"
 #include "OrderStore.h"
 #include "PanelFrame.h"
 #include "PanelView.h"
@@ -99,6 +98,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     connect(m_history, &OrderHistory::stepTaken, this, &MainWindow::showStep);
     m_editing = new OrderEditing(*m_store, *m_boardControl, *m_history, this);
     connect(m_editing, &OrderEditing::workersAdded, this, &MainWindow::refreshWorkerListWidget);
+    connect(m_canvas, &BoardCanvas::deleteRequested, m_editing, &OrderEditing::askToDelete);
     m_store->setOrderHooks(orderHooks());
     connect(m_store, &OrderStore::loaded, m_history, &OrderHistory::dropStepsOfUnloadedOrders);
     m_viewSettings = new ViewSettings(m_folders.defaultsFile(), *m_viewColumn, *m_boardControl, *m_store, this);
@@ -259,13 +259,6 @@ QWidget *MainWindow::buildCentreColumn()
     m_canvas->setOrders(&m_orders);
     connect(m_boardColumn, &BoardColumn::newOrderRequested, this,
             reporting([this] { m_editing->newOrderFromDialog(); }));
-    connect(m_canvas, &BoardCanvas::deleteRequested, this, [](PanelView *panel) {
-        const QPointer<PanelView> asked(panel);
-        reporting([asked] {
-            if (confirmOrderDeletion() && asked)
-                asked->deleteOrder();
-        })();
-    });
     connect(m_boardColumn, &BoardColumn::shiftLeftRequested, this,
             reporting([this] { m_boardControl->showLaterPeriod(); }));
     connect(m_boardColumn, &BoardColumn::todayRequested, this, reporting([this] { m_boardControl->showToday(); }));

@@ -1,12 +1,15 @@
 #include "OrderEditing.h"
 
 #include "BoardController.h"
+#include "DorvelinApplication.h"
 #include "MessageDialog.h"
 #include "NewOrders.h"
 #include "OrderDialog.h"
 #include "OrderHistory.h"
+#include "OrderQuestions.h"
 #include "OrderSnapshot.h"
 #include "OrderStore.h"
+#include "PanelView.h"
 #include "SettingsFiles.h"
 
 namespace {
@@ -134,4 +137,14 @@ void OrderEditing::openOrder(Order &order)
         m_history.orderEdited(before, order);
     }
     m_board.redraw(BoardController::RedrawCause::Change);
+}
+
+void OrderEditing::askToDelete(PanelView *panel)
+{
+    const QPointer<PanelView> asked(panel);
+    DorvelinApplication::runReporting([asked] {
+        // The panel may go while the question is open.
+        if (confirmOrderDeletion() && asked)
+            asked->deleteOrder();
+    });
 }

@@ -13,6 +13,7 @@
 class BoardController;
 class OrderHistory;
 class OrderStore;
+class PanelView;
 
 // The ways to a new or changed order: drawn at random for the demonstration, entered in the order dialog, or
 // entered there from a copy of another order. The store numbers what is new; what the user did is a step of
@@ -33,6 +34,8 @@ public:
     void duplicateOrder(const Order &original);
     // Opens the order in the order dialog, or duplicates it when it is marked for that.
     void openOrder(Order &order);
+    // The panel's delete command: asks the user, and deletes the panel's order on a yes.
+    void askToDelete(PanelView *panel);
 
 Q_SIGNALS:
     // A demonstration order brought a worker the list did not have.

@@ -55,9 +55,17 @@ std::optional<Order::Values> OrderEditing::edit(Order::Values values, SerialDate
 {
     if (!m_dialog)
         return std::nullopt;
-    if (m_dialog->editOrder(values.start, values.stop, values.color, values.worker, values.workToDo, startTime,
-                            stopTime, useGivenTimes, m_store.folders().settingsFolder, &values.details) != 1)
+    const std::optional<OrderDialogValues> edited =
+        m_dialog->editOrder({values.start, values.stop, values.color, values.worker, values.workToDo, startTime,
+                             stopTime, useGivenTimes, m_store.folders().settingsFolder, values.details, true});
+    if (!edited)
         return std::nullopt;
+    values.start = edited->start;
+    values.stop = edited->stop;
+    values.color = edited->color;
+    values.worker = edited->workerText;
+    values.workToDo = edited->workToDo;
+    values.details = edited->details;
     return values;
 }
 

@@ -400,27 +400,18 @@ QStringList OrderDialog::workerNames() const
     return names;
 }
 
-int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText,
-                           QString &workToDo, SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes,
-                           const QString &settingsFolder, CustomerDetails *details)
+std::optional<OrderDialogValues> OrderDialog::editOrder(const OrderDialogValues &given)
 {
     if (currentEditor) {
-        OrderDialogValues values{
-            start,     stop,     color,         workerText,     workToDo,
-            startTime, stopTime, useGivenTimes, settingsFolder, details ? *details : CustomerDetails()};
-        const int result = currentEditor(values);
-        if (result == ResultOK) {
-            start = values.start;
-            stop = values.stop;
-            color = values.color;
-            workerText = values.workerText;
-            workToDo = values.workToDo;
-            if (details)
-                *details = values.details;
-        }
-        return result;
+        OrderDialogValues values = given;
+        if (currentEditor(values) != ResultOK)
+            return std::nullopt;
+        return values;
     }
 
+    OrderDialogValues edited = given;
+    const auto &[start, stop, color, workerText, workToDo, startTime, stopTime, useGivenTimes, settingsFolder, details,
+                 withDetails] = given;
     const QString workersFile = settingsFolder + QStringLiteral("WORKERS.INI");
     m_absencesToDrop.clear();
     m_cbxClientWorker->clear();
@@ -445,15 +436,15 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
 
     m_edtWorkToDo->setText(workToDo);
     m_edtWorkToDo->setCursorPosition(0);
-    const CustomerDetails given = details ? *details : CustomerDetails();
-    for (auto [field, text] : {std::pair{m_edtStreet, given.street}, std::pair{m_edtPostcode, given.postcode},
-                               std::pair{m_edtTown, given.town}, std::pair{m_edtPhone, given.phone}}) {
+    const CustomerDetails shownGiven = withDetails ? details : CustomerDetails();
+    for (auto [field, text] : {std::pair{m_edtStreet, shownGiven.street}, std::pair{m_edtPostcode, shownGiven.postcode},
+                               std::pair{m_edtTown, shownGiven.town}, std::pair{m_edtPhone, shownGiven.phone}}) {
         field->setText(text);
         field->setCursorPosition(0);
-        field->setEnabled(details != nullptr);
+        field->setEnabled(withDetails);
     }
-    m_memNote->setPlainText(given.note);
-    m_memNote->setEnabled(details != nullptr);
+    m_memNote->setPlainText(shownGiven.note);
+    m_memNote->setEnabled(withDetails);
     m_dtpFrom->setFocus();
 
     // What the window shows before the user acts. A value the user left as shown is handed back as the order
@@ -472,7 +463,7 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     if (exec() != ResultOK)
-        return ResultCancel;
+        return std::nullopt;
 
     // Text still being typed counts as if the field had been left (OK pressed without leaving it).
     m_dtpFrom->interpretText();
@@ -485,20 +476,20 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
         std::swap(newStart, newStop);
     const QStringList ticked = tickedNames();
 
-    start = newStart;
-    stop = newStop;
+    edited.start = newStart;
+    edited.stop = newStop;
     if (m_colorChosen)
-        color = m_cbxColor->currentData().toInt();
+        edited.color = m_cbxColor->currentData().toInt();
     if (ticked != shownTicks)
-        workerText = ticked.join(QStringLiteral(", "));
+        edited.workerText = ticked.join(QStringLiteral(", "));
     if (m_edtWorkToDo->text() != shownWorkToDo)
-        workToDo = m_edtWorkToDo->text();
-    if (details) {
+        edited.workToDo = m_edtWorkToDo->text();
+    if (withDetails) {
         const CustomerDetails typed = detailsShown();
         for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
             const auto field = CustomerDetailsKeys::Field(f);
             if (CustomerDetailsKeys::value(typed, field) != CustomerDetailsKeys::value(shownDetails, field))
-                CustomerDetailsKeys::value(*details, field) = CustomerDetailsKeys::value(typed, field);
+                CustomerDetailsKeys::value(edited.details, field) = CustomerDetailsKeys::value(typed, field);
         }
     }
 
@@ -513,7 +504,7 @@ int OrderDialog::editOrder(SerialDateTime &start, SerialDateTime &stop, int &col
         m_absencesToDrop.clear();
         showMessageDialog(error.text(), DialogKind::Error, DialogButton::Ok);
     }
-    return ResultOK;
+    return edited;
 }
 
 CustomerDetails OrderDialog::detailsShown() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QDialog>
 
@@ -30,7 +31,9 @@ struct OrderDialogValues
     SerialDateTime stopTime = 0.0;
     bool useGivenTimes = false;
     QString settingsFolder;
-    CustomerDetails details; // empty where editOrder was given none
+    CustomerDetails details;
+    // Whether the customer details can be edited; without, their fields stay empty and disabled.
+    bool withDetails = false;
 };
 
 // Test seam for the callers of editOrder: with an editor set, no window opens. The editor gets the values
@@ -51,13 +54,10 @@ public:
     // nameInput is the program's name input dialog; without one the form makes its own.
     explicit OrderDialog(NameInputDialog *nameInput = nullptr, QWidget *parent = nullptr);
 
-    // Fills the window, shows it modally and on OK hands the edited values back and rewrites WORKERS.INI.
-    // Returns 1 for OK and 2 for Cancel; the in-and-out values change only on OK, and only those the user
-    // changed: OK without a change hands back exactly what was given (the given times excepted). details, where
-    // given, are the order's customer details, in and out like the rest; without them the fields stay empty.
-    int editOrder(SerialDateTime &start, SerialDateTime &stop, int &color, QString &workerText, QString &workToDo,
-                  SerialDateTime startTime, SerialDateTime stopTime, bool useGivenTimes, const QString &settingsFolder,
-                  CustomerDetails *details = nullptr);
+    // Fills the window with the given values, shows it modally and on OK rewrites WORKERS.INI and hands the
+    // edited values back; nothing on Cancel. Only the values the user changed differ from those given: OK without
+    // a change hands back exactly what was given (the given times excepted).
+    std::optional<OrderDialogValues> editOrder(const OrderDialogValues &given);
 
     // Replaces the name question of "Neuer Mitarbeiter" (tests); returns 1 with the name set, or 2.
     using NameAsker = std::function<int(QString &name)>;

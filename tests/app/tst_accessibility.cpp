@@ -234,7 +234,7 @@ private Q_SLOTS:
         SerialDateTime stop = start + 1;
         int color = 0x0000FF;
         QString worker, work;
-        dialog.editOrder(start, stop, color, worker, work, 0.0, 0.0, false, settings);
+        dialog.editOrder({start, stop, color, worker, work, 0.0, 0.0, false, settings, {}, false});
         QVERIFY(driver->handled());
         QCOMPARE(find(tree, dialog.dtpFrom()).name, QStringLiteral("Auftragsbeginn:"));
         QCOMPARE(find(tree, dialog.dtpTo()).name, QStringLiteral("Auftragsende:"));

@@ -215,8 +215,9 @@ private Q_SLOTS:
         CustomerDetails details{QStringLiteral("Hauptstraße 5"), QStringLiteral("85276"),
                                 QStringLiteral("Pfaffenhofen"), QStringLiteral("08441 / 12 34"),
                                 QStringLiteral("Schlüssel beim Nachbarn\n").repeated(8)};
-        const QStringList cut = cutOffInModal<OrderDialog>(
-            [&] { dialog.editOrder(start, stop, color, worker, work, 0.0, 0.0, false, settings, &details); });
+        const QStringList cut = cutOffInModal<OrderDialog>([&] {
+            dialog.editOrder({start, stop, color, worker, work, 0.0, 0.0, false, settings, details, true});
+        });
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 

@@ -173,7 +173,8 @@ void TestWindowTitles::titles()
         int color = 0;
         QString worker, work;
         ModalReader reader(look);
-        orderDialog.editOrder(start, stop, color, worker, work, start, stop, false, home.path() + QStringLiteral("/"));
+        orderDialog.editOrder(
+            {start, stop, color, worker, work, start, stop, false, home.path() + QStringLiteral("/"), {}, false});
         break;
     }
     case Window::Name: {

@@ -137,11 +137,20 @@ int TestOrderDialog::edit(Order &order, const std::function<void(OrderDialog *)>
                           SerialDateTime startTime, SerialDateTime stopTime)
 {
     auto driver = ModalDriver::when<OrderDialog>(action);
-    const int result = m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, startTime,
-                                         stopTime, useGivenTimes, m_settings, &order.details);
+    const std::optional<OrderDialogValues> edited =
+        m_form->editOrder({order.start, order.stop, order.color, order.worker, order.workToDo, startTime, stopTime,
+                           useGivenTimes, m_settings, order.details, true});
     if (!driver->handled())
         qWarning("the order dialog was not answered");
-    return result;
+    if (!edited)
+        return 2;
+    order.start = edited->start;
+    order.stop = edited->stop;
+    order.color = edited->color;
+    order.worker = edited->workerText;
+    order.workToDo = edited->workToDo;
+    order.details = edited->details;
+    return 1;
 }
 
 void TestOrderDialog::layoutAndTicks()
@@ -800,9 +809,8 @@ void TestOrderDialog::editorSeam()
         values.color = 0;
         return 2;
     });
-    QCOMPARE(m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.25, 0.5, true,
-                               m_settings),
-             2);
+    QVERIFY(!m_form->editOrder(
+        {order.start, order.stop, order.color, order.worker, order.workToDo, 0.25, 0.5, true, m_settings, {}, false}));
     QCOMPARE(seen.workerText, QStringLiteral("Hans-Udo, Vera"));
     QCOMPARE(seen.startTime, 0.25);
     QVERIFY(seen.useGivenTimes);
@@ -814,11 +822,11 @@ void TestOrderDialog::editorSeam()
         values.color = 0;
         return 1;
     });
-    QCOMPARE(m_form->editOrder(order.start, order.stop, order.color, order.worker, order.workToDo, 0.0, 0.0, false,
-                               m_settings),
-             1);
-    QCOMPARE(order.workToDo, QStringLiteral("geändert"));
-    QCOMPARE(order.color, 0);
+    const std::optional<OrderDialogValues> edited = m_form->editOrder(
+        {order.start, order.stop, order.color, order.worker, order.workToDo, 0.0, 0.0, false, m_settings, {}, false});
+    QVERIFY(edited);
+    QCOMPARE(edited->workToDo, QStringLiteral("geändert"));
+    QCOMPARE(edited->color, 0);
 }
 
 // The details are shown as the order holds them and handed back as typed, free text of any kind; Cancel keeps

@@ -231,6 +231,19 @@ int runChild(const QString &measure)
         print("ms", median(ms));
         return 0;
     }
+    if (measure == QLatin1String("redrawchange")) {
+        // one order moved by an hour and back, as a drag ends, then the redraw
+        Order &order = child.orders.at(child.orders.size() / 2);
+        std::vector<double> ms;
+        for (int i = 0; i < 15; ++i) {
+            const double hour = i % 2 ? -1.0 / 24 : 1.0 / 24;
+            order.setStart(order.start() + hour);
+            order.setStop(order.stop() + hour);
+            ms.push_back(milliseconds([&] { child.window->redrawBoard(MainWindow::RedrawCause::Change); }));
+        }
+        print("ms", median(ms));
+        return 0;
+    }
     if (measure == QLatin1String("close") || measure == QLatin1String("closesaved")) {
         // nothing changed since the load, or since a save of this run
         if (measure == QLatin1String("closesaved") && !child.window->saveOrders())
@@ -461,6 +474,8 @@ int main(int argc, char *argv[])
          100000, "peak", "MB", 1.0 / 1024},
         {"full redraw, 100,000 orders, 4 weeks", "<= 16 ms", QStringLiteral("redraw"), Kind::Realistic, 100000, "ms",
          "ms"},
+        {"redraw after one order moved, 100,000 orders, 4 weeks", "<= 16 ms", QStringLiteral("redrawchange"),
+         Kind::Realistic, 100000, "ms", "ms"},
         {"close, nothing changed since the load, 100,000 orders", "<= 50 ms", QStringLiteral("close"), Kind::Realistic,
          100000, "cpu", "ms CPU"},
         {"rise of peak memory at the close after the load", "0 MB", QStringLiteral("close"), Kind::Realistic, 100000,

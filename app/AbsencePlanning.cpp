@@ -75,8 +75,29 @@ QString AbsencePlanning::updateConflictBox(const OrderList &orders, ConflictBox 
 
 ConflictBoxAddition AbsencePlanning::conflictBoxAddition() const
 {
-    return [this](const std::vector<ConflictRecord> &records, const QStringList &workers) {
-        return absenceConflictText(records, workers, today(), *m_holidays, m_absences);
+    // The lines follow the records, today, the holidays and the absences of the listed workers: while none of them
+    // changes, the text made last stands, as checking every order against them again is not cheap.
+    struct Kept
+    {
+        quint64 revision = 0;
+        QDate today;
+        HolidaySetting holidays;
+        std::vector<std::vector<Absence>> absences;
+        QString text;
+    };
+    auto kept = std::make_shared<Kept>();
+    return [this, kept](const std::vector<ConflictRecord> &records, const QStringList &workers, quint64 revision) {
+        const QDate day = today();
+        std::vector<std::vector<Absence>> absences;
+        absences.reserve(static_cast<std::size_t>(workers.size()));
+        for (const QString &name : workers)
+            absences.push_back(m_absences.absencesOf(name));
+        if (revision != 0 && revision == kept->revision && day == kept->today &&
+            m_holidays->setting() == kept->holidays && absences == kept->absences)
+            return kept->text;
+        QString text = absenceConflictText(records, workers, day, *m_holidays, m_absences);
+        *kept = Kept{revision, day, m_holidays->setting(), std::move(absences), text};
+        return text;
     };
 }
 

@@ -6,6 +6,10 @@
 //                                    earlier commit), runs paired one after the other: before / after
 //   bench_scale --runs N             runs per figure (default 5)
 //   bench_scale --only TEXT          only the rows whose measure contains TEXT
+//   bench_scale --stress             adds the 1,000,000-order rows: load, start, a save after a change and a
+//                                    close after another, then the written file read back and compared with
+//                                    what was in memory (order count and a digest of every stored value). One
+//                                    run per figure whatever --runs says; it takes some minutes and about 2 GB.
 //   bench_scale --child MEASURE ...  one measurement; prints "name value" lines (used by the above)
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
@@ -27,9 +32,11 @@
 #include "BoardFiles.h"
 #include "ConflictBox.h"
 #include "ConflictCheck.h"
+#include "Filters.h"
 #include "Folders.h"
 #include "MainWindow.h"
 #include "MessageDialog.h"
+#include "OrderFile.h"
 #include "OrderFileSaver.h"
 #include "OrderList.h"
 #include "PanelView.h"
@@ -111,6 +118,64 @@ void print(const char *name, double value)
     std::fflush(stdout);
 }
 
+// A digest of what the order file keeps of each order, taken in label order.
+class StoredDigest
+{
+public:
+    void add(const Order::Values &v) { m_orders.emplace_back(v.labelNumber, text(v)); }
+    void add(const Order &o)
+    {
+        Order::Values v;
+        v.start = o.start();
+        v.stop = o.stop();
+        v.color = o.color();
+        v.top = o.top();
+        v.height = o.height();
+        v.worker = o.worker();
+        v.workToDo = o.workToDo();
+        v.archived = o.archived();
+        v.labelNumber = o.labelNumber();
+        v.details = o.details();
+        add(v);
+    }
+    std::size_t count() const { return m_orders.size(); }
+    QByteArray result()
+    {
+        std::sort(m_orders.begin(), m_orders.end());
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const auto &[label, values] : m_orders)
+            hash.addData(values);
+        return hash.result();
+    }
+
+private:
+    static QByteArray text(const Order::Values &v)
+    {
+        const CustomerDetails &d = v.details;
+        const QStringList fields{QString::number(v.labelNumber),
+                                 v.worker,
+                                 v.workToDo,
+                                 QString::number(v.color),
+                                 QString::number(v.top),
+                                 QString::number(v.height),
+                                 QString::number(v.start, 'g', 17),
+                                 QString::number(v.stop, 'g', 17),
+                                 QString::number(int(v.archived)),
+                                 d.street,
+                                 d.postcode,
+                                 d.town,
+                                 d.phone,
+                                 d.note};
+        // each field with its length, so no two different sets of values run together alike
+        QByteArray bytes;
+        for (const QString &field : fields)
+            bytes += QByteArray::number(field.size()) + ':' + field.toUtf8();
+        return bytes;
+    }
+
+    std::vector<std::pair<int, QByteArray>> m_orders;
+};
+
 int runChild(const QString &measure)
 {
     // The files are in place: the parent wrote them before starting this process.
@@ -123,12 +188,59 @@ int runChild(const QString &measure)
         print("peak", peakKilobytes());
         return 0;
     }
+    if (measure == QLatin1String("stress")) {
+        child.start(1920, 1080);
+        print("cpu", cpuSeconds());
+        print("peak", peakKilobytes());
+        print("orders", child.orders.size());
+        // one change saved as the timer after a change saves it
+        Order &first = child.orders.at(child.orders.size() / 2);
+        first.setWorkToDo(first.workToDo() + QStringLiteral(" geändert"));
+        QElapsedTimer whole;
+        whole.start();
+        print("blocked", milliseconds([&] { child.window->saveInBackground(); }));
+        child.window->saver().waitForIdle();
+        print("whole", whole.nsecsElapsed() / 1e6);
+        // another change, left to the close
+        Order &second = child.orders.at(child.orders.size() / 3);
+        second.setStop(second.stop() + 1.0);
+        StoredDigest kept;
+        for (const auto &order : child.orders) {
+            if (order->tag() != TagDeleted)
+                kept.add(*order);
+        }
+        const double cpuBefore = cpuSeconds();
+        if (!child.window->close())
+            return 1;
+        print("closecpu", (cpuSeconds() - cpuBefore) * 1000.0);
+        // what the file holds now, read by the loader into plain values
+        StoredDigest written;
+        SerialDateTime axisStart = Clock::now();
+        OrderFile::load(child.folders.ordersFile(), ArchiveFilterAll, axisStart,
+                        [&written](const Order::Values &values) { written.add(values); });
+        print("reloaded", double(written.count()));
+        print("intact", written.count() == kept.count() && written.result() == kept.result() ? 1.0 : 0.0);
+        return 0;
+    }
     child.start(1900 + 260 + 255 + 24 + 40, 900);
     child.boardWidth(1900);
     if (measure == QLatin1String("redraw")) {
         std::vector<double> ms;
         for (int i = 0; i < 15; ++i)
             ms.push_back(milliseconds([&] { child.window->redrawBoard(MainWindow::RedrawCause::Change); }));
+        print("ms", median(ms));
+        return 0;
+    }
+    if (measure == QLatin1String("redrawchange")) {
+        // one order moved by an hour and back, as a drag ends, then the redraw
+        Order &order = child.orders.at(child.orders.size() / 2);
+        std::vector<double> ms;
+        for (int i = 0; i < 15; ++i) {
+            const double hour = i % 2 ? -1.0 / 24 : 1.0 / 24;
+            order.setStart(order.start() + hour);
+            order.setStop(order.stop() + hour);
+            ms.push_back(milliseconds([&] { child.window->redrawBoard(MainWindow::RedrawCause::Change); }));
+        }
         print("ms", median(ms));
         return 0;
     }
@@ -253,7 +365,8 @@ struct Row
     int orders;
     const char *value; // the child's figure
     const char *unit;
-    double scale = 1.0; // figure -> unit
+    double scale = 1.0;  // figure -> unit
+    bool stress = false; // one run, and only with --stress
 };
 
 std::map<QString, double> runOnce(const QString &bench, const Row &row)
@@ -361,6 +474,8 @@ int main(int argc, char *argv[])
          100000, "peak", "MB", 1.0 / 1024},
         {"full redraw, 100,000 orders, 4 weeks", "<= 16 ms", QStringLiteral("redraw"), Kind::Realistic, 100000, "ms",
          "ms"},
+        {"redraw after one order moved, 100,000 orders, 4 weeks", "<= 16 ms", QStringLiteral("redrawchange"),
+         Kind::Realistic, 100000, "ms", "ms"},
         {"close, nothing changed since the load, 100,000 orders", "<= 50 ms", QStringLiteral("close"), Kind::Realistic,
          100000, "cpu", "ms CPU"},
         {"rise of peak memory at the close after the load", "0 MB", QStringLiteral("close"), Kind::Realistic, 100000,
@@ -375,7 +490,26 @@ int main(int argc, char *argv[])
          100000, "whole", "ms"},
         {"save after a change, 100,000: rise of peak memory", "<= 30 MB", QStringLiteral("savechange"), Kind::Realistic,
          100000, "peakrise", "MB", 1.0 / 1024},
+        {"one mouse-move step of a drag, 100,000 orders", "<= 2 ms", QStringLiteral("drag"), Kind::Realistic, 100000,
+         "ms", "ms"},
+        {"1,000,000 orders (stress): orders loaded", "1,000 k", QStringLiteral("stress"), Kind::Realistic, 1000000,
+         "orders", "k", 1.0 / 1000, true},
+        {"1,000,000 orders: start to an idle painted board", "<= 5 s", QStringLiteral("stress"), Kind::Realistic,
+         1000000, "cpu", "s CPU", 1.0, true},
+        {"1,000,000 orders: peak resident memory after start", "", QStringLiteral("stress"), Kind::Realistic, 1000000,
+         "peak", "MB", 1.0 / 1024, true},
+        {"1,000,000 orders: save after a change, thread blocked", "", QStringLiteral("stress"), Kind::Realistic,
+         1000000, "blocked", "ms", 1.0, true},
+        {"1,000,000 orders: save after a change, the whole write", "", QStringLiteral("stress"), Kind::Realistic,
+         1000000, "whole", "ms", 1.0, true},
+        {"1,000,000 orders: close after another change", "", QStringLiteral("stress"), Kind::Realistic, 1000000,
+         "closecpu", "ms CPU", 1.0, true},
+        {"1,000,000 orders: orders read back from the file", "1,000 k", QStringLiteral("stress"), Kind::Realistic,
+         1000000, "reloaded", "k", 1.0 / 1000, true},
+        {"1,000,000 orders: file holds every value (1 yes, 0 no)", "1", QStringLiteral("stress"), Kind::Realistic,
+         1000000, "intact", "", 1.0, true},
     };
+    const bool stress = args.contains(QStringLiteral("--stress"));
 
     // rows that share a child run share its figures
     std::map<std::pair<QString, int>, std::vector<std::vector<std::map<QString, double>>>> cache;
@@ -383,7 +517,7 @@ int main(int argc, char *argv[])
         auto &runsOf = cache[{row.measure + QString::number(int(row.kind)), row.orders}];
         if (runsOf.empty()) {
             runsOf.resize(static_cast<std::size_t>(benches.size()));
-            for (int r = 0; r < runs; ++r) {
+            for (int r = 0; r < (row.stress ? 1 : runs); ++r) {
                 for (qsizetype b = 0; b < benches.size(); ++b) // paired: before and after one after the other
                     runsOf[static_cast<std::size_t>(b)].push_back(runOnce(benches[b], row));
             }
@@ -400,7 +534,7 @@ int main(int argc, char *argv[])
     const QString only = onlyAt >= 0 && onlyAt + 1 < args.size() ? args[onlyAt + 1] : QString();
     std::vector<std::vector<double>> peaks(static_cast<std::size_t>(benches.size()));
     for (const Row &row : rows) {
-        if (!QString::fromUtf8(row.label).contains(only))
+        if (!QString::fromUtf8(row.label).contains(only) || (row.stress && !stress))
             continue;
         const auto &all = figuresOf(row);
         std::vector<double> medians;
@@ -424,7 +558,7 @@ int main(int argc, char *argv[])
             std::printf(" %7.1fx", medians[0] / medians[1]);
         std::printf("\n");
         std::fflush(stdout);
-        if (QString::fromLatin1(row.value) == QLatin1String("peak")) {
+        if (QString::fromLatin1(row.value) == QLatin1String("peak") && !row.stress) {
             for (std::size_t b = 0; b < medians.size(); ++b)
                 peaks[b].push_back(medians[b]);
         }

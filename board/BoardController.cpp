@@ -10,6 +10,7 @@
 #include "ConflictCheck.h"
 #include "Filters.h"
 #include "OrderList.h"
+#include "PlacedOrders.h"
 #include "Placement.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
@@ -181,38 +182,80 @@ QSize BoardController::pictureSize(int contentWidth, int contentBottom) const
     return {std::max(contentWidth, client.width() - (tall ? barWidth : 0)), client.height() - (wide ? barHeight : 0)};
 }
 
-int BoardController::horizontalExtent() const
+int BoardController::horizontalExtent(const std::vector<int> *only, int othersExtent) const
 {
-    int extent = std::max(m_scrollBox->width(), m_canvas->width());
-    for (const auto &order : m_orders) {
-        if (order->tag() != TagDeleted && order->visible())
-            extent = std::max(extent, order->left() + std::max(order->width(), 0));
+    int extent = std::max({m_scrollBox->width(), m_canvas->width(), othersExtent});
+    const auto widen = [&extent](const Order &order) {
+        if (order.tag() != TagDeleted && order.visible())
+            extent = std::max(extent, order.left() + std::max(order.width(), 0));
+    };
+    if (!only) {
+        for (const auto &order : m_orders)
+            widen(*order);
+        return extent;
+    }
+    for (const int i : *only) {
+        if (i < m_orders.size())
+            widen(m_orders.at(i));
     }
     return extent;
 }
 
 void BoardController::redraw(RedrawCause cause)
 {
+    const quint64 run = ++m_redrawRuns;
     m_board.visibleWidth = m_scrollBox->width();
     if (SettingsFiles::reloadWorkerList(m_workers, m_workersFile))
         Q_EMIT workersReloaded();
-    m_workerFilter.apply(m_orders, m_workers);
+    // The scale before the filter, which does not read it: with the scale, the ticks and the orders as the last
+    // redraw left them, only the orders that changed since are filtered and placed again.
     m_board.updateScale();
-    if (m_board.pixelsPerQuarterHour <= 0.0)
+    BoardState placedAs = m_board;
+    placedAs.axisMargin = 6;
+    std::vector<int> changed;
+    PlacedOrders::Skipped skipped;
+    const bool onlyChanged = cause != RedrawCause::WorkingHours && m_board.pixelsPerQuarterHour > 0.0 &&
+                             m_placed.appliesTo(m_orders, m_workers, m_archiveFilter, placedAs) &&
+                             m_placed.findChanged(m_orders, changed, skipped);
+    if (!onlyChanged)
+        m_placed.invalidate();
+    if (onlyChanged)
+        m_workerFilter.apply(m_orders, m_workers, changed);
+    else
+        m_workerFilter.apply(m_orders, m_workers);
+    if (m_board.pixelsPerQuarterHour <= 0.0) {
+        m_recordsMoved = true; // the filter may have hidden orders
         return;
+    }
     m_board.axisMargin = 6;
 
+    const std::vector<int> *only = onlyChanged ? &changed : nullptr;
+    std::vector<int> reaches;
     PlacementContext placement{
         m_board,
         m_orders,
-        [this] { return horizontalExtent(); },
+        [this, only, &skipped] { return horizontalExtent(only, skipped.extent); },
         // Nothing is painted while the panels are placed, as no events run, so the board stays shown: hiding
         // it would repaint all of it and take the keyboard focus from a panel.
         [this] { m_canvas->holdPanels(true); },
         [this] { m_canvas->holdPanels(false); },
     };
+    placement.only = only;
+    placement.skippedReach = skipped.reach;
+    placement.reaches = &reaches;
     const bool firstPass = cause != RedrawCause::Recheck;
-    if (placePanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours) && firstPass) {
+    const bool widened = placePanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours);
+    if (m_redrawRuns != run) {
+        m_placed.invalidate(); // another redraw ran while the placement let events run
+        m_recordsMoved = true;
+    } else if (onlyChanged) {
+        if (m_placed.recordChanged(m_orders, changed, reaches))
+            m_recordsMoved = true;
+    } else {
+        m_placed.recordAll(m_orders, m_workers, m_archiveFilter, m_board, reaches);
+        m_recordsMoved = true;
+    }
+    if (widened && firstPass) {
         redraw(RedrawCause::Recheck);
         return;
     }
@@ -223,9 +266,19 @@ void BoardController::redraw(RedrawCause cause)
 
     {
         const ProfilerScope graph("DoGraph");
-        int lowest = 0;
-        for (const auto &order : m_orders)
-            lowest = std::max(lowest, order->top() + order->height() + 1);
+        int lowest = std::max(0, skipped.lowest);
+        const auto lower = [&lowest](const Order &order) {
+            lowest = std::max(lowest, order.top() + order.height() + 1);
+        };
+        if (only) {
+            for (const int i : changed) {
+                if (i < m_orders.size())
+                    lower(m_orders.at(i));
+            }
+        } else {
+            for (const auto &order : m_orders)
+                lower(*order);
+        }
         const QSize picture = pictureSize(panelsRight, lowest);
         const BoardPicture before = m_canvas->picture();
         m_board.todayScrollPos =
@@ -236,7 +289,10 @@ void BoardController::redraw(RedrawCause cause)
         // the panels repaint themselves where they changed; the picture only when it did
         if (!(m_canvas->picture() == before))
             m_canvas->update();
-        if (!m_conflictList.update(m_orders, m_workersFile, m_conflicts, m_conflictAddition).isEmpty())
+        const QString conflicts =
+            m_conflictList.update(m_orders, m_workersFile, m_conflicts, m_conflictAddition, !m_recordsMoved);
+        m_recordsMoved = false;
+        if (!conflicts.isEmpty())
             Q_EMIT conflictsFound();
     }
 }

@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "Filters.h"
 #include "Order.h"
+#include "PlacedOrders.h"
 #include "WorkerList.h"
 
 class BoardCanvas;
@@ -91,7 +92,9 @@ Q_SIGNALS:
     void conflictsFound();
 
 private:
-    int horizontalExtent() const;
+    // The scroll box's horizontal extent, from the panels of the given orders (all, where null) and the
+    // right edge of the others.
+    int horizontalExtent(const std::vector<int> *only, int othersExtent) const;
     QSize pictureSize(int contentWidth, int contentBottom) const;
 
     OrderList &m_orders;
@@ -109,4 +112,8 @@ private:
     DayShading m_dayShading;
     ConflictBoxAddition m_conflictAddition;
     ConflictList m_conflictList;
+    PlacedOrders m_placed;
+    quint64 m_redrawRuns = 0;
+    // Whether what the conflict check reads of the orders may have changed since it last ran.
+    bool m_recordsMoved = true;
 };

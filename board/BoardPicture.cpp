@@ -113,8 +113,9 @@ void BoardPicture::scanColumns(int pass)
         m_todayScrollPos = -1;
     // one moment for the whole picture: a clock read per column was a tenth of a redraw
     const SerialDateTime now = Clock::now();
+    // the now test of every column counts as a section of its own; a clock read for each would be most of the scan
+    profilerCount("Case+", m_width);
     for (int j = 0; j < m_width; ++j) {
-        profilerStart("Case+");
         if (pass == 0) {
             if (std::fabs(columnTime(j) - now) < m_nowTolerance / 96.0) {
                 const double pos = std::nearbyint(j - m_pixelsPerDay);
@@ -122,7 +123,6 @@ void BoardPicture::scanColumns(int pass)
                 m_nowColumns.push_back(j);
             }
         }
-        profilerStop("Case+");
         sum += m_pixelsPerQuarterHour;
         if (sum >= next || j == 0) {
             if (j != 0)

@@ -323,22 +323,25 @@ void fillBox(ConflictBox &box, const QString &text)
 } // namespace
 
 QString ConflictList::update(const OrderList &orders, const QString &workersFile, ConflictBox *box,
-                             const ConflictBoxAddition &addition)
+                             const ConflictBoxAddition &addition, bool recordsAsBefore)
 {
     const ProfilerScope section(SectionName);
     try {
         QStringList workers = SettingsFiles::readWorkerNames(workersFile);
-        std::vector<ConflictRecord> records = conflictRecords(orders);
-        if (!m_valid || records != m_records || workers != m_workers) {
-            m_valid = false;
-            m_text = conflictText(records, workers);
-            m_records = std::move(records);
-            m_workers = std::move(workers);
-            m_boxText = m_below = QString();
-            m_valid = true;
+        if (!m_valid || !recordsAsBefore || workers != m_workers) {
+            std::vector<ConflictRecord> records = conflictRecords(orders);
+            if (!m_valid || records != m_records || workers != m_workers) {
+                m_valid = false;
+                m_text = conflictText(records, workers);
+                m_records = std::move(records);
+                m_workers = std::move(workers);
+                m_boxText = m_below = QString();
+                ++m_revision;
+                m_valid = true;
+            }
         }
         if (box) {
-            QString below = addition ? addition(m_records, m_workers) : QString();
+            QString below = addition ? addition(m_records, m_workers, m_revision) : QString();
             if (below.isEmpty())
                 m_boxText = m_text;
             else if (m_boxText.isNull() || below != m_below)
@@ -369,7 +372,7 @@ QString updateConflictList(const OrderList &orders, const QString &workersFile, 
         const std::vector<ConflictRecord> records = conflictRecords(orders);
         QString text = conflictText(records, workers);
         if (box) {
-            const QString below = addition ? addition(records, workers) : QString();
+            const QString below = addition ? addition(records, workers, 0) : QString();
             if (below.isEmpty())
                 fillBox(*box, text);
             else

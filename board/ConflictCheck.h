@@ -37,8 +37,10 @@ QString conflictText(const std::vector<ConflictRecord> &records, const QStringLi
 QString updateConflictList(const OrderList &orders, const QString &workersFile, ConflictBox *box);
 
 // Text that stands in the box below the conflicts, made from the same records and worker names; empty for none.
+// The revision stays the same from one call to the next while the records and worker names do, so the text made
+// for it may be kept; 0 when that is not known.
 using ConflictBoxAddition =
-    std::function<QString(const std::vector<ConflictRecord> &records, const QStringList &workers)>;
+    std::function<QString(const std::vector<ConflictRecord> &records, const QStringList &workers, quint64 revision)>;
 // The same with the addition below the conflict text, after a blank line. Returns the conflict text alone: only
 // it decides on the message.
 QString updateConflictList(const OrderList &orders, const QString &workersFile, ConflictBox *box,
@@ -50,11 +52,14 @@ QString updateConflictList(const OrderList &orders, const QString &workersFile, 
 class ConflictList
 {
 public:
+    // recordsAsBefore: the caller knows that the orders give the same records as at the last update, so they
+    // are not gathered and compared again.
     QString update(const OrderList &orders, const QString &workersFile, ConflictBox *box,
-                   const ConflictBoxAddition &addition);
+                   const ConflictBoxAddition &addition, bool recordsAsBefore = false);
 
 private:
     bool m_valid = false;
+    quint64 m_revision = 0;
     std::vector<ConflictRecord> m_records;
     QStringList m_workers;
     QString m_text;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include "BoardState.h"
 #include "Order.h"
@@ -159,6 +160,16 @@ void snapOrder(Order &order)
     order.setHeight(height);
 }
 
+void noteReach(PlacementContext &context, int i, int reach)
+{
+    if (!context.reaches)
+        return;
+    const auto at = static_cast<std::size_t>(i);
+    if (context.reaches->size() <= at)
+        context.reaches->resize(at + 1, INT_MIN);
+    (*context.reaches)[at] = reach;
+}
+
 } // namespace
 
 bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
@@ -171,9 +182,15 @@ bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
         context.beginPlacement();
     if (depth == 0)
         board.boardWidth = 0;
+    if (context.only)
+        board.boardWidth = std::max(board.boardWidth, context.skippedReach);
 
     // By index and re-checked each time: the nested pass lets events run, which may change the list.
-    for (int i = 0; i < context.orders.size(); ++i) {
+    const std::size_t count = context.only ? context.only->size() : static_cast<std::size_t>(context.orders.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        const int i = context.only ? (*context.only)[k] : static_cast<int>(k);
+        if (i >= context.orders.size())
+            break;
         Order *order = &context.orders.at(i);
         if (workTimeChanged && order->view()) // an order without a view has no text to show
             order->refreshText();
@@ -184,13 +201,26 @@ bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
             qint64 first = 0;
             qint64 last = 0;
             scanOrder(board, *order, first, last);
-            placeOrder(board, *order, first, last, context.literalScans);
+            // what this order widens the board to, kept apart from the others' for the caller
+            int reach = INT_MIN;
+            {
+                const int widthBefore = board.boardWidth;
+                board.boardWidth = INT_MIN;
+                const auto widen = qScopeGuard([&] {
+                    reach = board.boardWidth;
+                    board.boardWidth = std::max(widthBefore, reach);
+                });
+                placeOrder(board, *order, first, last, context.literalScans);
+            }
+            noteReach(context, i, reach);
             if (depth == 0 && timeMissing) {
                 placePanels(context, 1, workTimeChanged);
                 if (i >= context.orders.size())
                     break;
                 order = &context.orders.at(i);
             }
+        } else {
+            noteReach(context, i, INT_MIN);
         }
         snapOrder(*order);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <climits>
 #include <functional>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -25,6 +27,13 @@ struct PlacementContext
     std::function<void()> endPlacement;
     // Scan every order column by column, as the reference that the closed form must match.
     bool literalScans = false;
+    // Where set, only the orders at these positions (ascending) are placed: the others stand as a placement
+    // left them, which placing them again would not change, and widen the board to skippedReach.
+    const std::vector<int> *only = nullptr;
+    int skippedReach = INT_MIN;
+    // Where set, receives for each order placed the right edge that its placement widened the board to, by
+    // position (INT_MIN for none; the last placement of an order counts).
+    std::vector<int> *reaches = nullptr;
 };
 
 enum class ScanDirection { Forward, Backward };

@@ -34,7 +34,7 @@ WorkerFilter::Ticks WorkerFilter::ticksOf(const QString &workerText, const Worke
     return *found;
 }
 
-void WorkerFilter::apply(const OrderList &orders, const WorkerList &workers)
+void WorkerFilter::prepare(const OrderList &orders, const WorkerList &workers)
 {
     bool same = m_workers.size() == static_cast<std::size_t>(workers.size());
     for (int j = 0; same && j < workers.size(); ++j) {
@@ -48,24 +48,41 @@ void WorkerFilter::apply(const OrderList &orders, const WorkerList &workers)
         for (int j = 0; j < workers.size(); ++j)
             m_workers.emplace_back(workers.at(j).name, workers.at(j).ticked);
     }
-    for (int i = 0; i < orders.size(); ++i) {
-        Order &order = orders.at(i);
-        if (order.tag() == TagDeleted)
-            continue;
-        const Ticks ticks = ticksOf(order.worker(), workers);
-        if (!ticks.unticked && !ticks.ticked)
-            continue;
-        // Already as the filter leaves it: setting the same again would change nothing.
-        if (order.tag() == (ticks.ticked ? TagNormal : TagWorkerHidden) && order.visible() == ticks.ticked)
-            continue;
-        // An unticked worker hides the order, a ticked one shows it again.
-        if (ticks.unticked) {
-            order.setTag(TagWorkerHidden);
-            order.setVisible(false);
-        }
-        if (ticks.ticked) {
-            order.setTag(TagNormal);
-            order.setVisible(true);
-        }
+}
+
+void WorkerFilter::applyTo(Order &order, const WorkerList &workers)
+{
+    if (order.tag() == TagDeleted)
+        return;
+    const Ticks ticks = ticksOf(order.worker(), workers);
+    if (!ticks.unticked && !ticks.ticked)
+        return;
+    // Already as the filter leaves it: setting the same again would change nothing.
+    if (order.tag() == (ticks.ticked ? TagNormal : TagWorkerHidden) && order.visible() == ticks.ticked)
+        return;
+    // An unticked worker hides the order, a ticked one shows it again.
+    if (ticks.unticked) {
+        order.setTag(TagWorkerHidden);
+        order.setVisible(false);
+    }
+    if (ticks.ticked) {
+        order.setTag(TagNormal);
+        order.setVisible(true);
+    }
+}
+
+void WorkerFilter::apply(const OrderList &orders, const WorkerList &workers)
+{
+    prepare(orders, workers);
+    for (int i = 0; i < orders.size(); ++i)
+        applyTo(orders.at(i), workers);
+}
+
+void WorkerFilter::apply(const OrderList &orders, const WorkerList &workers, const std::vector<int> &only)
+{
+    prepare(orders, workers);
+    for (const int i : only) {
+        if (i < orders.size())
+            applyTo(orders.at(i), workers);
     }
 }

@@ -28,6 +28,8 @@ class WorkerFilter
 {
 public:
     void apply(const OrderList &orders, const WorkerList &workers);
+    // The same for the orders at the given positions only, where the others stand as it left them.
+    void apply(const OrderList &orders, const WorkerList &workers, const std::vector<int> &only);
 
 private:
     // Whether a worker text names an unticked and a ticked worker.
@@ -37,6 +39,8 @@ private:
         bool ticked = false;
     };
     Ticks ticksOf(const QString &workerText, const WorkerList &workers);
+    void prepare(const OrderList &orders, const WorkerList &workers);
+    void applyTo(Order &order, const WorkerList &workers);
 
     std::vector<std::pair<QString, bool>> m_workers; // the names and ticks the texts were looked at with
     QHash<QString, Ticks> m_ticksOf;

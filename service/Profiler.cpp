@@ -75,6 +75,22 @@ void profilerStart(const char *name)
     ++e.startCount;
 }
 
+void profilerCount(const char *name, int n)
+{
+    if (n <= 0)
+        return;
+    const double t = Clock::now();
+    const std::size_t length = std::strlen(name);
+    const int i = findEntry(name, length);
+    if (i < 0)
+        return;
+    Profiler::Entry &e = table[i];
+    e.startTime = t;
+    if (e.nameLength == 0 || !nameEquals(e, name, length))
+        storeName(e, "", 0, name, length);
+    e.startCount += n;
+}
+
 void profilerStop(const char *name)
 {
     const double t = Clock::now();

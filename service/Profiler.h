@@ -6,6 +6,10 @@
 // Main thread only.
 void profilerStart(const char *name);
 void profilerStop(const char *name);
+// Counts n sections of one name, each around a step too short for the clock's milliseconds, as n starts and
+// stops around them would: the count grows by n, the start time is read once, and no time is added. For
+// sections inside a loop over thousands of steps, where a clock read per step would cost more than the loop.
+void profilerCount(const char *name, int n);
 
 // Keeps a profiler section open for its lifetime (or until stop()), so a section is closed also when
 // the code inside it throws.

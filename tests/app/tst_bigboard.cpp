@@ -6,8 +6,10 @@
 #include <QRadioButton>
 
 #include "AppSession.h"
+#include "BoardCanvas.h"
 #include "BoardFiles.h"
 #include "ConflictBox.h"
+#include "PanelView.h"
 
 namespace {
 
@@ -87,6 +89,95 @@ private Q_SLOTS:
         QVERIFY(conflicts.startsWith(QStringLiteral("Mitarbeiter: ")));
         QCOMPARE(conflictDigest, ExpectedConflicts);
         QCOMPARE(savedDigest, ExpectedSaved);
+    }
+
+    void redrawOfChangesEqualsWholeRedraw()
+    {
+        // A redraw places only what changed since the last one; a change of the working hours places every
+        // order anew. Both must leave the orders, the panels, the board and the conflict box alike.
+        Session s(DialogResult::No);
+        QByteArray orders = BoardFiles::realisticOrders(2000, Clock::now());
+        orders.replace("MaxLabelNumber=2000", "MaxLabelNumber=2005");
+        writeAll(s.folders.ordersFile(), orders + Extras);
+        writeAll(s.folders.workersFile(), BoardFiles::realisticWorkers());
+        s.start();
+        MainWindow &window = *s.window;
+        const auto *box = window.findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"));
+        const auto *canvas = window.findChild<BoardCanvas *>(QStringLiteral("imgCalendarClientClient"));
+        const auto state = [&] {
+            QStringList lines;
+            for (const auto &o : s.orders)
+                lines << QStringLiteral("%1 tag %2 shown %3 x %4 w %5 y %6 h %7 from %8 to %9")
+                             .arg(o->labelNumber())
+                             .arg(o->tag())
+                             .arg(o->visible())
+                             .arg(o->left())
+                             .arg(o->width())
+                             .arg(o->top())
+                             .arg(o->height())
+                             .arg(o->start(), 0, 'g', 17)
+                             .arg(o->stop(), 0, 'g', 17);
+            QStringList panels;
+            for (const PanelView *p : canvas->findChildren<PanelView *>())
+                panels
+                    << QStringLiteral("panel %1 %2 %3")
+                           .arg(p->order().labelNumber())
+                           .arg(p->isVisibleTo(canvas))
+                           .arg(QStringLiteral("%1,%2 %3x%4").arg(p->x()).arg(p->y()).arg(p->width()).arg(p->height()));
+            panels.sort();
+            lines << panels;
+            lines << QStringLiteral("board %1, canvas %2x%3, today %4")
+                         .arg(window.board().boardWidth)
+                         .arg(canvas->width())
+                         .arg(canvas->height())
+                         .arg(window.board().todayScrollPos);
+            lines << box->toPlainText();
+            return lines;
+        };
+        const auto alike = [&](const char *change) {
+            window.redrawBoard(MainWindow::RedrawCause::Change);
+            const QStringList ofChanges = state();
+            window.redrawBoard(MainWindow::RedrawCause::WorkingHours);
+            const QStringList whole = state();
+            QCOMPARE(ofChanges.size(), whole.size());
+            for (qsizetype i = 0; i < whole.size(); ++i)
+                QVERIFY2(ofChanges[i] == whole[i],
+                         qPrintable(QStringLiteral("%1: %2 | %3").arg(change, ofChanges[i], whole[i])));
+        };
+        Order &moved = s.orders.at(10);
+        const auto shift = [](Order &o, double days) {
+            o.setStart(o.start() + days);
+            o.setStop(o.stop() + days);
+        };
+        alike("nothing");
+        shift(moved, 1.0 / 24);
+        alike("times moved an hour");
+        shift(s.orders.at(1990), 400);
+        alike("an order moved far to the right");
+        s.orders.at(20).setWorker(QStringLiteral("Mitarbeiter 5, Mitarbeiter 6"));
+        alike("workers changed");
+        s.orders.at(25).setWorkToDo(QStringLiteral("Kunde neu"));
+        alike("work text changed");
+        window.boardController().setWorkerTicked(3, false);
+        alike("a worker unticked");
+        s.orders.at(30).setTag(TagDeleted);
+        alike("an order deleted");
+        s.orders.at(40).setStop(0.0);
+        alike("a stop cleared");
+        s.orders.at(41).setStart(0.0);
+        s.orders.at(41).setStop(0.0);
+        alike("both times cleared");
+        s.orders.at(50).setTop(s.orders.at(50).top() + 160);
+        alike("moved two rows down");
+        s.orders.at(60).setArchived(true);
+        alike("an order archived");
+        window.boardController().showLaterPeriod();
+        alike("the period shifted");
+        shift(s.orders.at(70), -3);
+        alike("times moved three days back");
+        window.boardController().setWorkerTicked(3, true);
+        shift(moved, -1.0 / 24);
+        alike("worker ticked again, times moved back");
     }
 };
 

@@ -625,7 +625,7 @@ void TestConflictCheck::keptListFollowsEveryChange()
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo, Vera|04.03.2024 09:00|04.03.2024 11:00|B",
                       "Vera|04.03.2024 12:00|04.03.2024 13:00|C"});
     QString below = QStringLiteral("Abwesend");
-    const ConflictBoxAddition addition = [&below](const std::vector<ConflictRecord> &, const QStringList &) {
+    const ConflictBoxAddition addition = [&below](const std::vector<ConflictRecord> &, const QStringList &, quint64) {
         return below;
     };
     const auto fresh = [&] {

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void freshTable();
     void firstStartAndStop();
     void doubleStart();
+    void countedSteps();
     void stopWithoutStart();
     void nesting();
     void caseSensitive();
@@ -118,6 +119,25 @@ void TestProfiler::doubleStart()
     QVERIFY(elapsedIs(0, (5 + 30)));
     QCOMPARE(Profiler::entry(0).startCount, 2);
     QCOMPARE(usedEntries(), 1);
+}
+
+void TestProfiler::countedSteps()
+{
+    // as many starts and stops around steps shorter than the clock's resolution
+    profilerStart("Case+");
+    profilerStop("Case+");
+    Clock::setFixed(T0 + 5 * Ms);
+    profilerCount("Case+", 1900);
+    QCOMPARE(Profiler::entry(0).startCount, 1901);
+    QCOMPARE(Profiler::entry(0).startTime, T0 + 5 * Ms);
+    QVERIFY(elapsedIs(0, 0));
+    // a new name takes the next free entry; no steps, no entry
+    profilerCount("Lines", 0);
+    QCOMPARE(usedEntries(), 1);
+    profilerCount("Lines", 3);
+    QCOMPARE(nameOf(1), QByteArray("Lines"));
+    QCOMPARE(Profiler::entry(1).startCount, 3);
+    QCOMPARE(usedEntries(), 2);
 }
 
 void TestProfiler::stopWithoutStart()

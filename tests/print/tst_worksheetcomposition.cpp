@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         QFETCH(SerialDateTime, t);
         QFETCH(QString, text);
-        QCOMPARE(WorkSheetComposition::momentText(t), text);
+        QCOMPARE(WorkSheetLayout::momentText(t), text);
     }
 
     // The 16 orders of a sheet are no limit any more: the jobs go on to further pages of the same worker, every

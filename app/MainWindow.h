@@ -130,7 +130,7 @@ private:
     void showStep(const QString &message, Order *order);
     static constexpr int StepMessageMs = 15000;
 
-    Order::Hooks orderHooks();
+    void connectPanelRequests();
     int archiveFilter() const;
     int selectedViewIndex() const;
     void selectViewIndex(int index);

@@ -118,7 +118,7 @@ private Q_SLOTS:
         }
         WorkSheetOrders loaded;
         SerialDateTime axis = at(1, 0);
-        OrderFile::load(file, filter, axis, [&](const Order::Values &v) { loaded.orders.create({}, v, {}); });
+        OrderFile::load(file, filter, axis, [&](const Order::Values &v) { loaded.orders.create(v); });
         const auto records = WorkSheetComposition::collect(loaded.orders, QStringLiteral("Klaus"), First, Second);
         QCOMPARE(texts(records), listed);
     }

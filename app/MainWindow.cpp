@@ -33,6 +33,7 @@
 #include "OrderLoading.h"
 #include "OrderStore.h"
 #include "PanelFrame.h"
+#include "PanelRequests.h"
 #include "PanelView.h"
 #include "Placement.h"
 #include "QuickHelpWindow.h"
@@ -99,7 +100,7 @@ MainWindow::MainWindow(OrderList &orders, const Folders &folders, QWidget *paren
     m_editing = new OrderEditing(*m_store, *m_boardControl, *m_history, this);
     connect(m_editing, &OrderEditing::workersAdded, this, &MainWindow::refreshWorkerListWidget);
     connect(m_canvas, &BoardCanvas::deleteRequested, m_editing, &OrderEditing::askToDelete);
-    m_store->setOrderHooks(orderHooks());
+    connectPanelRequests();
     connect(m_store, &OrderStore::loaded, m_history, &OrderHistory::dropStepsOfUnloadedOrders);
     m_viewSettings = new ViewSettings(m_folders.defaultsFile(), *m_viewColumn, *m_boardControl, *m_store, this);
     connect(m_store, &OrderStore::settingsDue, m_viewSettings, &ViewSettings::write);
@@ -336,31 +337,24 @@ bool MainWindow::saveOrders()
     return saved.ok();
 }
 
-Order::Hooks MainWindow::orderHooks()
+void MainWindow::connectPanelRequests()
 {
-    // The panels call the hooks from their mouse handlers and menu commands: what the work meets is reported
-    // here, and the panel finishes its own part (the cursor, the undo step).
-    Order::Hooks hooks;
-    hooks.onRedraw = [this](QObject *) { reporting([this] { redrawBoard(RedrawCause::Change); })(); };
-    hooks.onEdit = [this](QObject *sender) {
-        const QPointer<Order> order = qobject_cast<Order *>(sender);
-        reporting([this, order] {
-            if (order)
-                m_editing->openOrder(*order);
+    // The panels ask from their mouse handlers and menu commands: what the work meets is reported here, and the
+    // panel finishes its own part (the cursor, the undo step).
+    const PanelRequests *panels = &m_canvas->panelRequests();
+    connect(panels, &PanelRequests::redrawRequested, this, reporting([this] { redrawBoard(RedrawCause::Change); }));
+    connect(panels, &PanelRequests::editRequested, this, [this](Order *order) {
+        const QPointer<Order> edited(order);
+        reporting([this, edited] {
+            if (edited)
+                m_editing->openOrder(*edited);
         })();
-    };
-    hooks.onGetWorkTime = [this](QObject *sender) {
-        if (auto *order = qobject_cast<Order *>(sender))
-            m_boardControl->giveWorkTime(*order);
-    };
-    hooks.onSave = [this](QObject *) { reporting([this] { m_store->saveInBackground(); })(); };
-    hooks.onFilter = [this](QObject *sender) {
-        if (auto *order = qobject_cast<Order *>(sender))
-            m_boardControl->applyArchiveFilter(*order);
-    };
-    hooks.onUserChange = [this](Order &order, UserChange change) { m_history->userChange(order, change); };
-    hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(board(), edge, column); };
-    return hooks;
+    });
+    connect(panels, &PanelRequests::saveRequested, this, reporting([this] { m_store->saveInBackground(); }));
+    connect(panels, &PanelRequests::archiveFilterRequested, this,
+            [this](Order *order) { m_boardControl->applyArchiveFilter(*order); });
+    connect(panels, &PanelRequests::userChanged, this,
+            [this](Order *order, UserChange change) { m_history->userChange(*order, change); });
 }
 
 void MainWindow::refreshWorkerListWidget()

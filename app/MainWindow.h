@@ -38,7 +38,7 @@ class QuickHelpWindow;
 class WorkerColumn;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
-// conflict box. It owns the board state and binds the hooks of every order its order store creates.
+// conflict box. It builds the columns and connects what the user asks to the store, the board controller and the editing.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -121,7 +121,7 @@ private:
     void showStep(const QString &message, Order *order);
     static constexpr int StepMessageMs = 15000;
 
-    Order::Hooks orderHooks();
+    void connectPanelRequests();
     void refreshWorkerListWidget();
 
     OrderList &m_orders;

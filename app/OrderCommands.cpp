@@ -165,5 +165,5 @@ void ArchiveOrderCommand::setArchived(bool archived)
     if (order->view())
         order->view()->archivedChanged(archived);
     // As the archive command does: the archive filter shows or hides the panel.
-    order->raise(order->hooks().onFilter, order);
+    target().orders.applyArchiveFilter(*order);
 }

@@ -30,7 +30,7 @@ public:
     // Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo, anywhere in the window.
     void addKeysTo(QWidget *window);
 
-    // What the user did on a panel (the orders' onUserChange hook).
+    // What the user did on a panel, as the board's panel requests tell it.
     void userChange(const Order &order, UserChange change);
     // The order dialog's OK set the order's values; before is what it held until then.
     void orderEdited(const OrderSnapshot &before, const Order &order);

@@ -3,7 +3,6 @@
 #include <QStyle>
 #include <QTimer>
 
-#include "AtomicWrite.h"
 #include "ContrastStyle.h"
 #include "DataFolderLock.h"
 #include "DorvelinApplication.h"
@@ -18,6 +17,7 @@
 #include "Shutdown.h"
 #include "StartLock.h"
 #include "TerminationSignals.h"
+#include "UnfinishedWrites.h"
 #include "WorkSheetDialog.h"
 #include "X11Desktop.h"
 

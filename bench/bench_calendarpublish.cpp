@@ -107,7 +107,7 @@ void measureBuilding(const std::vector<Order::Values> &orders, const QStringList
     QTemporaryDir dir;
     OrderList board;
     for (const Order::Values &v : orders)
-        board.create({}, v, {});
+        board.create(v);
     const QString ordersFile = dir.filePath(QStringLiteral("ORDERS.INI"));
     OrderFile::save(ordersFile, static_cast<int>(orders.size()), board);
     double snapshotMs = 1e9;
@@ -161,7 +161,7 @@ void measureExport(const std::vector<Order::Values> &orders, const QStringList &
     QTemporaryDir dir;
     OrderList board;
     for (const Order::Values &v : orders)
-        board.create({}, v, {});
+        board.create(v);
     const QString ordersFile = dir.filePath(QStringLiteral("ORDERS.INI"));
     const QString absencesFile = dir.filePath(QStringLiteral("ABSENCES.INI"));
     const QString stateFile = dir.filePath(QStringLiteral("CalendarState.json"));

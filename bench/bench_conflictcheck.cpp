@@ -104,7 +104,7 @@ void run(int orderCount, int fastRuns, int literalRuns)
         values.workToDo = r.workToDo;
         values.start = r.start;
         values.stop = r.stop;
-        orders.create({}, values, {});
+        orders.create(values);
     }
     const MessageDialogSeam::ScopedAnswerer answerer(
         [](const QString &, const QString &, DialogKind, DialogButtons, bool &) { return DialogResult::Ok; });

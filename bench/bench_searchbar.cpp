@@ -79,7 +79,7 @@ void writeBoard(const Folders &folders, int count)
         v.top = 65 + 80 * (i % 12);
         v.height = 79;
         v.labelNumber = i + 1;
-        orders.create({}, v, {});
+        orders.create(v);
     }
     OrderFile::save(folders.ordersFile(), orders.size(), orders);
 }

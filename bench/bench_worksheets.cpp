@@ -70,7 +70,7 @@ void fillOrders(OrderList &orders)
             v.worker = QStringLiteral("Helfer %1, Mitarbeiter %2").arg(w % 7 + 1).arg(w + 1, 2, 10, QLatin1Char('0'));
             v.workToDo = QStringLiteral("Kunde %1, Dachrinne erneuern und Ziegel prüfen").arg(k + 1);
             v.labelNumber = orders.size() + 1;
-            orders.create({}, v, {});
+            orders.create(v);
         }
     }
 }

@@ -12,10 +12,12 @@
 #include <QToolTip>
 
 #include "OrderList.h"
+#include "PanelRequests.h"
 #include "PanelView.h"
 
-BoardCanvas::BoardCanvas(QWidget *parent) : QWidget(parent)
+BoardCanvas::BoardCanvas(QWidget *parent) : QWidget(parent), m_panelRequests(new PanelRequests(this))
 {
+    connect(m_panelRequests, &PanelRequests::deleteRequested, this, &BoardCanvas::deleteRequested);
     setObjectName(QStringLiteral("imgCalendarClientClient"));
     // The picture covers every pixel it is asked for.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -7,17 +7,17 @@
 
 #include "BoardPicture.h"
 #include "DayShading.h"
+#include "PanelHost.h"
 
 class Order;
 class OrderList;
+class PanelRequests;
 class PanelView;
 
-// How a panel stands to the search under way.
-enum class SearchMark { None, Hit, Current };
-
 // The board picture as a widget. It is sized boardWidth x height by the redraw and paints only what is
-// exposed, so its width costs no memory. The order panels are its children and scroll with it.
-class BoardCanvas : public QWidget
+// exposed, so its width costs no memory. The order panels are its children and scroll with it, and tell
+// what the user asks on them through its panel requests.
+class BoardCanvas : public QWidget, public PanelHost
 {
     Q_OBJECT
 
@@ -38,15 +38,22 @@ public:
     // Panels stand as widgets only where they can be seen (the scroll area's visible part with a margin);
     // elsewhere Qt would walk every panel at every repaint. A null area means everywhere.
     void setVisibleArea(const QRect &area);
-    bool inVisibleArea(const QRect &rect) const { return m_visibleArea.isNull() || m_visibleArea.intersects(rect); }
+    bool inVisibleArea(const QRect &rect) const override
+    {
+        return m_visibleArea.isNull() || m_visibleArea.intersects(rect);
+    }
     // While held (during the placement), panels keep their widget state; releasing brings it up to date.
     void holdPanels(bool hold);
-    bool panelsHeld() const { return m_panelsHeld; }
+    bool panelsHeld() const override { return m_panelsHeld; }
+    PanelRequests &panelRequests() override { return *m_panelRequests; }
 
     // What the search marks on the panels; unset, nothing. The panels ask when they paint.
     using SearchMarks = std::function<SearchMark(const Order &order)>;
     void setSearchMarks(SearchMarks marks);
-    SearchMark searchMark(const Order &order) const { return m_searchMarks ? m_searchMarks(order) : SearchMark::None; }
+    SearchMark searchMark(const Order &order) const override
+    {
+        return m_searchMarks ? m_searchMarks(order) : SearchMark::None;
+    }
     // The marks changed: the panels standing now paint again.
     void refreshSearchMarks();
 
@@ -56,7 +63,8 @@ public:
 Q_SIGNALS:
     // Right click (or the menu key) on the board itself; the owner shows the board's menu at globalPos.
     void contextMenuRequested(const QPoint &pos, const QPoint &globalPos);
-    // A panel's delete command; the owner asks the user and calls the panel's deleteOrder on a yes.
+    // A panel's delete command (its panel requests' deleteRequested); the owner asks the user and calls the
+    // panel's deleteOrder on a yes.
     void deleteRequested(PanelView *panel);
 
 protected:
@@ -77,6 +85,7 @@ private:
     QRect m_visibleArea;
     bool m_panelsHeld = false;
     SearchMarks m_searchMarks;
+    PanelRequests *m_panelRequests;
 };
 
 // The scroll box around the board: steps of 9 pixels and pages of 90, kept although the scroll area

@@ -10,6 +10,7 @@
 #include "ConflictCheck.h"
 #include "Filters.h"
 #include "OrderList.h"
+#include "PanelRequests.h"
 #include "PlacedOrders.h"
 #include "Placement.h"
 #include "Profiler.h"
@@ -24,6 +25,15 @@ BoardController::BoardController(OrderList &orders, QString workersFile, BoardSc
     m_board.timeSpanKind = 1;
     m_board.spanScale = 0.0;
     m_board.spanQuarterHours = 4032.0;
+    m_orders.setDisplay(this);
+    m_canvas->panelRequests().setEdgeTimes(
+        [this](PanelEdge edge, int column) { return derivedEdgeTime(m_board, edge, column); });
+}
+
+BoardController::~BoardController()
+{
+    if (m_orders.display() == this)
+        m_orders.setDisplay(nullptr);
 }
 
 void BoardController::setWorkingDay(SerialDateTime start, SerialDateTime stop)
@@ -38,13 +48,7 @@ void BoardController::setRedrawAdditions(DayShading dayShading, ConflictBoxAddit
     m_conflictAddition = std::move(conflictAddition);
 }
 
-void BoardController::giveWorkTime(Order &order) const
-{
-    order.setWorkStart(m_workStart);
-    order.setWorkStop(m_workStop);
-}
-
-void BoardController::applyArchiveFilter(Order &order) const
+void BoardController::applyArchiveFilter(Order &order)
 {
     applyVisibilityFilter(order, m_archiveFilter);
 }

@@ -11,6 +11,7 @@
 #include "DateTime.h"
 #include "Filters.h"
 #include "Order.h"
+#include "OrderDisplay.h"
 #include "PlacedOrders.h"
 #include "WorkerList.h"
 
@@ -21,8 +22,9 @@ class OrderList;
 
 // What the board shows and how: the time span and the period in view, the scrolling, the worker and archive
 // filters, and the one redraw that every change of the board ends in. The window hands it its board widgets
-// and the values of its controls; it tells the window what the window must show through its signals.
-class BoardController : public QObject
+// and the values of its controls; it tells the window what the window must show through its signals. It is the
+// display of the orders it is given, and gives the panels their edges' times.
+class BoardController : public QObject, public OrderDisplay
 {
     Q_OBJECT
 
@@ -36,6 +38,7 @@ public:
 
     BoardController(OrderList &orders, QString workersFile, BoardScrollArea *scrollBox, ConflictBox *conflicts,
                     QObject *parent = nullptr);
+    ~BoardController() override;
 
     BoardState &board() { return m_board; }
     const BoardState &board() const { return m_board; }
@@ -82,8 +85,8 @@ public:
     void setWorkerTicked(int row, bool ticked);
 
     // What the orders ask of the board: their working day, and whether the archive filter shows them.
-    void giveWorkTime(Order &order) const;
-    void applyArchiveFilter(Order &order) const;
+    WorkingDay workingDay() const override { return {m_workStart, m_workStop}; }
+    void applyArchiveFilter(Order &order) override;
 
 Q_SIGNALS:
     // The worker names were read again, or their ticks changed all at once: the list of them is to be filled.

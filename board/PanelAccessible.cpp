@@ -1,10 +1,11 @@
 #include "PanelAccessible.h"
 
 #include <QMetaObject>
+#include <QWidget>
 
-#include "PanelView.h"
-
-PanelAccessible::PanelAccessible(PanelView *panel) : QAccessibleWidget(panel, QAccessible::Button) {}
+PanelAccessible::PanelAccessible(QWidget *panel, Actions actions)
+    : QAccessibleWidget(panel, QAccessible::Button), m_actions(std::move(actions))
+{}
 
 QStringList PanelAccessible::actionNames() const
 {
@@ -13,25 +14,14 @@ QStringList PanelAccessible::actionNames() const
 
 void PanelAccessible::doAction(const QString &actionName)
 {
-    auto *panel = static_cast<PanelView *>(widget());
-    // The order dialog and the menu run their own event loops; the screen reader's call returns first.
-    if (actionName == pressAction())
-        QMetaObject::invokeMethod(panel, &PanelView::requestEdit, Qt::QueuedConnection);
-    else if (actionName == showMenuAction())
-        QMetaObject::invokeMethod(panel, &PanelView::openMenuFromKeyboard, Qt::QueuedConnection);
+    // The order dialog and the menu run their own event loops; the screen reader's call returns first. What is
+    // queued on the panel goes with it.
+    if (actionName == pressAction() && m_actions.open)
+        QMetaObject::invokeMethod(
+            widget(), [open = m_actions.open] { open(); }, Qt::QueuedConnection);
+    else if (actionName == showMenuAction() && m_actions.showMenu)
+        QMetaObject::invokeMethod(
+            widget(), [show = m_actions.showMenu] { show(); }, Qt::QueuedConnection);
     else
         QAccessibleWidget::doAction(actionName);
-}
-
-void PanelAccessible::install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory([](const QString &className, QObject *object) -> QAccessibleInterface * {
-            if (className == QLatin1String("PanelView"))
-                return new PanelAccessible(static_cast<PanelView *>(object));
-            return nullptr;
-        });
-        return true;
-    }();
-    Q_UNUSED(installed);
 }

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <functional>
+
 #include <QAccessibleWidget>
 
-class PanelView;
-
 // What a screen reader sees of an order's panel: a button named after the order, its whole text as the
-// description, and two actions, open the order (as Return does) and show its menu.
+// description, and two actions, open the order (as Return does) and show its menu. The panel hands over what
+// the two actions do.
 class PanelAccessible : public QAccessibleWidget
 {
 public:
-    explicit PanelAccessible(PanelView *panel);
+    struct Actions
+    {
+        std::function<void()> open;
+        std::function<void()> showMenu;
+    };
+
+    PanelAccessible(QWidget *panel, Actions actions);
 
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
 
-    // Lets Qt's accessibility find this interface for every panel; done once.
-    static void install();
+private:
+    Actions m_actions;
 };

@@ -16,8 +16,8 @@
 #include <QPointer>
 #include <QTextDocument>
 
-#include "BoardCanvas.h"
 #include "PanelAccessible.h"
+#include "PanelRequests.h"
 #include "PanelText.h"
 #include "StoredColor.h"
 
@@ -43,7 +43,7 @@ double luminance(const QColor &color)
     return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
 }
 
-// Puts an order's tag back when the scope ends, also when a hook throws.
+// Puts an order's tag back when the scope ends, also when the edit throws.
 class TagRestorer
 {
 public:
@@ -107,13 +107,27 @@ private:
     QPointer<PanelView> m_panel;
 };
 
+// Lets Qt's accessibility find a PanelAccessible for every panel; done once.
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString &className, QObject *object) -> QAccessibleInterface * {
+            if (className != QLatin1String("PanelView"))
+                return nullptr;
+            auto *panel = static_cast<PanelView *>(object);
+            return new PanelAccessible(panel,
+                                       {[panel] { panel->requestEdit(); }, [panel] { panel->openMenuFromKeyboard(); }});
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 PanelView::PanelView(Order &order, QWidget *boardPicture)
-    : QFrame(boardPicture), m_order(order), m_label(new QLabel(this))
+    : QFrame(boardPicture), m_order(order), m_host(dynamic_cast<PanelHost *>(boardPicture)), m_label(new QLabel(this))
 {
-    if (auto *canvas = qobject_cast<BoardCanvas *>(boardPicture))
-        connect(this, &PanelView::deleteRequested, canvas, &BoardCanvas::deleteRequested);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
     setLineWidth(1);
@@ -127,7 +141,7 @@ PanelView::PanelView(Order &order, QWidget *boardPicture)
 
     // Reached by Tab in the order of the orders' starts (the board sets the order) and by a click.
     setFocusPolicy(Qt::StrongFocus);
-    PanelAccessible::install();
+    installAccessibility();
 
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
@@ -195,10 +209,9 @@ bool PanelView::isViewShown() const
 
 void PanelView::applyShown()
 {
-    const auto *canvas = qobject_cast<const BoardCanvas *>(parentWidget());
-    if (canvas && canvas->panelsHeld())
+    if (m_host && m_host->panelsHeld())
         return;
-    const bool onScreen = m_shown && (!canvas || canvas->inVisibleArea(geometry()));
+    const bool onScreen = m_shown && (!m_host || m_host->inVisibleArea(geometry()));
     if (isHidden() == onScreen)
         setVisible(onScreen);
 }
@@ -206,6 +219,11 @@ void PanelView::applyShown()
 void PanelView::archivedChanged(bool)
 {
     // The shared menu takes the archive state from the order when it is set to a panel.
+}
+
+PanelRequests *PanelView::requests() const
+{
+    return m_host ? &m_host->panelRequests() : nullptr;
 }
 
 QMenu *PanelView::contextMenu()
@@ -300,7 +318,9 @@ void PanelView::handleMouseMove(Qt::MouseButtons buttons, QPoint pos)
         else
             m_dragMode = DragMode::Move;
         m_grabPoint = m_pressPos;
-        m_order.reportChange(m_dragMode == DragMode::Move ? UserChange::MoveStarting : UserChange::ResizeStarting);
+        if (PanelRequests *panels = requests())
+            panels->tellUserChange(m_order, m_dragMode == DragMode::Move ? UserChange::MoveStarting
+                                                                         : UserChange::ResizeStarting);
     } else if (QWidget *picture = parentWidget()) {
         picture->repaint();
     }
@@ -372,13 +392,13 @@ bool PanelView::stopMoved() const
 std::pair<SerialDateTime, SerialDateTime> PanelView::timesAtRelease() const
 {
     // A moved edge takes the time of where it stands; without the board's answer its time is left to the redraw.
-    const auto &timeAtEdge = m_order.hooks().timeAtEdge;
+    const PanelRequests *panels = requests();
     SerialDateTime start = m_order.start();
     SerialDateTime stop = m_order.stop();
     if (startMoved())
-        start = timeAtEdge ? timeAtEdge(PanelEdge::Start, m_order.left()) : 0.0;
+        start = panels ? panels->timeAtEdge(PanelEdge::Start, m_order.left()) : 0.0;
     if (stopMoved())
-        stop = timeAtEdge ? timeAtEdge(PanelEdge::Stop, m_order.left() + m_order.width()) : 0.0;
+        stop = panels ? panels->timeAtEdge(PanelEdge::Stop, m_order.left() + m_order.width()) : 0.0;
     return {start, stop};
 }
 
@@ -391,12 +411,14 @@ void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
         const QPointer<Order> order(&m_order);
+        const QPointer<PanelRequests> panels(requests());
         const auto [start, stop] = timesAtRelease();
         m_order.setStart(start);
         m_order.setStop(stop);
-        m_order.raise(m_order.hooks().onRedraw, this);
-        if (order)
-            order->reportChange(UserChange::DragEnded);
+        if (panels)
+            panels->requestRedraw();
+        if (order && panels)
+            panels->tellUserChange(*order, UserChange::DragEnded);
         // The redraw lets events run; the order may be gone, and took the cursor with it.
         if (!self)
             return;
@@ -410,45 +432,55 @@ void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
 
 void PanelView::requestEdit()
 {
-    m_order.raise(m_order.hooks().onEdit, &m_order);
+    if (PanelRequests *panels = requests())
+        panels->requestEdit(m_order);
 }
 
 void PanelView::requestDuplicate()
 {
     const TagRestorer restore(m_order);
     m_order.setTag(TagDuplicate);
-    m_order.raise(m_order.hooks().onEdit, &m_order);
+    requestEdit();
 }
 
 void PanelView::requestDelete()
 {
-    Q_EMIT deleteRequested(this);
+    if (PanelRequests *panels = requests())
+        panels->requestDelete(this);
 }
 
 void PanelView::deleteOrder()
 {
     const QPointer<PanelView> self(this);
+    const QPointer<PanelRequests> panels(requests());
     m_order.setTag(TagDeleted);
     // Hidden directly: Visible keeps its value and the filter is not asked.
     setViewShown(false);
-    m_order.reportChange(UserChange::Deleted);
-    QAction *const item = mnuDelete();
-    m_order.raise(m_order.hooks().onSave, item);
-    if (!self)
+    if (!panels)
         return;
-    m_order.raise(m_order.hooks().onRedraw, item);
+    panels->tellUserChange(m_order, UserChange::Deleted);
+    panels->requestSave();
+    if (!self || !panels)
+        return;
+    panels->requestRedraw();
 }
 
 void PanelView::toggleArchived()
 {
     const QPointer<PanelView> self(this);
+    const QPointer<PanelRequests> panels(requests());
     m_order.setArchived(!m_order.archived());
     archivedChanged(m_order.archived());
-    m_order.reportChange(UserChange::ArchiveToggled);
-    m_order.raise(m_order.hooks().onFilter, &m_order);
+    if (panels)
+        panels->tellUserChange(m_order, UserChange::ArchiveToggled);
+    if (panels)
+        panels->requestArchiveFilter(m_order);
     if (!self)
         return;
-    m_order.raise(m_order.hooks().onSave, mnuArchive());
+    // The shared menu's last item follows the order's new state.
+    contextMenu();
+    if (panels)
+        panels->requestSave();
 }
 
 void PanelView::mousePressEvent(QMouseEvent *event)
@@ -517,8 +549,7 @@ void PanelView::keyPressEvent(QKeyEvent *event)
 
 SearchMark PanelView::searchMark() const
 {
-    const auto *canvas = qobject_cast<const BoardCanvas *>(parentWidget());
-    return canvas ? canvas->searchMark(m_order) : SearchMark::None;
+    return m_host ? m_host->searchMark(m_order) : SearchMark::None;
 }
 
 void PanelView::searchMarkChanged()
@@ -585,11 +616,4 @@ OrderView *createPanelView(Order &order, QWidget *boardPicture)
     auto *view = new PanelView(order, boardPicture);
     view->applyShown();
     return view;
-}
-
-Order::ViewFactory panelViewFactory(QWidget *boardPicture)
-{
-    return [picture = QPointer<QWidget>(boardPicture)](Order &order) -> OrderView * {
-        return picture ? createPanelView(order, picture) : nullptr;
-    };
 }

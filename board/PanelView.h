@@ -6,10 +6,11 @@
 #include <QPoint>
 #include <QRect>
 
-#include "BoardCanvas.h"
 #include "Order.h"
 #include "OrderView.h"
+#include "PanelHost.h"
 
+class PanelRequests;
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,7 +18,8 @@ class QMenu;
 // The visible panel of one order on the board picture: its colour, its text, the mouse drags that move
 // and stretch it, and its context menu. The order owns it; its Qt parent is the board picture, so its
 // position is in board coordinates. All panels of a picture share one context menu, which is set to
-// a panel when it opens.
+// a panel when it opens. What the user asks on it goes to the picture's panel requests, where the picture
+// is a panel host.
 class PanelView : public QFrame, public OrderView
 {
     Q_OBJECT
@@ -57,7 +59,7 @@ public:
     void handleMouseMove(Qt::MouseButtons buttons, QPoint pos);
     void handleMouseRelease(Qt::MouseButtons buttons, QPoint pos);
 
-    // The context menu's commands. Delete only asks for the deletion; see deleteRequested.
+    // The context menu's commands. Delete only asks for the deletion; see PanelRequests::deleteRequested.
     void requestEdit();
     void requestDuplicate();
     void requestDelete();
@@ -71,11 +73,6 @@ public:
 
     // Opens the context menu at the panel's middle, as the keyboard does (Menu key, Shift+F10).
     void openMenuFromKeyboard();
-
-Q_SIGNALS:
-    // The user chose to delete the order. Whoever shows the dialogs asks the user and calls deleteOrder
-    // on a yes. A panel on a board canvas passes it on to the canvas.
-    void deleteRequested(PanelView *panel);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -101,8 +98,11 @@ private:
 
     QAction *menuItem(const char *name);
     void execMenu(const QPoint &globalPos);
+    // The picture's panel requests; none where the picture is no panel host.
+    PanelRequests *requests() const;
 
     Order &m_order;
+    PanelHost *m_host; // the picture, where it is a panel host
     QLabel *m_label;
     QString m_caption;
     DragMode m_dragMode = DragMode::None;
@@ -118,5 +118,3 @@ private:
 
 // Creates and shows the panel of an order on the board picture.
 OrderView *createPanelView(Order &order, QWidget *boardPicture);
-// A view factory for new orders on the given board picture; creates no view once the picture is gone.
-Order::ViewFactory panelViewFactory(QWidget *boardPicture);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fuzzCheck(v.left == 1);
                 fuzzCheck(v.height >= 79);
                 if (filter == 2)
-                    orders.create(nullptr, v, {});
+                    orders.create(v);
             });
         } catch (const FileError &) {
             fuzzCheck(!IniFile::isReadableText(
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Order::Values added;
     added.labelNumber = orders.size() + 1;
     added.workToDo = QStringLiteral("Dach");
-    orders.create(nullptr, added, {});
+    orders.create(added);
 
     const QString &a = byteWise.write(data, size);
     const QString &b = literal.write(data, size);

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 
 #include "FileError.h"
-#include "IniFile.h"
 #include "RegularFile.h"
 
 #include <fcntl.h>
@@ -157,29 +156,6 @@ QString writeTemporary(const QString &path, const QString &folder, const QString
     throw writeFailed(path, EIO);
 }
 
-// Whether a leftover of a write is surely stale: complete text, and its target was written after it.
-bool isStaleLeftover(const QString &leftover, const QString &target)
-{
-    struct stat left
-    {};
-    struct stat main
-    {};
-    if (::lstat(QFile::encodeName(leftover).constData(), &left) != 0 || !S_ISREG(left.st_mode) ||
-        ::stat(QFile::encodeName(target).constData(), &main) != 0 || !S_ISREG(main.st_mode))
-        return false;
-    const auto newer = [](const timespec &a, const timespec &b) {
-        return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
-    };
-    if (newer(left.st_mtim, main.st_mtim))
-        return false;
-    try {
-        const QByteArray bytes = RegularFile::read(leftover, RegularFile::OrderFileLimit);
-        return (bytes.isEmpty() || bytes.endsWith('\n')) && IniFile::isReadableText(bytes);
-    } catch (const FileError &) {
-        return false;
-    }
-}
-
 } // namespace
 
 void writeAtomically(const QString &path, const QByteArray &bytes)
@@ -208,22 +184,12 @@ QString temporaryNamePattern(const QString &file)
     return QLatin1Char('.') + file + TemporaryMark + QString(TemporaryTailLength, QLatin1Char('?'));
 }
 
-void removeUnfinishedWrites(const QString &folder, const QStringList &targets)
+QString fileOfTemporaryName(const QString &name)
 {
     static const QRegularExpression tail(QRegularExpression::escape(TemporaryMark) +
                                          QStringLiteral("[A-Za-z0-9]{%1}\\z").arg(TemporaryTailLength));
-    const QDir dir(folder);
-    for (const QString &target : targets) {
-        const QStringList leftovers =
-            dir.entryList({temporaryNamePattern(target)},
-                          QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::CaseSensitive);
-        for (const QString &name : leftovers) {
-            const QRegularExpressionMatch match = tail.match(name);
-            if (!match.hasMatch() || !name.startsWith(QLatin1Char('.')))
-                continue;
-            const QString main = name.mid(1, match.capturedStart() - 1);
-            if (isStaleLeftover(dir.filePath(name), dir.filePath(main)))
-                QFile::remove(dir.filePath(name));
-        }
-    }
+    const QRegularExpressionMatch match = tail.match(name);
+    if (!match.hasMatch() || !name.startsWith(QLatin1Char('.')))
+        return {};
+    return name.mid(1, match.capturedStart() - 1);
 }

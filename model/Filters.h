@@ -15,7 +15,7 @@ constexpr int ArchiveFilterRegular = 0;
 constexpr int ArchiveFilterArchived = 1;
 constexpr int ArchiveFilterAll = 2;
 
-// Re-decides an order's Visible from the archive filter and its Tag (the onFilter hook's work).
+// Re-decides an order's Visible from the archive filter and its Tag (the work of the orders' display).
 void applyVisibilityFilter(Order &order, int archiveFilter);
 
 // Hides the orders none of whose listed workers is ticked, shows those with a ticked one.

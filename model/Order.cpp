@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "OrderList.h"
 #include "OrderView.h"
 #include "PanelText.h"
 
@@ -51,15 +50,11 @@ bool isWorkerOf(const QString &name, const QString &workerText)
     return false;
 }
 
-Order::Order(Hooks hooks) : m_hooks(std::move(hooks)) {}
-
-void Order::init(const ViewFactory &createView, const Values &values)
+Order::Order(const Values &values)
 {
     m_worker = values.worker;
     m_workToDo = values.workToDo;
     m_details = values.details;
-    if (createView)
-        m_view = createView(*this);
     setColor(values.color);
     m_archived = values.archived;
     m_labelNumber = values.labelNumber;
@@ -70,8 +65,6 @@ void Order::init(const ViewFactory &createView, const Values &values)
     m_tag = TagNormal;
     setStart(values.start);
     setStop(values.stop);
-    if (m_view)
-        m_view->archivedChanged(m_archived);
 }
 
 Order::~Order()
@@ -95,18 +88,6 @@ void Order::detachView(const OrderView *view)
 {
     if (m_view == view)
         m_view = nullptr;
-}
-
-void Order::raise(const Hook &hook, QObject *sender)
-{
-    if (hook)
-        hook(sender);
-}
-
-void Order::reportChange(UserChange change)
-{
-    if (m_hooks.onUserChange)
-        m_hooks.onUserChange(*this, change);
 }
 
 void Order::setStart(SerialDateTime value)
@@ -205,8 +186,9 @@ void Order::setVisible(bool value)
     m_visible = value;
     if (m_view)
         m_view->setViewShown(value);
-    if (m_tag != TagDeleted)
-        raise(m_hooks.onFilter, this);
+    // The archive filter has its say, also where nothing changed.
+    if (m_tag != TagDeleted && m_owner)
+        m_owner->applyArchiveFilter(*this);
 }
 
 void Order::setArchived(bool value)
@@ -236,8 +218,8 @@ void Order::setTag(int value)
 
 void Order::storedChanged(OrderChange change)
 {
-    if (m_list)
-        m_list->changed(*this, change);
+    if (m_owner)
+        m_owner->orderChanged(*this, change);
 }
 
 void Order::textChanged()
@@ -254,12 +236,12 @@ QString Order::refreshText()
     return text;
 }
 
-QString Order::textWith(SerialDateTime start, SerialDateTime stop)
+QString Order::textWith(SerialDateTime start, SerialDateTime stop) const
 {
     double hours = 0.0;
-    if (start != 0.0 && stop != 0.0) {
-        raise(m_hooks.onGetWorkTime, this);
-        hours = PanelText::workingHours(start, stop, m_workStart, m_workStop);
+    if (start != 0.0 && stop != 0.0 && m_owner) {
+        const WorkingDay day = m_owner->workingDay();
+        hours = PanelText::workingHours(start, stop, day.start, day.stop);
     }
     return PanelText::text(start, stop, m_worker, m_workToDo, hours);
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <functional>
-
 #include <QObject>
 #include <QString>
 
 #include "CustomerDetails.h"
 #include "DateTime.h"
+#include "OrderOwner.h"
 
-class OrderList;
 class OrderView;
 
 // State tag values kept in an order's Tag.
@@ -25,14 +23,6 @@ enum class UserChange {
     DragEnded,      // after the redraw that ended the drag has derived the new times
     ArchiveToggled, // after the archive command flipped Archived
     Deleted,        // after the delete command marked the order deleted
-};
-
-// What became of an order in its list, as its list tells it.
-enum class OrderChange {
-    Added,    // created at the end of the list
-    Changed,  // a value the order file keeps was set to another one
-    Archived, // moved into the archive or taken out of it
-    Removed,  // marked deleted
 };
 
 // The edges of an order's panel that stand for its times.
@@ -53,26 +43,6 @@ class Order : public QObject
     Q_OBJECT
 
 public:
-    // Every hook carries the order (or the control that raised it) as sender; an unset hook is skipped.
-    using Hook = std::function<void(QObject *sender)>;
-    struct Hooks
-    {
-        Hook onRedraw;
-        Hook onEdit;
-        Hook onGetWorkTime;
-        Hook onSave;
-        Hook onFilter;
-        // Not one of the board's own hooks: tells the undo history what the user did; may be unset.
-        std::function<void(Order &order, UserChange change)> onUserChange;
-        // Not one of the board's own hooks either: the time the board gives the panel's left edge (the start)
-        // or right edge (the stop) standing at the given board column, as the placement derives it. A drag
-        // shows and sets the times of the edges it moved by it; unset, the drag clears them and the redraw
-        // after it derives them.
-        std::function<SerialDateTime(PanelEdge edge, int column)> timeAtEdge;
-    };
-    // Creates the panel view of a new order; may return nullptr where no view is wanted.
-    using ViewFactory = std::function<OrderView *(Order &order)>;
-
     struct Values
     {
         SerialDateTime start = 0.0;
@@ -104,9 +74,6 @@ public:
     int height() const { return m_height; }
     bool visible() const { return m_visible; }
     int tag() const { return m_tag; }
-    SerialDateTime workStart() const { return m_workStart; }
-    SerialDateTime workStop() const { return m_workStop; }
-    const Hooks &hooks() const { return m_hooks; }
     OrderView *view() const { return m_view; }
 
     void setStart(SerialDateTime value);
@@ -124,18 +91,11 @@ public:
     void setArchived(bool value);
     void setLabelNumber(int value);
     void setTag(int value);
-    void setWorkStart(SerialDateTime value) { m_workStart = value; }
-    void setWorkStop(SerialDateTime value) { m_workStop = value; }
 
-    // Rebuilds the panel text (asking onGetWorkTime for the working day first), shows it and returns it.
+    // Rebuilds the panel text (with the working day of its list's display), shows it and returns it.
     QString refreshText();
     // The panel text the order would have with the given start and stop.
-    QString textWith(SerialDateTime start, SerialDateTime stop);
-
-    // Raise a hook with the given sender; an unset hook is skipped.
-    void raise(const Hook &hook, QObject *sender);
-    // Raise onUserChange, if set.
-    void reportChange(UserChange change);
+    QString textWith(SerialDateTime start, SerialDateTime stop) const;
 
     // Gives the order a view made after its creation (the board makes views only where they can be
     // seen) and brings it up to the order's state.
@@ -145,16 +105,15 @@ public:
 
 private:
     friend class OrderList;
-    explicit Order(Hooks hooks);
-    void init(const ViewFactory &createView, const Values &values);
+    explicit Order(const Values &values);
     void placeView();
     // The text is made only for a view that shows it; refreshText makes it on demand.
     void textChanged();
     // A value the order file keeps has changed.
     void storedChanged(OrderChange change = OrderChange::Changed);
 
-    OrderList *m_list = nullptr; // set once the order stands in its list
-    int m_index = -1;            // its place there
+    OrderOwner *m_owner = nullptr; // its list, set once the order stands in it
+    int m_index = -1;              // its place there
     OrderView *m_view = nullptr;
     int m_color = 0;
     SerialDateTime m_start = 0.0;
@@ -163,7 +122,6 @@ private:
     QString m_workToDo;
     CustomerDetails m_details;
     bool m_visible = false;
-    Hooks m_hooks;
     bool m_archived = false;
     int m_labelNumber = 0;
     int m_left = 0;
@@ -171,6 +129,4 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_tag = TagNormal;
-    SerialDateTime m_workStart = 0.0;
-    SerialDateTime m_workStop = 0.0;
 };

@@ -292,7 +292,7 @@ LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart
 
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
-    save(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+    save(ordersFile, StoredOrders(orders.stored(), maxLabelNumber));
 }
 
 void save(const QString &ordersFile, const StoredOrders &orders)
@@ -308,7 +308,7 @@ void save(const QString &ordersFile, const StoredOrders &orders)
 
 void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)
 {
-    saveThroughIniFile(ordersFile, StoredOrders::of(orders, maxLabelNumber));
+    saveThroughIniFile(ordersFile, StoredOrders(orders.stored(), maxLabelNumber));
 }
 
 void saveThroughIniFile(const QString &ordersFile, const StoredOrders &stored)

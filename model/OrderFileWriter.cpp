@@ -306,7 +306,7 @@ namespace OrderFileWriter {
 
 std::optional<Written> write(const QByteArray &bytes, int maxLabelNumber, const OrderList &orders)
 {
-    return write(bytes, StoredOrders::of(orders, maxLabelNumber));
+    return write(bytes, StoredOrders(orders.stored(), maxLabelNumber));
 }
 
 std::optional<Written> write(const QByteArray &bytes, const StoredOrders &stored)

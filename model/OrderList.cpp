@@ -5,14 +5,12 @@ OrderList::~OrderList()
     clear();
 }
 
-Order &OrderList::create(const Order::ViewFactory &createView, const Order::Values &values, const Order::Hooks &hooks)
+Order &OrderList::create(const Order::Values &values)
 {
-    // The order joins the list before the rest of its construction, as the hooks may look at the list.
-    m_orders.push_back(std::unique_ptr<Order>(new Order(hooks)));
+    m_orders.push_back(std::unique_ptr<Order>(new Order(values)));
     Order &order = *m_orders.back();
-    order.init(createView, values);
     // from now on its changes count
-    order.m_list = this;
+    order.m_owner = this;
     order.m_index = size() - 1;
     m_stored.append(StoredOrder::of(order));
     ++m_revision;
@@ -21,7 +19,7 @@ Order &OrderList::create(const Order::ViewFactory &createView, const Order::Valu
     return order;
 }
 
-void OrderList::changed(Order &order, OrderChange change)
+void OrderList::orderChanged(Order &order, OrderChange change)
 {
     m_stored.set(order.m_index, StoredOrder::of(order));
     ++m_revision;
@@ -43,12 +41,23 @@ void OrderList::clear()
 int OrderList::indexOf(const Order *order) const
 {
     // An order knows its place; the walk is for an order of another list.
-    if (order && order->m_list == this && order->m_index >= 0 && order->m_index < size() &&
-        m_orders[std::size_t(order->m_index)].get() == order)
+    if (order && order->m_owner == static_cast<const OrderOwner *>(this) && order->m_index >= 0 &&
+        order->m_index < size() && m_orders[std::size_t(order->m_index)].get() == order)
         return order->m_index;
     for (std::size_t i = 0; i < m_orders.size(); ++i) {
         if (m_orders[i].get() == order)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+WorkingDay OrderList::workingDay() const
+{
+    return m_display ? m_display->workingDay() : WorkingDay{};
+}
+
+void OrderList::applyArchiveFilter(Order &order)
+{
+    if (m_display)
+        m_display->applyArchiveFilter(order);
 }

@@ -5,19 +5,21 @@
 #include <vector>
 
 #include "Order.h"
+#include "OrderDisplay.h"
+#include "OrderOwner.h"
 #include "StoredOrders.h"
 
 // All orders in creation order; owns them. Walks go by index, first to last.
-class OrderList
+class OrderList : private OrderOwner
 {
 public:
     OrderList() = default;
     OrderList(const OrderList &) = delete;
     OrderList &operator=(const OrderList &) = delete;
-    ~OrderList();
+    ~OrderList() override;
 
-    // Creates an order at the end of the list with the constructor's steps.
-    Order &create(const Order::ViewFactory &createView, const Order::Values &values, const Order::Hooks &hooks);
+    // Creates an order at the end of the list. It has no view: the board gives it one where it can be seen.
+    Order &create(const Order::Values &values);
     // Destroys every order, first to last.
     void clear();
 
@@ -39,12 +41,20 @@ public:
     // What the order file keeps of each order, in list order, as of the last change.
     const StoredOrderTable &stored() const { return m_stored; }
 
+    // The board that shows the orders, asked by them for the working day of their texts and for the archive
+    // filter; none at first, and then a text counts no hours and Visible stays as it is set. Not owned.
+    void setDisplay(OrderDisplay *display) { m_display = display; }
+    OrderDisplay *display() const { return m_display; }
+    // What the display says; nothing without one.
+    WorkingDay workingDay() const override;
+    void applyArchiveFilter(Order &order) override;
+
 private:
-    friend class Order;
-    void changed(Order &order, OrderChange change);
+    void orderChanged(Order &order, OrderChange change) override;
 
     std::vector<std::unique_ptr<Order>> m_orders;
     StoredOrderTable m_stored;
     quint64 m_revision = 0;
     ChangeListener m_changeListener;
+    OrderDisplay *m_display = nullptr;
 };

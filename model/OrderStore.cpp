@@ -43,7 +43,7 @@ QString OrderStore::notSavedText(const QString &why)
 Order &OrderStore::create(const Order::Values &values)
 {
     // the board makes the panel once the order stands where it can be seen
-    return m_orders.create({}, values, m_hooks);
+    return m_orders.create(values);
 }
 
 Result<OrderFile::LoadResult> OrderStore::load(int filter, SerialDateTime &axisStart)
@@ -154,7 +154,7 @@ bool OrderStore::orderFileWritable(QString &refusal) const
     try {
         // no order file and no order: nothing of the user's to keep
         if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
-            !OrderFile::wouldChange(m_folders.ordersFile(), StoredOrders::of(m_orders, m_maxLabelNumber)))
+            !OrderFile::wouldChange(m_folders.ordersFile(), StoredOrders(m_orders.stored(), m_maxLabelNumber)))
             return false;
     } catch (const FileError &) {
         // told below as not saved, like any change
@@ -171,7 +171,7 @@ OrderSave OrderStore::orderSave() const
     save.ordersFile = m_folders.ordersFile();
     save.backupFolder = m_folders.backupFolder();
     save.today = DateTime::decode(Clock::now()).date;
-    save.orders = StoredOrders::of(m_orders, m_maxLabelNumber);
+    save.orders = StoredOrders(m_orders.stored(), m_maxLabelNumber);
     save.revision = m_orders.revision();
     // Every change to the orders moves the revision, MaxLabelNumber alone moves with an undone creation.
     if (m_held && m_held->revision == save.revision && m_held->maxLabelNumber == m_maxLabelNumber)

@@ -44,8 +44,6 @@ public:
     // Opens the data folder only to read; reason says why, to every save that would have written.
     void setReadOnly(const QString &reason) { m_readOnlyReason = reason; }
     const QString &readOnlyReason() const { return m_readOnlyReason; }
-    // The hooks every order created from now on gets.
-    void setOrderHooks(Order::Hooks hooks) { m_hooks = std::move(hooks); }
 
     // Replaces the orders in memory by those of the order file that the archive filter selects; moves
     // axisStart back to the day before the earliest start. When the file cannot be read, says why, and keeps
@@ -101,7 +99,6 @@ private:
 
     OrderList &m_orders;
     Folders m_folders;
-    Order::Hooks m_hooks;
     int m_maxLabelNumber = 0;
     QString m_readOnlyReason; // empty: the run may write
     // Whether the orders in memory stand for the order file. Until the first load nothing is in memory

@@ -1,6 +1,6 @@
 #include "StoredOrders.h"
 
-#include "OrderList.h"
+#include "Order.h"
 
 StoredOrder StoredOrder::of(const Order &order)
 {
@@ -45,8 +45,3 @@ void StoredOrderTable::clear()
 StoredOrders::StoredOrders(const StoredOrderTable &table, int maxLabelNumber)
     : m_blocks(table.m_blocks.begin(), table.m_blocks.end()), m_size(table.m_size), m_maxLabelNumber(maxLabelNumber)
 {}
-
-StoredOrders StoredOrders::of(const OrderList &orders, int maxLabelNumber)
-{
-    return StoredOrders(orders.stored(), maxLabelNumber);
-}

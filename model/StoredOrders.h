@@ -9,7 +9,6 @@
 #include "DateTime.h"
 
 class Order;
-class OrderList;
 
 // What the order file keeps of one order.
 struct StoredOrder
@@ -56,8 +55,8 @@ class StoredOrders
 {
 public:
     StoredOrders() = default;
+    // The records of a list (OrderList::stored()) as they stand now.
     StoredOrders(const StoredOrderTable &table, int maxLabelNumber);
-    static StoredOrders of(const OrderList &orders, int maxLabelNumber);
 
     int maxLabelNumber() const { return m_maxLabelNumber; }
     int size() const { return m_size; }

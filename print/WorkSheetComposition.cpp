@@ -59,21 +59,6 @@ std::vector<WorkSheetWorker> workers(const OrderList &orders, const QStringList 
     return result;
 }
 
-QString momentText(SerialDateTime t)
-{
-    if (t == 0.0)
-        return QStringLiteral("?");
-    static const QString Weekdays[7] = {QStringLiteral("Mo"), QStringLiteral("Di"), QStringLiteral("Mi"),
-                                        QStringLiteral("Do"), QStringLiteral("Fr"), QStringLiteral("Sa"),
-                                        QStringLiteral("So")};
-    const DateTime::Parts p = DateTime::decode(t);
-    QString text = Weekdays[p.date.dayOfWeek() - 1] + QLatin1Char(' ') + p.date.toString(QStringLiteral("dd.MM.yyyy")) +
-                   QStringLiteral(" %1:%2").arg(p.hour, 2, 10, QLatin1Char('0')).arg(p.minute, 2, 10, QLatin1Char('0'));
-    if (p.second != 0)
-        text += QStringLiteral(":%1").arg(p.second, 2, 10, QLatin1Char('0'));
-    return text;
-}
-
 std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &names, SerialDateTime first,
                                  SerialDateTime second, const CustomerDetailsOf &details, const WorkSheetDaysOf &days)
 {

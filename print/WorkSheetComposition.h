@@ -55,9 +55,6 @@ template <typename Record> void exchangeSort(std::vector<Record> &records)
 std::vector<WorkSheetWorker> workers(const OrderList &orders, const QStringList &names, SerialDateTime first,
                                      SerialDateTime second, const CustomerDetailsOf &details = {});
 
-// "Mo 21.12.2026 07:00": weekday, date and time, the seconds only where they are not zero; "?" when not set.
-QString momentText(SerialDateTime t);
-
 // The printed pages of the given workers for the period between the bounds, printed today (the clock's date):
 // each worker's jobs flow onto as many pages as they need, followed by the lines of days, where given.
 std::vector<WorkSheetPage> pages(const OrderList &orders, const QStringList &names, SerialDateTime first,

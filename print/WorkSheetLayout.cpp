@@ -7,9 +7,23 @@
 #include <QTextLayout>
 
 #include "PrintFont.h"
-#include "WorkSheetComposition.h"
 
 namespace WorkSheetLayout {
+
+QString momentText(SerialDateTime t)
+{
+    if (t == 0.0)
+        return QStringLiteral("?");
+    static const QString Weekdays[7] = {QStringLiteral("Mo"), QStringLiteral("Di"), QStringLiteral("Mi"),
+                                        QStringLiteral("Do"), QStringLiteral("Fr"), QStringLiteral("Sa"),
+                                        QStringLiteral("So")};
+    const DateTime::Parts p = DateTime::decode(t);
+    QString text = Weekdays[p.date.dayOfWeek() - 1] + QLatin1Char(' ') + p.date.toString(QStringLiteral("dd.MM.yyyy")) +
+                   QStringLiteral(" %1:%2").arg(p.hour, 2, 10, QLatin1Char('0')).arg(p.minute, 2, 10, QLatin1Char('0'));
+    if (p.second != 0)
+        text += QStringLiteral(":%1").arg(p.second, 2, 10, QLatin1Char('0'));
+    return text;
+}
 
 QFont font(WorkSheetLine::Style style)
 {
@@ -215,9 +229,7 @@ private:
         const QString work = job.workToDo.isEmpty() ? heading(job) : heading(job) + QStringLiteral(": ") + job.workToDo;
         for (const QString &line : wrap(work, m_work.font, TextRight - TextLeft))
             rows.push_back({WorkSheetLine::Work, {}, TextLeft, line});
-        addField(rows, Labels[0],
-                 WorkSheetComposition::momentText(job.start) + QStringLiteral(" \u2013 ") +
-                     WorkSheetComposition::momentText(job.stop));
+        addField(rows, Labels[0], momentText(job.start) + QStringLiteral(" \u2013 ") + momentText(job.stop));
         addField(rows, Labels[1], job.details.addressText());
         addField(rows, Labels[2], job.details.phone);
         addField(rows, Labels[3], job.details.note);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QStringList>
 
+#include "DateTime.h"
 #include "WorkSheetJob.h"
 
 // The fixed size of one worksheet in pixels; the print job stretches it onto the printer's page.
@@ -60,6 +61,9 @@ qreal lineHeight(WorkSheetLine::Style style);
 // A paragraph broken into lines no wider than width, at word boundaries where it can, anywhere where a word is
 // too long; control characters read as blanks. An empty paragraph is one empty line.
 QStringList wrap(const QString &paragraph, const QFont &font, qreal width);
+
+// "Mo 21.12.2026 07:00": weekday, date and time, the seconds only where they are not zero; "?" when not set.
+QString momentText(SerialDateTime t);
 
 // "Gedruckt am 15.12.2026 · Seite 1 von 2"; without a date "Seite 1 von 2".
 QString pageText(const QDate &printed, int number, int count);

@@ -36,7 +36,7 @@ inline void storeOrders(const QString &ordersFile, const QString &workersFile, c
         values.top = 65 + 80 * orders.size();
         values.height = 79;
         values.labelNumber = orders.size() + 1;
-        orders.create({}, values, {});
+        orders.create(values);
     }
     OrderFile::save(ordersFile, orders.size(), orders);
 }

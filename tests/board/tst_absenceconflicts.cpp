@@ -265,7 +265,7 @@ void TestAbsenceConflicts::onlyShownOrders()
         v.workToDo = work;
         v.start = DateTime::encode(2026, 12, 25, 8);
         v.stop = DateTime::encode(2026, 12, 25, 12);
-        orders.create({}, v, {}).setTag(tag);
+        orders.create(v).setTag(tag);
     };
     add(QStringLiteral("Egon"), QStringLiteral("gezeigt"), TagNormal);
     add(QStringLiteral("Egon"), QStringLiteral("gelöscht"), TagDeleted);

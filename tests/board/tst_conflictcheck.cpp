@@ -70,7 +70,7 @@ void fillOrders(OrderList &orders, const QStringList &rows)
         values.stop = r.rect.stop;
         values.workToDo = r.rect.workToDo;
         values.labelNumber = ++label;
-        Order &order = orders.create({}, values, {});
+        Order &order = orders.create(values);
         order.setTag(r.tag);
     }
 }

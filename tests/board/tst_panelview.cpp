@@ -70,7 +70,7 @@ private Q_SLOTS:
     void colour_data();
     void colour();
     void captionIsPlainText();
-    void factoryShowsViewOnPicture();
+    void viewShowsOnPicture();
     void viewDestroyedByParentFirst();
     void zones_data();
     void zones();
@@ -104,7 +104,7 @@ private:
     // The delete question as the main window asks it.
     void askOnDeleteRequest()
     {
-        connect(m_view, &PanelView::deleteRequested, this, [](PanelView *panel) {
+        connect(&m_h->picture->panelRequests(), &PanelRequests::deleteRequested, this, [](PanelView *panel) {
             const QPointer<PanelView> asked(panel);
             if (confirmOrderDeletion() && asked)
                 asked->deleteOrder();
@@ -205,17 +205,11 @@ void TestPanelView::captionIsPlainText()
     QVERIFY(hint.toPlainText().contains(QStringLiteral("<i></i>: 30,0 Stunden")));
 }
 
-void TestPanelView::factoryShowsViewOnPicture()
+void TestPanelView::viewShowsOnPicture()
 {
     QCOMPARE(m_view->parentWidget(), m_h->picture);
     QVERIFY(!m_view->isHidden());
     QCOMPARE(m_order->view(), static_cast<OrderView *>(m_view));
-
-    // Without a picture no view is made.
-    auto *picture = new QWidget;
-    const Order::ViewFactory factory = panelViewFactory(picture);
-    delete picture;
-    QCOMPARE(factory(*m_order), nullptr);
 }
 
 void TestPanelView::viewDestroyedByParentFirst()
@@ -228,7 +222,7 @@ void TestPanelView::viewDestroyedByParentFirst()
     m_order->setStart(at(2, 0));
     m_order->setVisible(true);
     m_h->orders.clear();
-    m_h->picture = new QWidget; // so the harness can be torn down as usual
+    m_h->picture = new HarnessPicture; // so the harness can be torn down as usual
     m_h->scroll->setWidget(m_h->picture);
 }
 
@@ -275,7 +269,7 @@ void TestPanelView::zones()
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, to);
     QCOMPARE(m_view->dragMode(), PanelView::DragMode::None);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
+    QCOMPARE(m_h->count(BoardHarness::Request::Redraw), 1);
 }
 
 void TestPanelView::dragRightEdge()
@@ -291,8 +285,8 @@ void TestPanelView::dragRightEdge()
     QCOMPARE(m_h->calls.size(), std::size_t(0));
 
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(QPoint(376, 105)));
-    QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
-    QCOMPARE(m_h->calls.front().sender, m_view);
+    QCOMPARE(m_h->count(BoardHarness::Request::Redraw), 1);
+    QCOMPARE(m_h->calls.size(), std::size_t(1));
     QCOMPARE(timeText(m_order->stop()), timeText(at(3, 23)));
     QCOMPARE(m_order->start(), at(1, 6));
     QCOMPARE(m_view->geometry(), QRect(126, 65, 260, 79));
@@ -314,7 +308,7 @@ void TestPanelView::dragLeftEdge()
     QCOMPARE(timeText(m_order->start()), timeText(at(1, 1)));
     QCOMPARE(m_order->stop(), at(3, 18));
     QCOMPARE(m_view->geometry(), QRect(106, 65, 260, 79));
-    QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
+    QCOMPARE(m_h->count(BoardHarness::Request::Redraw), 1);
 }
 
 void TestPanelView::moveSideways()
@@ -335,7 +329,7 @@ void TestPanelView::moveSideways()
     QCOMPARE(timeText(m_order->stop()), timeText(at(4, 23)));
     QCOMPARE(m_view->geometry(), QRect(238, 65, 244, 79));
     QVERIFY(m_view->caption().startsWith(QStringLiteral("Start: 04.03.2026 10:00:00\r\nStop: 06.03.2026 23:00:00")));
-    QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
+    QCOMPARE(m_h->count(BoardHarness::Request::Redraw), 1);
 }
 
 void TestPanelView::moveVertically()
@@ -350,7 +344,7 @@ void TestPanelView::moveVertically()
     QCOMPARE(m_order->start(), at(1, 6));
     QCOMPARE(m_order->stop(), at(3, 18));
     QCOMPARE(m_view->geometry(), QRect(126, 145, 240, 79));
-    QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
+    QCOMPARE(m_h->count(BoardHarness::Request::Redraw), 1);
 }
 
 void TestPanelView::clickWithoutMoveChangesNothing()
@@ -398,7 +392,7 @@ void TestPanelView::dragLimits()
     QCOMPARE(m_view->geometry(), expected);
     QCOMPARE(QRect(m_order->left(), m_order->top(), m_order->width(), m_order->height()), expected);
     QTest::mouseRelease(m_view, Qt::LeftButton, {}, m_view->mapFromParent(to));
-    QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 1);
+    QCOMPARE(m_h->count(BoardHarness::Request::Redraw), 1);
 }
 
 void TestPanelView::withinDragDistanceChangesNothing_data()
@@ -565,7 +559,7 @@ void TestPanelView::menuItems()
     // all panels share; set to the first panel again, it offers to archive.
     Order::Values values;
     values.archived = true;
-    Order &archived = m_h->orders.create(panelViewFactory(m_h->picture), values, m_h->hooks);
+    Order &archived = m_h->addPanel(m_h->orders.create(values));
     QCOMPARE(BoardHarness::viewOf(archived)->mnuArchive()->text(), QStringLiteral("Archivierung wiederrufen"));
     QCOMPARE(BoardHarness::viewOf(archived)->contextMenu(), m_view->contextMenu());
     QCOMPARE(m_view->mnuArchive()->text(), QStringLiteral("Auftrag archivieren"));
@@ -586,18 +580,18 @@ void TestPanelView::contextMenuOpensOnPanel()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(120, 40), m_view->mapToGlobal(QPoint(120, 40)));
     QApplication::sendEvent(m_view, &event);
     QVERIFY(shown);
-    QCOMPARE(m_h->count(BoardHarness::Hook::Edit), 1);
-    QCOMPARE(m_h->calls.front().sender, m_order);
+    QCOMPARE(m_h->count(BoardHarness::Request::Edit), 1);
+    QCOMPARE(m_h->calls.front().order, m_order);
 }
 
 void TestPanelView::editRaisesOnEdit()
 {
     int tagSeen = -1;
-    m_h->onEdit = [&tagSeen, this](QObject *) { tagSeen = m_order->tag(); };
+    m_h->onEdit = [&tagSeen, this](Order *) { tagSeen = m_order->tag(); };
     m_view->mnuEdit()->trigger();
     QCOMPARE(m_h->calls.size(), std::size_t(1));
-    QCOMPARE(m_h->calls.front().hook, BoardHarness::Hook::Edit);
-    QCOMPARE(m_h->calls.front().sender, m_order);
+    QCOMPARE(m_h->calls.front().request, BoardHarness::Request::Edit);
+    QCOMPARE(m_h->calls.front().order, m_order);
     QCOMPARE(tagSeen, TagNormal);
 }
 
@@ -619,7 +613,7 @@ void TestPanelView::duplicateRestoresTag()
 
     m_order->setTag(tag);
     int tagSeen = -1;
-    m_h->onEdit = [&tagSeen, editThrows, this](QObject *) {
+    m_h->onEdit = [&tagSeen, editThrows, this](Order *) {
         tagSeen = m_order->tag();
         if (editThrows)
             throw std::runtime_error("dialog failed");
@@ -632,7 +626,7 @@ void TestPanelView::duplicateRestoresTag()
     QCOMPARE(tagSeen, TagDuplicate);
     QCOMPARE(m_order->tag(), tag);
     QCOMPARE(m_h->calls.size(), std::size_t(1));
-    QCOMPARE(m_h->calls.front().sender, m_order);
+    QCOMPARE(m_h->calls.front().order, m_order);
 }
 
 void TestPanelView::deleteAnsweredOtherThanYes_data()
@@ -680,12 +674,10 @@ void TestPanelView::deleteAnsweredYes()
     QCOMPARE(m_order->tag(), TagDeleted);
     QVERIFY(!m_view->isViewShown());
     QVERIFY(m_order->visible()); // hidden directly; the field keeps its value
-    QCOMPARE(m_h->count(BoardHarness::Hook::Filter), 0);
+    QCOMPARE(m_h->count(BoardHarness::Request::Filter), 0);
     QCOMPARE(m_h->calls.size(), std::size_t(2));
-    QCOMPARE(m_h->calls[0].hook, BoardHarness::Hook::Save);
-    QCOMPARE(m_h->calls[0].sender, m_view->mnuDelete());
-    QCOMPARE(m_h->calls[1].hook, BoardHarness::Hook::Redraw);
-    QCOMPARE(m_h->calls[1].sender, m_view->mnuDelete());
+    QCOMPARE(m_h->calls[0].request, BoardHarness::Request::Save);
+    QCOMPARE(m_h->calls[1].request, BoardHarness::Request::Redraw);
     QCOMPARE(m_h->redrawCount, 1);
     // The redraw leaves the deleted order alone.
     QVERIFY(!m_view->isViewShown());
@@ -704,21 +696,20 @@ void TestPanelView::archiveToggles()
     QVERIFY(!m_view->isViewShown());
     QVERIFY(!m_order->visible());
     QVERIFY(!m_h->calls.empty());
-    QCOMPARE(m_h->calls.front().hook, BoardHarness::Hook::Filter);
-    QCOMPARE(m_h->calls.front().sender, m_order);
-    QCOMPARE(m_h->calls.back().hook, BoardHarness::Hook::Save);
-    QCOMPARE(m_h->calls.back().sender, item);
-    QCOMPARE(m_h->count(BoardHarness::Hook::Save), 1);
-    QCOMPARE(m_h->count(BoardHarness::Hook::Redraw), 0);
+    QCOMPARE(m_h->calls.front().request, BoardHarness::Request::Filter);
+    QCOMPARE(m_h->calls.front().order, m_order);
+    QCOMPARE(m_h->calls.back().request, BoardHarness::Request::Save);
+    QCOMPARE(m_h->count(BoardHarness::Request::Save), 1);
+    QCOMPARE(m_h->count(BoardHarness::Request::Redraw), 0);
 
     m_h->calls.clear();
     item->trigger();
     QVERIFY(!m_order->archived());
     QCOMPARE(item->text(), QStringLiteral("Auftrag archivieren"));
     QVERIFY(m_view->isViewShown());
-    QCOMPARE(m_h->calls.front().hook, BoardHarness::Hook::Filter);
-    QCOMPARE(m_h->calls.back().hook, BoardHarness::Hook::Save);
-    QCOMPARE(m_h->count(BoardHarness::Hook::Save), 1);
+    QCOMPARE(m_h->calls.front().request, BoardHarness::Request::Filter);
+    QCOMPARE(m_h->calls.back().request, BoardHarness::Request::Save);
+    QCOMPARE(m_h->count(BoardHarness::Request::Save), 1);
 
     // Under "Alle Aufträge" it stays.
     m_h->archiveFilter = ArchiveFilterAll;

@@ -54,7 +54,7 @@ private Q_SLOTS:
     void skipsDeletedAndWorkerHidden();
     void workTimePickerRefreshesTexts();
     void profilerSections();
-    void profilerStoppedWhenHookThrows();
+    void profilerStoppedWhenFilterThrows();
     void archivedOrderStaysHidden();
     void closedFormMatchesColumnScan();
 };
@@ -354,21 +354,28 @@ void TestPlacement::profilerSections()
     QCOMPARE(profilerEntry("DoPanelSize")->startCount, profilerEntry("DoPanelSize_1")->startCount);
 }
 
-void TestPlacement::profilerStoppedWhenHookThrows()
+void TestPlacement::profilerStoppedWhenFilterThrows()
 {
+    // The archive filter of the orders' display throws, a day after the placement began.
+    struct ThrowingDisplay : OrderDisplay
+    {
+        SerialDateTime t0 = Clock::now();
+        WorkingDay workingDay() const override { return {}; }
+        void applyArchiveFilter(Order &) override
+        {
+            Clock::setFixed(t0 + 1.0);
+            throw std::runtime_error("filter failed");
+        }
+    };
     Profiler::reset();
     BoardHarness h;
     h.board.axisStart = axisStart();
     h.prepareScale();
     h.addOrder(at(3, 8), at(3, 12));
-    const SerialDateTime t0 = Clock::now();
-    h.hooks.onFilter = [t0](QObject *) {
-        Clock::setFixed(t0 + 1.0);
-        throw std::runtime_error("filter failed");
-    };
     h.addOrder(at(3, 8), at(3, 12)).setLabelNumber(7);
-    // Only the second order throws: the hooks are copied at creation.
-    Clock::setFixed(t0);
+    ThrowingDisplay display;
+    h.orders.setDisplay(&display);
+    Clock::setFixed(display.t0);
 
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, placePanels(h.context, 0, false));
 

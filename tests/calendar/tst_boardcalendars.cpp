@@ -60,9 +60,9 @@ private Q_SLOTS:
         const QString file = home.filePath(QStringLiteral("ORDERS.INI"));
         writeAll(file, OrderFile);
         OrderList board;
-        board.create({}, values(1, QStringLiteral("Anna"), QStringLiteral("Dach, geändert")), {});
-        board.create({}, values(2, QStringLiteral("Bernd"), QStringLiteral("Gaube")), {}).setTag(TagDeleted);
-        board.create({}, values(4, QStringLiteral("Bernd"), QStringLiteral("Neu")), {});
+        board.create(values(1, QStringLiteral("Anna"), QStringLiteral("Dach, geändert")));
+        board.create(values(2, QStringLiteral("Bernd"), QStringLiteral("Gaube"))).setTag(TagDeleted);
+        board.create(values(4, QStringLiteral("Bernd"), QStringLiteral("Neu")));
 
         const std::vector<Order::Values> orders = BoardCalendars::boardOrders(file, board);
         QStringList works;
@@ -120,7 +120,7 @@ private Q_SLOTS:
         Order::Values anna = values(1, QStringLiteral("Anna, Bernd Müller"), QStringLiteral("Dach"));
         anna.details = {QStringLiteral("Am Hang 3"), QStringLiteral("85276"), QStringLiteral("Pfaffenhofen"),
                         QStringLiteral("0171 5"), QString()};
-        board.create({}, anna, {});
+        board.create(anna);
 
         const QList<WorkerCalendar> calendars =
             BoardCalendars::build({QStringLiteral("Anna"), QStringLiteral("Bernd")},

@@ -7,6 +7,7 @@
 #include "FileError.h"
 #include "FileSystemFixtures.h"
 #include "TestHome.h"
+#include "UnfinishedWrites.h"
 
 #include <sys/stat.h>
 

@@ -168,7 +168,7 @@ private Q_SLOTS:
         writeAll(file, "[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\nWorkToDo_1=Dach\r\n" + details);
         OrderList orders;
         SerialDateTime axis = DateTime::encode(2026, 1, 1);
-        OrderFile::load(file, 2, axis, [&](const Order::Values &v) { orders.create({}, v, {}); });
+        OrderFile::load(file, 2, axis, [&](const Order::Values &v) { orders.create(v); });
         QCOMPARE(orders.size(), 1);
         orders.at(0).setWorkToDo(QStringLiteral("Dach neu"));
         OrderFile::save(file, 1, orders);

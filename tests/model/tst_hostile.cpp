@@ -56,8 +56,7 @@ struct Loaded
 void load(Loaded &loaded, const QString &path)
 {
     SerialDateTime axisStart = DateTime::encode(2026, 12, 14);
-    loaded.result =
-        OrderFile::load(path, 2, axisStart, [&](const Order::Values &v) { loaded.orders.create(nullptr, v, {}); });
+    loaded.result = OrderFile::load(path, 2, axisStart, [&](const Order::Values &v) { loaded.orders.create(v); });
 }
 
 // A tmpfs of 64 KiB for as long as it lives; unavailable without the right to mount.

@@ -49,46 +49,37 @@ private:
     bool m_shown = true; // a new panel control starts shown
 };
 
-struct Fixture
+// Orders whose list asks the fixture, as their display, for the working day and the archive filter; each
+// order gets a recording view.
+struct Fixture : OrderDisplay
 {
-    QStringList log;
+    mutable QStringList log;
     OrderList orders;
     int archiveFilter = ArchiveFilterRegular;
     SerialDateTime workStart = 7.0 / 24.0;
     SerialDateTime workStop = 17.0 / 24.0;
 
-    Order::ViewFactory factory()
+    Fixture() { orders.setDisplay(this); }
+    ~Fixture() override { orders.setDisplay(nullptr); }
+
+    // The board's answers, each also logged.
+    WorkingDay workingDay() const override
     {
-        return [this](Order &order) -> OrderView * { return new RecordingView(log, order); };
+        log.append(QStringLiteral("OnGetWorkTime"));
+        return {workStart, workStop};
+    }
+    void applyArchiveFilter(Order &order) override
+    {
+        log.append(QStringLiteral("OnFilter"));
+        applyVisibilityFilter(order, archiveFilter);
     }
 
-    // Hooks as the main window binds them, each also logged.
-    Order::Hooks hooks()
+    Order &create(const Order::Values &values)
     {
-        Order::Hooks h;
-        h.onRedraw = [this](QObject *) { log.append(QStringLiteral("OnRedraw")); };
-        h.onEdit = [this](QObject *) { log.append(QStringLiteral("OnEdit")); };
-        h.onSave = [this](QObject *) { log.append(QStringLiteral("OnSave")); };
-        h.onGetWorkTime = [this](QObject *sender) {
-            auto *order = qobject_cast<Order *>(sender);
-            QVERIFY(order);
-            log.append(QStringLiteral("OnGetWorkTime tag %1 width %2 archived %3 label %4 listed %5")
-                           .arg(order->tag())
-                           .arg(order->width())
-                           .arg(order->archived())
-                           .arg(order->labelNumber())
-                           .arg(orders.indexOf(order)));
-            order->setWorkStart(workStart);
-            order->setWorkStop(workStop);
-        };
-        h.onFilter = [this](QObject *sender) {
-            log.append(QStringLiteral("OnFilter"));
-            applyVisibilityFilter(*qobject_cast<Order *>(sender), archiveFilter);
-        };
-        return h;
+        Order &order = orders.create(values);
+        order.attachView(new RecordingView(log, order));
+        return order;
     }
-
-    Order &create(const Order::Values &values) { return orders.create(factory(), values, hooks()); }
 
     Order &create(const QString &worker = {}, bool archived = false, int label = 1)
     {
@@ -116,8 +107,8 @@ class TestOrder : public QObject
 private Q_SLOTS:
 
     void defaultsAtCreation();
-    void constructorSteps();
-    void noViewNoHooks();
+    void attachSteps();
+    void noViewNoDisplay();
     void clamping_data();
     void clamping();
     void textSettersRefresh();
@@ -155,7 +146,10 @@ void TestOrder::defaultsAtCreation()
     v.workToDo = QStringLiteral("Müller, Küche");
     v.archived = true;
     v.labelNumber = 12;
-    const Order &order = f.create(v);
+    Order &order = f.orders.create(v);
+    // Created without a view, the order asks its display nothing: no text is made.
+    QVERIFY(!order.view());
+    QCOMPARE(f.log, QStringList());
 
     QCOMPARE(order.width(), 200);
     QCOMPARE(order.left(), 1);
@@ -163,9 +157,6 @@ void TestOrder::defaultsAtCreation()
     QCOMPARE(order.height(), 159);
     QCOMPARE(order.tag(), TagNormal);
     QVERIFY(!order.visible());
-    QVERIFY(viewOf(order)->isViewShown());
-    QVERIFY(!f.log.join(QLatin1Char(',')).contains(QLatin1String("shown")));
-    QVERIFY(!f.log.contains(QStringLiteral("OnFilter")));
     QCOMPARE(order.color(), 0x00FF00);
     QCOMPARE(order.worker(), QStringLiteral("Egon"));
     QCOMPARE(order.workToDo(), QStringLiteral("Müller, Küche"));
@@ -173,15 +164,19 @@ void TestOrder::defaultsAtCreation()
     QCOMPARE(order.labelNumber(), 12);
     QCOMPARE(order.start(), v.start);
     QCOMPARE(order.stop(), v.stop);
-    // the working day came through onGetWorkTime
-    QCOMPARE(order.workStart(), 7.0 / 24.0);
-    QCOMPARE(order.workStop(), 17.0 / 24.0);
+
+    // The view the board gives it follows the order: not shown while the order is not visible, the filter not
+    // asked, and the text counts the hours of the display's working day.
+    order.attachView(new RecordingView(f.log, order));
+    QVERIFY(!viewOf(order)->isViewShown());
+    QVERIFY(!f.log.contains(QStringLiteral("OnFilter")));
+    QCOMPARE(f.log.count(QStringLiteral("OnGetWorkTime")), 1);
     QCOMPARE(viewOf(order)->m_text,
              QStringLiteral(
                  "Start: 14.12.2026 07:00:00\r\nStop: 15.12.2026 17:00:00\r\nEgon\r\nMüller, Küche: 20,0 Stunden"));
 }
 
-void TestOrder::constructorSteps()
+void TestOrder::attachSteps()
 {
     Fixture f;
     Order::Values v;
@@ -201,35 +196,32 @@ void TestOrder::constructorSteps()
     const QStringList expected{
         QStringLiteral("view created"),
         QStringLiteral("color 255"),
-        QStringLiteral("geometry 6 0 0 0"),
-        QStringLiteral("geometry 6 65 0 0"),
-        QStringLiteral("geometry 6 65 200 0"),
         QStringLiteral("geometry 6 65 200 79"),
-        QStringLiteral("text Start: 14.12.2026 07:00:00|Stop: ?|Kurt|Dach"),
-        QStringLiteral("OnGetWorkTime tag 0 width 200 archived 1 label 7 listed 0"),
+        QStringLiteral("OnGetWorkTime"),
         QStringLiteral("text Start: 14.12.2026 07:00:00|Stop: 14.12.2026 09:00:00|Kurt|Dach: 2,0 Stunden"),
+        QStringLiteral("shown 0"),
         QStringLiteral("archived 1"),
     };
     // clang-format on
     QCOMPARE(f.log, expected);
 }
 
-void TestOrder::noViewNoHooks()
+void TestOrder::noViewNoDisplay()
 {
     OrderList orders;
     Order::Values v;
     v.start = 46370.5;
     v.stop = 46371.5;
     v.worker = QStringLiteral("Egon");
-    Order &order = orders.create({}, v, {});
+    Order &order = orders.create(v);
     QVERIFY(!order.view());
     order.setVisible(true);
     QVERIFY(order.visible());
     order.setStart(46370.25);
     order.setLeft(50000);
     QCOMPARE(order.left(), 32767);
-    order.raise(order.hooks().onRedraw, &order);
-    order.raise(order.hooks().onSave, &order);
+    orders.applyArchiveFilter(order);
+    QVERIFY(order.visible());
     // no working day was fetched, so no hours either
     QCOMPARE(order.refreshText(),
              QStringLiteral("Start: 14.12.2026 06:00:00\r\nStop: 15.12.2026 12:00:00\r\nEgon\r\n"));
@@ -646,7 +638,7 @@ void TestOrder::keptWorkerFilterFollowsEveryChange()
     compare();
     QCOMPARE(kept.orders.at(2).tag(), TagWorkerHidden);
 
-    // nothing changed: no order is touched, so none raises its filter hook
+    // nothing changed: no order is touched, so none asks the archive filter
     kept.log.clear();
     filter.apply(kept.orders, keptWorkers);
     QCOMPARE(kept.log, QStringList());
@@ -696,12 +688,15 @@ void TestOrder::keptWorkerFilterFollowsEveryChange()
 void TestOrder::orderListKeepsCreationOrder()
 {
     QStringList log;
-    const Order::ViewFactory factory = [&log](Order &order) -> OrderView * { return new RecordingView(log, order); };
+    const auto create = [&log](OrderList &list, const Order::Values &v) {
+        Order &order = list.create(v);
+        order.attachView(new RecordingView(log, order));
+    };
     auto orders = std::make_unique<OrderList>();
     for (const int label : {5, 2, 9}) {
         Order::Values v;
         v.labelNumber = label;
-        orders->create(factory, v, {});
+        create(*orders, v);
     }
     QCOMPARE(orders->size(), 3);
     QCOMPARE(orders->at(0).labelNumber(), 5);
@@ -720,7 +715,7 @@ void TestOrder::orderListKeepsCreationOrder()
     for (const int label : {1, 3}) {
         Order::Values v;
         v.labelNumber = label;
-        orders->create(factory, v, {});
+        create(*orders, v);
     }
     QCOMPARE(orders->at(0).labelNumber(), 1);
     log.clear();

@@ -211,7 +211,7 @@ private Q_SLOTS:
         v.workToDo = QStringLiteral("Müller, Küche");
         v.archived = true;
         v.labelNumber = 41;
-        const Order &order = orders.create({}, v, {});
+        const Order &order = orders.create(v);
         const CustomerDetails details{"Weg 1", "85276", "Pfaffenhofen", "0844", "Hund"};
         // the working day comes as date-times of the pickers; only their time of day counts
         const CsvOrderRow r =

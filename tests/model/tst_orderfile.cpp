@@ -23,8 +23,8 @@ struct Loaded
 void loadInto(Loaded &loaded, const QString &path, int filter, SerialDateTime axisStart = 50000.0)
 {
     loaded.axisStart = axisStart;
-    loaded.result = OrderFile::load(path, filter, loaded.axisStart,
-                                    [&](const Order::Values &v) { loaded.orders.create(nullptr, v, {}); });
+    loaded.result =
+        OrderFile::load(path, filter, loaded.axisStart, [&](const Order::Values &v) { loaded.orders.create(v); });
 }
 
 // A copy of a fixture in the temporary home, to be loaded and saved.
@@ -163,7 +163,7 @@ private Q_SLOTS:
         v.top = 225;
         v.height = 79;
         v.labelNumber = 3;
-        loaded.orders.create(nullptr, v, {});
+        loaded.orders.create(v);
         OrderFile::save(path, 3, loaded.orders);
 
         const QByteArray bytes = readAll(path);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         v.stop = DateTime::encode(2026, 12, 14);
         v.archived = true;
         v.labelNumber = 1;
-        orders.create(nullptr, v, {});
+        orders.create(v);
         OrderFile::save(path, 1, orders);
         QCOMPARE(readAll(path), QByteArray("[Orders]\r\nMaxLabelNumber=1\r\nWorker_1=Egon\r\n"
                                            "WorkToDo_1=<b>M\xC3\xBCller</b>\r\nAColor_1=12639424\r\nTop_1=65\r\n"
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(again.orders.at(0).details().isEmpty());
         QCOMPARE(again.orders.at(1).details(), details);
         // saved again unchanged, the file is not written
-        QVERIFY(!OrderFile::wouldChange(path, StoredOrders::of(again.orders, again.result.maxLabelNumber)));
+        QVERIFY(!OrderFile::wouldChange(path, StoredOrders(again.orders.stored(), again.result.maxLabelNumber)));
     }
 
     // A file of today without details loads with empty ones and, saved unchanged, stays byte for byte.
@@ -267,7 +267,7 @@ private Q_SLOTS:
         QCOMPARE(loaded.orders.size(), 2);
         for (const auto &order : loaded.orders)
             QVERIFY(order->details().isEmpty());
-        QVERIFY(!OrderFile::wouldChange(path, StoredOrders::of(loaded.orders, loaded.result.maxLabelNumber)));
+        QVERIFY(!OrderFile::wouldChange(path, StoredOrders(loaded.orders.stored(), loaded.result.maxLabelNumber)));
         OrderFile::saveThroughIniFile(path, loaded.result.maxLabelNumber, loaded.orders);
         QCOMPARE(readAll(path), readAll(DataDir + QStringLiteral("mixed.ini")));
     }
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(first.phone, QStringLiteral("08441 / 12 34 (ab 17 Uhr)"));
         QCOMPARE(first.note, QStringLiteral("Schlüssel beim Nachbarn\nHund! C:\\Daten; a=b"));
         QCOMPARE(loaded.orders.at(1).details().note, QStringLiteral(" eingerückt"));
-        QVERIFY(!OrderFile::wouldChange(path, StoredOrders::of(loaded.orders, loaded.result.maxLabelNumber)));
+        QVERIFY(!OrderFile::wouldChange(path, StoredOrders(loaded.orders.stored(), loaded.result.maxLabelNumber)));
 
         CustomerDetails changed = first;
         changed.phone.clear();

@@ -95,7 +95,7 @@ void fillOrders(QRandomGenerator &random, OrderList &orders, bool details = fals
                     CustomerDetailsKeys::value(v.details, CustomerDetailsKeys::Field(f)) = pick(random, texts);
             }
         }
-        Order &order = orders.create(nullptr, v, {});
+        Order &order = orders.create(v);
         if (random.bounded(3) == 0)
             order.setTag(TagDeleted);
     }
@@ -158,10 +158,10 @@ private Q_SLOTS:
         OrderList orders;
         Order::Values v;
         v.labelNumber = 1;
-        orders.create(nullptr, v, {}).setTag(TagDeleted);
+        orders.create(v).setTag(TagDeleted);
         v.labelNumber = 2;
         v.worker = QStringLiteral("Müller");
-        orders.create(nullptr, v, {});
+        orders.create(v);
         QVERIFY(sameBothWays(home, "[Orders]\r\nMaxLabelNumber=2\r\n\r\nWorker_1=x\r\nTop_1=0\r\n\r\n[Other]\r\n", true,
                              2, orders));
     }

@@ -83,7 +83,7 @@ void TestPanelText::orderText_data()
     // clang-format on
 }
 
-// The text as the order builds it, with the working day fetched through onGetWorkTime.
+// The text as the order builds it, with the working day of its list's display.
 void TestPanelText::orderText()
 {
     QFETCH(SerialDateTime, start);
@@ -94,25 +94,30 @@ void TestPanelText::orderText()
     QFETCH(QString, work);
     QFETCH(QString, expected);
 
-    int asked = 0;
-    Order::Hooks hooks;
-    hooks.onGetWorkTime = [&](QObject *sender) {
-        ++asked;
-        auto *order = qobject_cast<Order *>(sender);
-        order->setWorkStart(workStart);
-        order->setWorkStop(workStop);
-    };
+    struct Display : OrderDisplay
+    {
+        WorkingDay day;
+        mutable int asked = 0;
+        WorkingDay workingDay() const override
+        {
+            ++asked;
+            return day;
+        }
+        void applyArchiveFilter(Order &) override {}
+    } display;
+    display.day = {workStart, workStop};
     OrderList orders;
+    orders.setDisplay(&display);
     Order::Values v;
     v.start = start;
     v.stop = stop;
     v.worker = worker;
     v.workToDo = work;
-    Order &order = orders.create({}, v, hooks);
-    asked = 0;
+    Order &order = orders.create(v);
+    display.asked = 0;
     QCOMPARE(order.refreshText(), expected);
     // the working day is asked for only when both times are set
-    QCOMPARE(asked, start != 0.0 && stop != 0.0 ? 1 : 0);
+    QCOMPARE(display.asked, start != 0.0 && stop != 0.0 ? 1 : 0);
 }
 
 void TestPanelText::workingHours_data()

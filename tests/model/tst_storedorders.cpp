@@ -97,7 +97,7 @@ private Q_SLOTS:
             if (step == 1500) {
                 orders.clear(); // a reload
             } else if (what < 35 || orders.isEmpty()) {
-                orders.create({}, values(orders.size() + 1), {});
+                orders.create(values(orders.size() + 1));
                 QCOMPARE(orders.revision(), revision + 1);
             } else if (what < 98) {
                 Order &order = orders.at(std::uniform_int_distribution<int>(0, orders.size() - 1)(random));
@@ -105,13 +105,13 @@ private Q_SLOTS:
                 change(order, random);
                 QCOMPARE(orders.revision() != revision, !(StoredOrder::of(order) == before));
             } else {
-                snapshots.emplace_back(StoredOrders::of(orders, step), recordsOf(orders));
+                snapshots.emplace_back(StoredOrders(orders.stored(), step), recordsOf(orders));
             }
             QCOMPARE(orders.stored().size(), orders.size());
         }
         QVERIFY(orders.size() > 2 * StoredOrderTable::BlockSize);
         QCOMPARE(changes, int(orders.revision()));
-        QCOMPARE(recordsOf(StoredOrders::of(orders, 1)), recordsOf(orders));
+        QCOMPARE(recordsOf(StoredOrders(orders.stored(), 1)), recordsOf(orders));
         QVERIFY(snapshots.size() > 50);
         for (const auto &[snapshot, seen] : snapshots)
             QVERIFY(recordsOf(snapshot) == seen);
@@ -122,8 +122,8 @@ private Q_SLOTS:
     {
         OrderList orders;
         for (int n = 1; n <= 5000; ++n)
-            orders.create({}, values(n), {});
-        const StoredOrders snapshot = StoredOrders::of(orders, 5000);
+            orders.create(values(n));
+        const StoredOrders snapshot = StoredOrders(orders.stored(), 5000);
         const std::vector<StoredOrder> seen = recordsOf(orders);
         bool same = false;
         std::thread reader([&] {
@@ -136,7 +136,7 @@ private Q_SLOTS:
         for (int i = 0; i < 20000; ++i)
             change(orders.at(std::uniform_int_distribution<int>(0, orders.size() - 1)(random)), random);
         for (int n = 5001; n <= 6000; ++n)
-            orders.create({}, values(n), {});
+            orders.create(values(n));
         reader.join();
         QVERIFY(same);
         QCOMPARE(snapshot.size(), 5000);

@@ -23,7 +23,7 @@ struct WorkSheetOrders
         values.workToDo = workToDo;
         values.archived = archived;
         values.labelNumber = orders.size() + 1;
-        return orders.create({}, values, {});
+        return orders.create(values);
     }
 
     // count orders of one worker, a day apart from the given start, each two hours long.

@@ -118,7 +118,7 @@ private Q_SLOTS:
         }
         WorkSheetOrders loaded;
         SerialDateTime axis = at(1, 0);
-        OrderFile::load(file, filter, axis, [&](const Order::Values &v) { loaded.orders.create({}, v, {}); });
+        OrderFile::load(file, filter, axis, [&](const Order::Values &v) { loaded.orders.create(v); });
         const auto records = WorkSheetComposition::collect(loaded.orders, QStringLiteral("Klaus"), First, Second);
         QCOMPARE(texts(records), listed);
     }
@@ -227,7 +227,7 @@ private Q_SLOTS:
     {
         QFETCH(SerialDateTime, t);
         QFETCH(QString, text);
-        QCOMPARE(WorkSheetComposition::momentText(t), text);
+        QCOMPARE(WorkSheetLayout::momentText(t), text);
     }
 
     // The 16 orders of a sheet are no limit any more: the jobs go on to further pages of the same worker, every

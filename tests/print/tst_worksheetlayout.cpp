@@ -237,8 +237,7 @@ private Q_SLOTS:
         QString expected;
         for (const WorkSheetJob &j : worker.jobs) {
             expected += QStringLiteral("Nr. %1: ").arg(j.number) + j.workToDo +
-                        "Zeit:" + WorkSheetComposition::momentText(j.start) + " – " +
-                        WorkSheetComposition::momentText(j.stop);
+                        "Zeit:" + WorkSheetLayout::momentText(j.start) + " – " + WorkSheetLayout::momentText(j.stop);
             if (!j.details.addressText().isEmpty())
                 expected += "Adresse:" + j.details.addressText();
             if (!j.details.phone.isEmpty())

@@ -2,7 +2,8 @@
 
 // An offscreen stand-in for the main window's board, for the board tests: a scroll area whose content is a
 // plain widget standing in for the board picture, the board state, the orders and a minimal redraw around
-// the placement. Header only, as it needs the board library, which only the board tests link.
+// the placement. It is the orders' display and hears what their panels ask. Header only, as it needs the board
+// library, which only the board tests link.
 
 #include <algorithm>
 #include <vector>
@@ -17,23 +18,37 @@
 #include "Filters.h"
 #include "Order.h"
 #include "OrderList.h"
+#include "PanelRequests.h"
 #include "PanelView.h"
 #include "Placement.h"
 
-class BoardHarness
+// A plain picture that tells its panels' requests: every panel stands wherever its order is shown.
+class HarnessPicture : public QWidget, public PanelHost
 {
 public:
-    enum class Hook { Redraw, Edit, Save, Filter };
+    bool panelsHeld() const override { return false; }
+    bool inVisibleArea(const QRect &) const override { return true; }
+    SearchMark searchMark(const Order &) const override { return SearchMark::None; }
+    PanelRequests &panelRequests() override { return m_requests; }
+
+private:
+    PanelRequests m_requests;
+};
+
+class BoardHarness : public OrderDisplay
+{
+public:
+    enum class Request { Redraw, Edit, Save, Filter };
     struct Call
     {
-        Hook hook;
-        QObject *sender;
+        Request request;
+        Order *order; // the order asked about, for an edit and the filter
     };
 
     // A board whose scroll box is scrollWidth wide, showing "Tagesansicht (7 Tage)": 672 pixels give
     // 96 pixels per day.
     explicit BoardHarness(int scrollWidth = 672, int scrollHeight = 420)
-        : scroll(new QScrollArea(&window)), picture(new QWidget), context{board, orders, {}, {}, {}, {}}
+        : scroll(new QScrollArea(&window)), picture(new HarnessPicture), context{board, orders, {}, {}, {}, {}}
     {
         window.resize(scrollWidth + 20, scrollHeight + 20);
         scroll->setGeometry(0, 0, scrollWidth, scrollHeight);
@@ -55,30 +70,34 @@ public:
             picture->show();
         };
 
-        hooks.onRedraw = [this](QObject *sender) {
-            calls.push_back({Hook::Redraw, sender});
-            redraw(sender);
-        };
-        hooks.onEdit = [this](QObject *sender) {
-            calls.push_back({Hook::Edit, sender});
+        orders.setDisplay(this);
+        PanelRequests &panels = picture->panelRequests();
+        panels.setEdgeTimes([this](PanelEdge edge, int column) { return derivedEdgeTime(board, edge, column); });
+        QObject::connect(&panels, &PanelRequests::redrawRequested, [this] {
+            calls.push_back({Request::Redraw, nullptr});
+            // a change: placed from scratch
+            redraw(scroll);
+        });
+        QObject::connect(&panels, &PanelRequests::editRequested, [this](Order *order) {
+            calls.push_back({Request::Edit, order});
             if (onEdit)
-                onEdit(sender);
-        };
-        hooks.onGetWorkTime = [this](QObject *sender) {
-            if (auto *order = qobject_cast<Order *>(sender)) {
-                order->setWorkStart(workFrom);
-                order->setWorkStop(workTo);
-            }
-        };
-        hooks.onSave = [this](QObject *sender) { calls.push_back({Hook::Save, sender}); };
-        hooks.timeAtEdge = [this](PanelEdge edge, int column) { return derivedEdgeTime(board, edge, column); };
-        hooks.onUserChange = [this](Order &, UserChange change) { userChanges.push_back(change); };
-        hooks.onFilter = [this](QObject *sender) {
-            if (recordFilter)
-                calls.push_back({Hook::Filter, sender});
-            if (auto *order = qobject_cast<Order *>(sender))
-                applyVisibilityFilter(*order, archiveFilter);
-        };
+                onEdit(order);
+        });
+        QObject::connect(&panels, &PanelRequests::saveRequested, [this] { calls.push_back({Request::Save, nullptr}); });
+        QObject::connect(&panels, &PanelRequests::userChanged,
+                         [this](Order *, UserChange change) { userChanges.push_back(change); });
+        QObject::connect(&panels, &PanelRequests::archiveFilterRequested,
+                         [this](Order *order) { applyArchiveFilter(*order); });
+    }
+
+    ~BoardHarness() override { orders.setDisplay(nullptr); }
+
+    WorkingDay workingDay() const override { return {workFrom, workTo}; }
+    void applyArchiveFilter(Order &order) override
+    {
+        if (recordFilter)
+            calls.push_back({Request::Filter, &order});
+        applyVisibilityFilter(order, archiveFilter);
     }
 
     // Board moment of day d after the axis start at the given time.
@@ -100,7 +119,14 @@ public:
         values.worker = worker;
         values.workToDo = workToDo;
         values.labelNumber = orders.size() + 1;
-        return orders.create(panelViewFactory(picture), values, hooks);
+        return addPanel(orders.create(values));
+    }
+
+    // Gives the order a panel on the picture, as the board does where a panel can be seen.
+    Order &addPanel(Order &order)
+    {
+        order.attachView(createPanelView(order, picture));
+        return order;
     }
 
     static PanelView *viewOf(const Order &order) { return dynamic_cast<PanelView *>(order.view()); }
@@ -143,23 +169,22 @@ public:
         board.axisMargin = 6;
     }
 
-    int count(Hook hook) const
+    int count(Request request) const
     {
         return static_cast<int>(
-            std::count_if(calls.begin(), calls.end(), [hook](const Call &c) { return c.hook == hook; }));
+            std::count_if(calls.begin(), calls.end(), [request](const Call &c) { return c.request == request; }));
     }
 
     QWidget window;
     QScrollArea *scroll;
-    QWidget *picture;
+    HarnessPicture *picture;
     QObject fromPicker;
     QObject toPicker;
     BoardState board;
     // Declared after the widgets, so the orders go first and take their panels with them.
     OrderList orders;
     PlacementContext context;
-    Order::Hooks hooks;
-    std::function<void(QObject *)> onEdit;
+    std::function<void(Order *)> onEdit;
     std::vector<Call> calls;
     std::vector<UserChange> userChanges; // what the panels told the undo history
     bool recordFilter = false;

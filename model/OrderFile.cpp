@@ -56,7 +56,7 @@ void writeOrders(IniFile &ini, const StoredOrders &stored)
         ini.writeInteger(Orders, key("LabelNumber_", n), n);
         for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
             const auto field = CustomerDetailsKeys::Field(f);
-            const QString &value = CustomerDetailsKeys::value(order.details, field);
+            const QString &value = CustomerDetailsKeys::value(order.details(), field);
             if (value.isEmpty())
                 ini.deleteKey(Orders, CustomerDetailsKeys::key(field, n));
             else

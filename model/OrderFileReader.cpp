@@ -454,7 +454,7 @@ int OrderFileReader::highestNumberBeyond(int max) const
     // its number, or its save would overwrite that entry.
     constexpr unsigned presence = 1u << Worker | 1u << WorkToDo | 1u << AColor | 1u << Start | 1u << Stop;
     int highest = 0;
-    for (std::size_t n = std::size_t(std::max(max, -1) + 1); n < m_dense.size(); ++n) {
+    for (auto n = static_cast<std::size_t>(std::max<qint64>(max, -1) + 1); n < m_dense.size(); ++n) {
         if (m_dense[n] >= 0 && (m_entries[static_cast<std::size_t>(m_dense[n])].seen & presence))
             highest = static_cast<int>(n);
     }

@@ -1,12 +1,14 @@
 // The order file load on any file, with a fixed clock: no crash, every order it takes is at least a row
 // high, and a file is refused only when it is not readable text. Then the orders go back into the same file
-// both ways: byte-wise and through the INI engine key by key, which must give the same bytes.
+// both ways: byte-wise and through the INI engine key by key, which must give the same bytes. A load that
+// finds the file in the form a save writes is right: that save would not change it.
 #include "DateTime.h"
 #include "FileError.h"
 #include "FuzzInput.h"
 #include "IniFile.h"
 #include "OrderFile.h"
 #include "OrderList.h"
+#include "StoredOrders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -18,12 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OrderList orders;
     for (const int filter : {0, 1, 2}) {
         try {
-            OrderFile::load(file.write(data, size), filter, axisStart, [&](const Order::Values &v) {
+            OrderList taken;
+            const QString &path = file.write(data, size);
+            const OrderFile::LoadResult result = OrderFile::load(path, filter, axisStart, [&](const Order::Values &v) {
                 fuzzCheck(v.left == 1);
                 fuzzCheck(v.height >= 79);
+                taken.create(nullptr, v, {});
                 if (filter == 2)
                     orders.create(v);
             });
+            // a file noted as written so is one that a save of what was taken leaves as it is
+            if (result.inWrittenForm)
+                fuzzCheck(!OrderFile::wouldChange(path, StoredOrders::of(taken, result.maxLabelNumber)));
         } catch (const FileError &) {
             fuzzCheck(!IniFile::isReadableText(
                 QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))));

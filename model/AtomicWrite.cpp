@@ -1,6 +1,7 @@
 #include "AtomicWrite.h"
 
 #include <cerrno>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,9 @@ QString temporaryName(const QString &folder, const QString &file)
     return folder + QStringLiteral("/.") + file + TemporaryMark + tail;
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+using Producer = std::function<void(const std::function<void(QByteArrayView piece)> &write)>;
+
+bool writeAll(int fd, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -118,8 +121,8 @@ int createNamed(const QString &folder, const QString &file, QString &name)
     return -1;
 }
 
-// Writes bytes into a new file beside target and flushes it; returns its temporary name, or throws.
-QString writeTemporary(const QString &path, const QString &folder, const QString &file, const QByteArray &bytes,
+// Writes what produce gives into a new file beside target and flushes it; returns its temporary name, or throws.
+QString writeTemporary(const QString &path, const QString &folder, const QString &file, const Producer &produce,
                        const struct stat *old)
 {
     const QByteArray nativeFolder = QFile::encodeName(folder);
@@ -140,7 +143,18 @@ QString writeTemporary(const QString &path, const QString &folder, const QString
         };
         if (old)
             (void)::fchmod(fd.get(), old->st_mode & 07777); // the file keeps who may read it
-        if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+        try {
+            produce([&](QByteArrayView piece) {
+                if (!writeAll(fd.get(), piece))
+                    throw fail(errno);
+            });
+        } catch (...) {
+            // a file named from the start goes; an unnamed one goes with its descriptor
+            if (!name.isEmpty())
+                ::unlink(QFile::encodeName(name).constData());
+            throw;
+        }
+        if (::fsync(fd.get()) != 0)
             throw fail(errno);
         if (unnamed) {
             name = nameUnnamed(fd.get(), folder, file);
@@ -160,6 +174,12 @@ QString writeTemporary(const QString &path, const QString &folder, const QString
 
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
+    writeAtomically(path, [&bytes](const std::function<void(QByteArrayView)> &write) { write(bytes); });
+}
+
+void writeAtomically(const QString &path,
+                     const std::function<void(const std::function<void(QByteArrayView piece)> &write)> &produce)
+{
     const QString target = linkTarget(path);
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -170,7 +190,7 @@ void writeAtomically(const QString &path, const QByteArray &bytes)
     {};
     const bool hadOld = ::stat(QFile::encodeName(target).constData(), &old) == 0;
 
-    const QString temporary = writeTemporary(path, folder, info.fileName(), bytes, hadOld ? &old : nullptr);
+    const QString temporary = writeTemporary(path, folder, info.fileName(), produce, hadOld ? &old : nullptr);
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
         const int error = errno;
         ::unlink(QFile::encodeName(temporary).constData());

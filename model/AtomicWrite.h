@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +15,10 @@
 // also when the path names something that is not a regular file (a folder, a FIFO, a device): nothing is
 // written in its place.
 void writeAtomically(const QString &path, const QByteArray &bytes);
+// The same with the bytes in pieces: produce calls write for each piece, in order, so that a large file need not
+// be held whole. What produce throws leaves the old file as it was and goes on to the caller.
+void writeAtomically(const QString &path,
+                     const std::function<void(const std::function<void(QByteArrayView piece)> &write)> &produce);
 
 // The temporary name of a write to the file named file: hidden, with a mark no user's copy carries, such
 // as ".ORDERS.INI.dorvelin-save-" and six letters or digits.

@@ -23,15 +23,27 @@ void copyOnce(const QString &file, const QString &backupFolder, const QDate &tod
         backupFolder + QLatin1Char('/') + copyName(baseName, suffix, today.toString(QStringLiteral("yyyy-MM-dd")));
     if (QFile::exists(target) || !QFile::exists(file))
         return;
-    QByteArray bytes;
+    // Copied a piece at a time: the file is never held whole, and a large one costs neither the memory nor the
+    // time of taking it in at once.
+    bool writing = false;
+    bool readFailed = false;
     try {
-        bytes = RegularFile::read(file, RegularFile::OrderFileLimit);
+        writeAtomically(target, [&](const std::function<void(QByteArrayView)> &write) {
+            try {
+                RegularFile::readInPieces(file, RegularFile::OrderFileLimit, [&](QByteArrayView piece) {
+                    writing = true;
+                    write(piece);
+                    writing = false;
+                });
+            } catch (const FileError &) {
+                readFailed = !writing;
+                throw;
+            }
+        });
     } catch (const FileError &error) {
-        throw FileError(QStringLiteral("Die tägliche Sicherung %1 ist nicht möglich. %2").arg(holding, error.text()));
-    }
-    try {
-        writeAtomically(target, bytes);
-    } catch (const FileError &error) {
+        if (readFailed)
+            throw FileError(
+                QStringLiteral("Die tägliche Sicherung %1 ist nicht möglich. %2").arg(holding, error.text()));
         throw FileError(QStringLiteral("Die tägliche Sicherung %1 ist fehlgeschlagen. %2").arg(holding, error.text()));
     }
 

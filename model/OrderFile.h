@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QString>
 
+#include "FileStamp.h"
 #include "Order.h"
 
 class OrderList;
@@ -18,6 +20,9 @@ struct LoadResult
     int maxLabelNumber = 0;   // highest label number of the entries present, whatever the filter, or of an
                               // entry beyond the file's "MaxLabelNumber", so a new order never takes its number
     bool offerBackup = false; // a file of an older version (no "MaxLabelNumber") yielded orders
+    // Set when the file read stands exactly as a save of the taken orders with maxLabelNumber would write it:
+    // its stamp at the read. While the file keeps that stamp, such a save need not build it to know that.
+    std::optional<FileStamp> inWrittenForm;
 };
 
 // Reads the entries that the archive filter selects (0 regular, 1 archived, 2 all) and hands each

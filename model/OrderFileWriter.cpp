@@ -356,7 +356,7 @@ std::optional<Written> write(const QByteArray &bytes, const StoredOrders &stored
         section.write(Archived, n, order.archived ? QStringLiteral("1") : QStringLiteral("0"));
         section.write(LabelNumber, n, QString::number(n));
         for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
-            const QString &value = CustomerDetailsKeys::value(order.details, CustomerDetailsKeys::Field(f));
+            const QString &value = CustomerDetailsKeys::value(order.details(), CustomerDetailsKeys::Field(f));
             if (value.isEmpty())
                 section.remove(FirstDetail + f, n);
             else

@@ -64,6 +64,9 @@ Result<OrderFile::LoadResult> OrderStore::load(int filter, SerialDateTime &axisS
     m_fileState = FileState::Loaded;
     // What was just read is what the file holds.
     m_savedRevision = m_askedRevision = m_orders.revision();
+    // A file that stands as a save would write it is not built again to learn that, until it changes.
+    if (result.inWrittenForm)
+        m_held = Held{m_orders.revision(), m_maxLabelNumber, *result.inWrittenForm};
     m_saveAfterChange->stop();
     Q_EMIT loaded();
     return result;
@@ -153,7 +156,7 @@ bool OrderStore::orderFileWritable(QString &refusal) const
         return true;
     try {
         // no order file and no order: nothing of the user's to keep
-        if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) ||
+        if ((m_orders.isEmpty() && !QFileInfo::exists(m_folders.ordersFile())) || heldUnchanged() ||
             !OrderFile::wouldChange(m_folders.ordersFile(), StoredOrders(m_orders.stored(), m_maxLabelNumber)))
             return false;
     } catch (const FileError &) {
@@ -163,6 +166,12 @@ bool OrderStore::orderFileWritable(QString &refusal) const
                              "Programm erhalten.")
                   .arg(m_readOnlyReason);
     return false;
+}
+
+bool OrderStore::heldUnchanged() const
+{
+    return m_held && m_held->revision == m_orders.revision() && m_held->maxLabelNumber == m_maxLabelNumber &&
+           FileStamp::of(m_folders.ordersFile()) == m_held->stamp;
 }
 
 OrderSave OrderStore::orderSave() const

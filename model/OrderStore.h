@@ -90,6 +90,8 @@ private:
     Result<void> writeOrderFile();
     // Whether the orders in memory may be written now; refusal says why not, where the user must hear it.
     bool orderFileWritable(QString &refusal) const;
+    // Whether the order file still holds exactly the orders in memory, as the latest load or save left it.
+    bool heldUnchanged() const;
     OrderSave orderSave() const;
     // Takes in how a save went; false when the orders were not saved.
     bool noteSaveOutcome(const OrderSaveOutcome &outcome);
@@ -111,9 +113,10 @@ private:
     quint64 m_savedRevision = 0; // the revision of the orders that the order file holds
     quint64 m_askedRevision = 0; // the revision the latest save was asked to write
     bool m_savingNow = false;    // a save on the calling thread is under way
-    // What the order file held after the latest save of this run that went well: the orders of that revision
-    // with that MaxLabelNumber, as long as the file keeps that stamp. None after a load, which may have read a
-    // file that a save would still change (rows snapped, numbers of another program), nor after a failed save.
+    // What the order file held after the latest load or save of this run that went well: the orders of that
+    // revision with that MaxLabelNumber, as long as the file keeps that stamp. None after a load of a file that
+    // a save would still change (rows snapped, numbers of another program, keys in other forms), nor after a
+    // failed save.
     struct Held
     {
         quint64 revision = 0;

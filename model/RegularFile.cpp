@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <QFile>
 
@@ -59,16 +60,14 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
 };
 
-} // namespace
-
-namespace RegularFile {
-
-QByteArray read(const QString &path, qint64 limit)
+// Opens a regular file to read, or gives -1 for a missing one; throws for anything else that stops the read.
+int openChecked(const QString &path, qint64 limit)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info
@@ -76,12 +75,12 @@ QByteArray read(const QString &path, qint64 limit)
     // Looked at before it is opened: opening a FIFO waits for a writer, opening a device may act on it.
     if (::stat(native.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return {};
+            return -1;
         throw readFailed(path, errno);
     }
     if (!S_ISREG(info.st_mode))
         throw notAFile(path, info.st_mode);
-    const Descriptor file(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    Descriptor file(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0)
         throw readFailed(path, errno);
     // What was opened may have been swapped for something else meanwhile.
@@ -91,7 +90,36 @@ QByteArray read(const QString &path, qint64 limit)
         throw notAFile(path, info.st_mode);
     if (info.st_size > limit)
         throw tooLarge(path, limit);
+    return file.release();
+}
 
+// Up to size bytes; 0 at the end of the file.
+ssize_t readSome(const QString &path, int fd, char *into, qsizetype size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, into, static_cast<std::size_t>(size));
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            throw readFailed(path, errno);
+    }
+}
+
+constexpr qsizetype PieceSize = qsizetype(1) << 20;
+
+} // namespace
+
+namespace RegularFile {
+
+QByteArray read(const QString &path, qint64 limit)
+{
+    const Descriptor file(openChecked(path, limit));
+    if (file.get() < 0)
+        return {};
+    struct stat info
+    {};
+    if (::fstat(file.get(), &info) != 0)
+        throw readFailed(path, errno);
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(info.st_size) + 1); // one more, to notice a file that grew meanwhile
     qsizetype got = 0;
@@ -101,12 +129,7 @@ QByteArray read(const QString &path, qint64 limit)
                 throw tooLarge(path, limit);
             bytes.resize(std::min<qint64>(limit + 1, got + std::max<qsizetype>(got, 4096)));
         }
-        const ssize_t n = ::read(file.get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw readFailed(path, errno);
-        }
+        const ssize_t n = readSome(path, file.get(), bytes.data() + got, bytes.size() - got);
         if (n == 0)
             break;
         got += n;
@@ -115,6 +138,24 @@ QByteArray read(const QString &path, qint64 limit)
         throw tooLarge(path, limit);
     bytes.resize(got);
     return bytes;
+}
+
+bool readInPieces(const QString &path, qint64 limit, const std::function<void(QByteArrayView piece)> &take)
+{
+    const Descriptor file(openChecked(path, limit));
+    if (file.get() < 0)
+        return false;
+    QByteArray piece(PieceSize, Qt::Uninitialized);
+    qint64 got = 0;
+    for (;;) {
+        const ssize_t n = readSome(path, file.get(), piece.data(), piece.size());
+        if (n == 0)
+            return true;
+        got += n;
+        if (got > limit)
+            throw tooLarge(path, limit);
+        take(QByteArrayView(piece).first(n));
+    }
 }
 
 void checkReplaceable(const QString &path)

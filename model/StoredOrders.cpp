@@ -4,12 +4,40 @@
 
 StoredOrder StoredOrder::of(const Order &order)
 {
-    return {order.labelNumber(), order.tag() == TagDeleted,
-            order.worker(),      order.workToDo(),
-            order.color(),       order.top(),
-            order.height(),      order.start(),
-            order.stop(),        order.archived(),
-            order.details()};
+    StoredOrder record;
+    record.labelNumber = order.labelNumber();
+    record.color = order.color();
+    record.top = order.top();
+    record.height = order.height();
+    record.start = order.start();
+    record.stop = order.stop();
+    record.worker = order.worker();
+    record.workToDo = order.workToDo();
+    record.deleted = order.tag() == TagDeleted;
+    record.archived = order.archived();
+    record.setDetails(order.details());
+    return record;
+}
+
+const CustomerDetails &StoredOrder::details() const
+{
+    static const CustomerDetails none;
+    return m_details ? *m_details : none;
+}
+
+void StoredOrder::setDetails(const CustomerDetails &details)
+{
+    if (details.isEmpty())
+        m_details.reset();
+    else
+        m_details = std::make_shared<const CustomerDetails>(details);
+}
+
+bool StoredOrder::operator==(const StoredOrder &other) const
+{
+    return labelNumber == other.labelNumber && color == other.color && top == other.top && height == other.height &&
+           start == other.start && stop == other.stop && worker == other.worker && workToDo == other.workToDo &&
+           deleted == other.deleted && archived == other.archived && details() == other.details();
 }
 
 void StoredOrderTable::append(StoredOrder record)

@@ -10,23 +10,29 @@
 
 class Order;
 
-// What the order file keeps of one order.
+// What the order file keeps of one order. Kept for every order of a board, so held small: the customer details,
+// which most orders lack, take a pointer.
 struct StoredOrder
 {
     int labelNumber = 0;
-    bool deleted = false; // the save removes its keys
-    QString worker;
-    QString workToDo;
     int color = 0;
     int top = 0;
     int height = 0;
     SerialDateTime start = 0.0;
     SerialDateTime stop = 0.0;
+    QString worker;
+    QString workToDo;
+    bool deleted = false; // the save removes its keys
     bool archived = false;
-    CustomerDetails details; // no keys while empty
+
+    const CustomerDetails &details() const;
+    void setDetails(const CustomerDetails &details);
 
     static StoredOrder of(const Order &order);
-    bool operator==(const StoredOrder &other) const = default;
+    bool operator==(const StoredOrder &other) const;
+
+private:
+    std::shared_ptr<const CustomerDetails> m_details; // none while empty: no keys
 };
 
 // The records of the orders of a list, kept up to date by the list, in blocks that a snapshot shares: taking

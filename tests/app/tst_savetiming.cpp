@@ -261,22 +261,30 @@ private Q_SLOTS:
             QVERIFY(readAll(s.folders.ordersFile()) != saved);
     }
 
-    // The file changed by another program after the last save is written again on close with the orders the board
-    // holds, as when nothing was known about the file: also when the other program kept its size and its time.
+    // The file changed by another program after the last save, or after a load that found it as a save writes
+    // it, is written again on close with the orders the board holds, as when nothing was known about the file:
+    // also when the other program kept its size and its time.
     void foreignChangeAfterASaveOverwrittenOnClose_data()
     {
         QTest::addColumn<bool>("sameSizeAndTime");
-        QTest::newRow("other size") << false;
-        QTest::newRow("same size and time") << true;
+        QTest::addColumn<bool>("saveFirst");
+        QTest::newRow("other size") << false << true;
+        QTest::newRow("same size and time") << true << true;
+        QTest::newRow("after the load, other size") << false << false;
+        QTest::newRow("after the load, same size and time") << true << false;
     }
 
     void foreignChangeAfterASaveOverwrittenOnClose()
     {
         QFETCH(bool, sameSizeAndTime);
+        QFETCH(bool, saveFirst);
         Session s;
         start(s);
-        QVERIFY(s.window->saveOrders());
+        if (saveFirst)
+            QVERIFY(s.window->saveOrders());
         const QByteArray saved = readAll(s.folders.ordersFile());
+        if (!saveFirst)
+            QCOMPARE(saved, TwoOrders);
         const QDateTime time = QFileInfo(s.folders.ordersFile()).lastModified();
         QByteArray foreign = saved;
         foreign.replace("WorkToDo_3=Meier, Dach", sameSizeAndTime ? "WorkToDo_3=Meier, DACH" : "WorkToDo_3=fremd");

@@ -54,6 +54,36 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(folder + QStringLiteral("/notiz.txt")));
     }
 
+    // A file of several megabytes, copied a piece at a time, arrives byte for byte, its last piece a short one.
+    void largeFileCopiedWhole()
+    {
+        TestHome home;
+        const QString orders = home.filePath(QStringLiteral("ORDERS.INI"));
+        const QString folder = home.filePath(QStringLiteral("SysData/Sicherung"));
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < (5 << 20) + 123; ++i)
+            bytes += "Worker_" + QByteArray::number(i) + "=Jürgen, Kurt\r\n";
+        writeAll(orders, bytes);
+        DailyBackup::takeDailyCopy(orders, folder, QDate(2026, 12, 15));
+        QCOMPARE(readAll(folder + QStringLiteral("/ORDERS-2026-12-15.INI")), bytes);
+    }
+
+    // What cannot be read is told as such, and no copy is left of it.
+    void unreadableFileNotCopied()
+    {
+        TestHome home;
+        const QString orders = home.filePath(QStringLiteral("ORDERS.INI"));
+        const QString folder = home.filePath(QStringLiteral("SysData/Sicherung"));
+        QVERIFY(QDir().mkpath(orders)); // a folder in the file's place
+        try {
+            DailyBackup::takeDailyCopy(orders, folder, QDate(2026, 12, 15));
+            QFAIL("no error");
+        } catch (const FileError &error) {
+            QVERIFY2(error.text().contains(QStringLiteral("nicht möglich")), qPrintable(error.text()));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void failureThrows()
     {
         TestHome home;

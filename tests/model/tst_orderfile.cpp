@@ -335,6 +335,100 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), readAll(DataDir + QStringLiteral("mixed.ini")));
     }
 
+    // The load tells whether the file stands as a save of what it took would write it, so that a close
+    // right after it need not build the file: only when a save would leave the file as it is, and for every
+    // file in the form the program writes. A line that a save reads character-wise is not looked into.
+    void writtenFormNoted_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("changes"); // by default, when not written
+
+        const QByteArray one = "Worker_1=Egon, Kurt\r\nWorkToDo_1=Dach Müller\r\nAColor_1=255\r\nTop_1=65\r\n"
+                               "Height_1=79\r\nStart_1=14.12.2026 07:00:00\r\nStop_1=15.12.2026\r\n"
+                               "Archived_1=0\r\nLabelNumber_1=1\r\n";
+        const QByteArray head = "[Orders]\r\nMaxLabelNumber=1\r\n";
+        const auto with = [&](const char *from, const char *to) {
+            QByteArray text = head + one;
+            return text.replace(from, to);
+        };
+        QTest::newRow("as written") << head + one << 0 << true << false;
+        QTest::newRow("other sections, comments, blanks")
+            << "; Notiz\r\n[Schema]\r\nx=1\r\n" + head + one + "\r\n[Other]\r\nFoo=Bär\r\n"
+            << 2 << true << false;
+        QTest::newRow("keys in other case, blanks round '='")
+            << with("Worker_1=", "WORKER_1 = ").replace("MaxLabelNumber", "maxlabelnumber") << 0 << true << false;
+        QTest::newRow("archived entry not taken")
+            << QByteArray(head + one).replace("=1\r\nW", "=2\r\nW") + "Worker_2=Udo\r\nArchived_2=1\r\n"
+            << 0 << true << false;
+        QTest::newRow("detail escaped as written") << head + one + "Note_1=Hund\\nKatze\r\n" << 2 << true << false;
+        QTest::newRow("CR only line ends") << QByteArray(head + one).replace("\r\n", "\r") << 2 << true << false;
+        QTest::newRow("byte-order mark") << "\xEF\xBB\xBF" + head + one << 2 << true << false;
+
+        QTest::newRow("no MaxLabelNumber") << "[Orders]\r\n" + one << 0 << false << true;
+        QTest::newRow("MaxLabelNumber higher")
+            << QByteArray(head + one).replace("=1\r\nW", "=5\r\nW") << 0 << false << true;
+        QTest::newRow("MaxLabelNumber 01")
+            << QByteArray(head + one).replace("=1\r\nW", "=01\r\nW") << 0 << false << true;
+        QTest::newRow("row off the grid") << with("Top_1=65", "Top_1=70") << 0 << false << true;
+        QTest::newRow("height off the grid") << with("Height_1=79", "Height_1=80") << 0 << false << true;
+        QTest::newRow("height missing") << with("Height_1=79\r\n", "") << 0 << false << true;
+        QTest::newRow("colour with leading zero") << with("AColor_1=255", "AColor_1=0255") << 0 << false << true;
+        QTest::newRow("colour in hex") << with("AColor_1=255", "AColor_1=$FF") << 0 << false << true;
+        QTest::newRow("short date") << with("15.12.2026", "15.12.26") << 0 << false << true;
+        QTest::newRow("one-digit day") << with("Stop_1=15.12.2026", "Stop_1=5.12.2026") << 0 << false << true;
+        QTest::newRow("midnight with time") << with("15.12.2026", "15.12.2026 00:00:00") << 0 << false << true;
+        QTest::newRow("time without seconds") << with("07:00:00", "07:00") << 0 << false << true;
+        QTest::newRow("archived as text") << with("Archived_1=0", "Archived_1=false") << 0 << false << true;
+        QTest::newRow("renumbered") << with("LabelNumber_1=1", "LabelNumber_1=2") << 0 << false << true;
+        QTest::newRow("empty detail key") << head + one + "Street_1=\r\n" << 0 << false << true;
+        QTest::newRow("detail not in its escape") << head + one + "Note_1=a\\qb\r\n" << 0 << false << true;
+        QTest::newRow("inner CR in a value") << with("Egon, Kurt", "Egon,\rKurt") << 0 << false << true;
+        QTest::newRow("comment with umlaut") << "; Aufträge\r\n" + head + one << 0 << false << false;
+        QTest::newRow("key with umlaut") << head + one + "Wörker_1=x\r\n" << 0 << false << false;
+        QTest::newRow("missing file") << QByteArray() << 0 << false << true;
+    }
+
+    void writtenFormNoted()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, filter);
+        QFETCH(bool, written);
+        QFETCH(bool, changes);
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("ORDERS.INI"));
+        if (!text.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text);
+        }
+        Loaded loaded;
+        loadInto(loaded, path, filter);
+        const StoredOrders stored = StoredOrders::of(loaded.orders, loaded.result.maxLabelNumber);
+        QCOMPARE(OrderFile::wouldChange(path, stored), changes);
+        QCOMPARE(loaded.result.inWrittenForm.has_value(), written);
+        if (written)
+            QCOMPARE(*loaded.result.inWrittenForm, FileStamp::of(path));
+    }
+
+    // A file the program wrote is in written form when it is loaded again.
+    void savedFileInWrittenForm()
+    {
+        TestHome home;
+        const QString path = copyFixture(home, "mixed.ini");
+        Loaded loaded;
+        loadInto(loaded, path, 0);
+        loaded.orders.at(0).setTop(loaded.orders.at(0).top() + 80);
+        CustomerDetails details;
+        details.note = QStringLiteral(" Schlüssel\nbeim Nachbarn ");
+        loaded.orders.at(0).setDetails(details);
+        OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
+        Loaded again;
+        loadInto(again, path, 0);
+        QVERIFY(again.result.inWrittenForm);
+    }
+
     void unreadableFileThrows()
     {
         TestHome home;

@@ -25,13 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const OrderFile::LoadResult result = OrderFile::load(path, filter, axisStart, [&](const Order::Values &v) {
                 fuzzCheck(v.left == 1);
                 fuzzCheck(v.height >= 79);
-                taken.create(nullptr, v, {});
+                taken.create(v);
                 if (filter == 2)
                     orders.create(v);
             });
             // a file noted as written so is one that a save of what was taken leaves as it is
             if (result.inWrittenForm)
-                fuzzCheck(!OrderFile::wouldChange(path, StoredOrders::of(taken, result.maxLabelNumber)));
+                fuzzCheck(!OrderFile::wouldChange(path, StoredOrders(taken.stored(), result.maxLabelNumber)));
         } catch (const FileError &) {
             fuzzCheck(!IniFile::isReadableText(
                 QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size))));

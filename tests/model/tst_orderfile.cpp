@@ -405,7 +405,7 @@ private Q_SLOTS:
         }
         Loaded loaded;
         loadInto(loaded, path, filter);
-        const StoredOrders stored = StoredOrders::of(loaded.orders, loaded.result.maxLabelNumber);
+        const StoredOrders stored = StoredOrders(loaded.orders.stored(), loaded.result.maxLabelNumber);
         QCOMPARE(OrderFile::wouldChange(path, stored), changes);
         QCOMPARE(loaded.result.inWrittenForm.has_value(), written);
         if (written)

@@ -86,7 +86,7 @@ ConflictBoxAddition AbsencePlanning::conflictBoxAddition() const
         QString text;
     };
     auto kept = std::make_shared<Kept>();
-    return [this, kept](const std::vector<ConflictRecord> &records, const QStringList &workers, quint64 revision) {
+    return [this, kept](const std::vector<WorkEntry> &records, const QStringList &workers, quint64 revision) {
         const QDate day = today();
         std::vector<std::vector<Absence>> absences;
         absences.reserve(static_cast<std::size_t>(workers.size()));

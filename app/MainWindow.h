@@ -38,7 +38,8 @@ class QuickHelpWindow;
 class WorkerColumn;
 
 // The main window: the worker list, the board with the order panels, the view controls and the
-// conflict box. It builds the columns and connects what the user asks to the store, the board controller and the editing.
+// conflict box. It builds the columns and connects what the user asks to the store, the board controller and the
+// editing.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT

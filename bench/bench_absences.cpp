@@ -37,7 +37,7 @@ constexpr int Days = 730;
 struct Board
 {
     QStringList workers;
-    std::vector<ConflictRecord> records;
+    std::vector<WorkEntry> records;
     AbsenceBook absences;
 };
 
@@ -92,7 +92,7 @@ Board makeBoard(bool planned, const HolidayCalendar &calendar)
             if (!names.contains(name))
                 names.append(name);
         }
-        ConflictRecord r;
+        WorkEntry r;
         r.worker = names.join(QStringLiteral(", "));
         r.workToDo = QStringLiteral("Kunde %1: Dach decken").arg(i);
         const bool regardless = !planned || random.bounded(50) == 0;

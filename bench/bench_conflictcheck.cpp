@@ -34,7 +34,7 @@ const char *const FirstNames[] = {
 struct Board
 {
     QStringList workers;
-    std::vector<ConflictRecord> records;
+    std::vector<WorkEntry> records;
 };
 
 // Six months of orders of 1 to 3 workers each, starting at quarter hours within the working day and lasting
@@ -54,7 +54,7 @@ Board makeBoard(int orderCount, quint32 seed)
             if (!names.contains(name))
                 names.append(name);
         }
-        ConflictRecord r;
+        WorkEntry r;
         r.worker = names.join(QStringLiteral(", "));
         r.workToDo = QStringLiteral("Kunde %1: Bad fliesen").arg(i);
         r.start = first + random.bounded(182) + (28 + random.bounded(40)) * DateTime::OneQuarterHour;
@@ -98,7 +98,7 @@ void run(int orderCount, int fastRuns, int literalRuns)
         ini += board.workers[n].toUtf8() + '=' + QByteArray::number(n) + "\r\n";
     writeAll(workersFile, ini);
     OrderList orders;
-    for (const ConflictRecord &r : board.records) {
+    for (const WorkEntry &r : board.records) {
         Order::Values values;
         values.worker = r.worker;
         values.workToDo = r.workToDo;

@@ -65,7 +65,7 @@ struct WorkerAbsences
 
 // The working time of an order from today on: [low, high), or the moment low == high of an order of no
 // length. False when the order has none or it lies before today.
-bool workingTime(const ConflictRecord &r, SerialDateTime todayStart, SerialDateTime &low, SerialDateTime &high)
+bool workingTime(const WorkEntry &r, SerialDateTime todayStart, SerialDateTime &low, SerialDateTime &high)
 {
     if (!(r.start >= EarliestTime && r.stop <= LatestTime) || r.start == 0.0 || r.stop < r.start || r.stop < todayStart)
         return false; // not numbers, beyond the calendar, not set or reversed, or past
@@ -151,9 +151,9 @@ QString absenceConflictHeading()
     return QStringLiteral("Abwesenheiten und Feiertage");
 }
 
-std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<ConflictRecord> &records,
-                                                  const QStringList &workers, const QDate &today,
-                                                  const HolidayCalendar &holidays, const AbsenceBook &absences)
+std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<WorkEntry> &records, const QStringList &workers,
+                                                  const QDate &today, const HolidayCalendar &holidays,
+                                                  const AbsenceBook &absences)
 {
     std::vector<AbsenceConflict> result;
     if (!today.isValid())
@@ -176,7 +176,7 @@ std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<ConflictReco
 
     std::vector<int> orderMembers;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const ConflictRecord &r = records[i];
+        const WorkEntry &r = records[i];
         SerialDateTime low = 0.0;
         SerialDateTime high = 0.0;
         if (!workingTime(r, todayStart, low, high))
@@ -265,8 +265,8 @@ QString absenceConflictLine(const AbsenceConflict &c, const QString &workToDo)
     return line;
 }
 
-QStringList absenceConflictLines(const std::vector<ConflictRecord> &records, const QStringList &workers,
-                                 const QDate &today, const HolidayCalendar &holidays, const AbsenceBook &absences)
+QStringList absenceConflictLines(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
+                                 const HolidayCalendar &holidays, const AbsenceBook &absences)
 {
     const std::vector<AbsenceConflict> conflicts = findAbsenceConflicts(records, workers, today, holidays, absences);
     QStringList lines;
@@ -276,7 +276,7 @@ QStringList absenceConflictLines(const std::vector<ConflictRecord> &records, con
     return lines;
 }
 
-QString absenceConflictText(const std::vector<ConflictRecord> &records, const QStringList &workers, const QDate &today,
+QString absenceConflictText(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
                             const HolidayCalendar &holidays, const AbsenceBook &absences)
 {
     const QStringList lines = absenceConflictLines(records, workers, today, holidays, absences);

@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include "Absence.h"
-#include "ConflictRecord.h"
 #include "HolidayRules.h"
+#include "WorkEntry.h"
 
 class AbsenceBook;
 class HolidayCalendar;
@@ -47,18 +47,18 @@ QString absenceConflictHeading();
 // (the line of an order without a worker of the list first), then first day, a holiday before an absence.
 // Workers are those of the worker list that belong to the order's worker text (isWorkerOf); absences of
 // names not in the list are not looked at.
-std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<ConflictRecord> &records,
-                                                  const QStringList &workers, const QDate &today,
-                                                  const HolidayCalendar &holidays, const AbsenceBook &absences);
+std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<WorkEntry> &records, const QStringList &workers,
+                                                  const QDate &today, const HolidayCalendar &holidays,
+                                                  const AbsenceBook &absences);
 
 // One line: "Egon: 06.07.2026 ab 12:00 bis 10.07.2026 (Urlaub) – Dach Müller";
 // "25.12.2026 (1. Weihnachtstag) – Dach Müller" for an order without a worker of the list.
 QString absenceConflictLine(const AbsenceConflict &conflict, const QString &workToDo);
 // All lines in report order.
-QStringList absenceConflictLines(const std::vector<ConflictRecord> &records, const QStringList &workers,
-                                 const QDate &today, const HolidayCalendar &holidays, const AbsenceBook &absences);
+QStringList absenceConflictLines(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
+                                 const HolidayCalendar &holidays, const AbsenceBook &absences);
 
 // The part of the conflict box below today's conflicts: the heading and the lines, one a line; empty when there
 // are none.
-QString absenceConflictText(const std::vector<ConflictRecord> &records, const QStringList &workers, const QDate &today,
+QString absenceConflictText(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
                             const HolidayCalendar &holidays, const AbsenceBook &absences);

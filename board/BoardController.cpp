@@ -248,7 +248,8 @@ void BoardController::redraw(RedrawCause cause)
     placement.skippedReach = skipped.reach;
     placement.reaches = &reaches;
     const bool firstPass = cause != RedrawCause::Recheck;
-    const bool widened = placePanels(placement, firstPass ? 0 : 1, cause == RedrawCause::WorkingHours);
+    const bool widened = placePanels(placement, firstPass ? PlacementPass::First : PlacementPass::Again,
+                                     cause == RedrawCause::WorkingHours ? PanelTexts::Renewed : PanelTexts::Kept);
     if (m_redrawRuns != run) {
         m_placed.invalidate(); // another redraw ran while the placement let events run
         m_recordsMoved = true;

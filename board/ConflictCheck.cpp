@@ -4,6 +4,8 @@
 #include <cmath>
 #include <tuple>
 
+#include <QHash>
+
 #include "ConflictBox.h"
 #include "DateTime.h"
 #include "Order.h"
@@ -11,7 +13,6 @@
 #include "PanelText.h"
 #include "Profiler.h"
 #include "SettingsFiles.h"
-#include <QHash>
 
 namespace {
 
@@ -98,7 +99,7 @@ private:
 
 // For each worker, the indices of the records it belongs to, in record order. Many orders share the same
 // workers, so each distinct worker text is looked at once.
-std::vector<std::vector<int>> membersPerWorker(const std::vector<ConflictRecord> &records, const QStringList &workers)
+std::vector<std::vector<int>> membersPerWorker(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
     const MemberFinder finder(workers);
     std::vector<std::vector<int>> members(static_cast<std::size_t>(workers.size()));
@@ -125,10 +126,10 @@ struct Span
 class ConflictSearch
 {
 public:
-    explicit ConflictSearch(const std::vector<ConflictRecord> &records) : m_records(records)
+    explicit ConflictSearch(const std::vector<WorkEntry> &records) : m_records(records)
     {
         m_spans.reserve(records.size());
-        for (const ConflictRecord &r : records) {
+        for (const WorkEntry &r : records) {
             // Each part of the overlap test compares the two starts, so an order whose start is not a
             // number conflicts with nothing. One whose stop is not a number can only be the second order,
             // with its start inside the first one: its start alone stands for it.
@@ -169,7 +170,7 @@ public:
 
 private:
     const Span &span(int i) const { return m_spans[static_cast<std::size_t>(i)]; }
-    const ConflictRecord &record(int i) const { return m_records[static_cast<std::size_t>(i)]; }
+    const WorkEntry &record(int i) const { return m_records[static_cast<std::size_t>(i)]; }
 
     // The earlier order is tested as first order; only when that fails, the later one is, and a pair once
     // reported for this worker is not tested again.
@@ -183,7 +184,7 @@ private:
             m_conflicts.push_back({later, worker, earlier});
     }
 
-    const std::vector<ConflictRecord> &m_records;
+    const std::vector<WorkEntry> &m_records;
     std::vector<Span> m_spans;
     std::vector<int> m_sorted;
     std::vector<int> m_active;
@@ -200,7 +201,7 @@ QString conflictMessage()
                           "überschneiden.");
 }
 
-bool ordersOverlap(const ConflictRecord &first, const ConflictRecord &second)
+bool ordersOverlap(const WorkEntry &first, const WorkEntry &second)
 {
     const SerialDateTime s1 = first.start;
     const SerialDateTime e1 = first.stop;
@@ -209,15 +210,15 @@ bool ordersOverlap(const ConflictRecord &first, const ConflictRecord &second)
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 
-QString conflictBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second)
+QString conflictBlock(const QString &worker, const WorkEntry &first, const WorkEntry &second)
 {
     return reportBlock(worker, first.workToDo, DateTime::dateTimeText(first.start), second.workToDo,
                        DateTime::dateTimeText(second.start));
 }
 
-std::vector<ConflictRecord> conflictRecords(const OrderList &orders)
+std::vector<WorkEntry> conflictRecords(const OrderList &orders)
 {
-    std::vector<ConflictRecord> records;
+    std::vector<WorkEntry> records;
     records.reserve(static_cast<std::size_t>(orders.size()));
     for (int i = 0; i < orders.size(); ++i) {
         const Order &order = orders.at(i);
@@ -234,7 +235,7 @@ namespace {
 // order. Start texts are made once per order: an order in many conflicts would otherwise format its
 // start again for every block.
 template <typename Block>
-void forEachConflict(const std::vector<ConflictRecord> &records, const QStringList &workers, Block &&block)
+void forEachConflict(const std::vector<WorkEntry> &records, const QStringList &workers, Block &&block)
 {
     if (records.size() < 2 || workers.isEmpty())
         return;
@@ -260,13 +261,13 @@ void forEachConflict(const std::vector<ConflictRecord> &records, const QStringLi
 
 } // namespace
 
-QStringList findConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers)
+QStringList findConflictBlocks(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
     struct
     {
         QStringList blocks;
         void count(std::size_t n) { blocks.reserve(static_cast<qsizetype>(n)); }
-        void operator()(const QString &worker, const ConflictRecord &first, const ConflictRecord &second,
+        void operator()(const QString &worker, const WorkEntry &first, const WorkEntry &second,
                         const QString &firstStart, const QString &secondStart)
         {
             blocks.append(reportBlock(worker, first.workToDo, firstStart, second.workToDo, secondStart));
@@ -276,7 +277,7 @@ QStringList findConflictBlocks(const std::vector<ConflictRecord> &records, const
     return collect.blocks;
 }
 
-QString conflictText(const std::vector<ConflictRecord> &records, const QStringList &workers)
+QString conflictText(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
     // the blocks joined by line feeds, put together in one string of the size they need
     struct
@@ -284,7 +285,7 @@ QString conflictText(const std::vector<ConflictRecord> &records, const QStringLi
         QString text;
         std::size_t blocks = 0;
         void count(std::size_t n) { blocks = n; }
-        void operator()(const QString &worker, const ConflictRecord &first, const ConflictRecord &second,
+        void operator()(const QString &worker, const WorkEntry &first, const WorkEntry &second,
                         const QString &firstStart, const QString &secondStart)
         {
             if (text.isNull())
@@ -311,17 +312,6 @@ QString conflictText(const std::vector<ConflictRecord> &records, const QStringLi
     return join.text;
 }
 
-namespace {
-
-// The box keeps the text it is given and lays out only the lines it shows; the same text again leaves it
-// as it stands, scrolled and selected as the user left it.
-void fillBox(ConflictBox &box, const QString &text)
-{
-    box.setText(text);
-}
-
-} // namespace
-
 QString ConflictList::update(const OrderList &orders, const QString &workersFile, ConflictBox *box,
                              const ConflictBoxAddition &addition, bool recordsAsBefore)
 {
@@ -329,7 +319,7 @@ QString ConflictList::update(const OrderList &orders, const QString &workersFile
     try {
         QStringList workers = SettingsFiles::readWorkerNames(workersFile);
         if (!m_valid || !recordsAsBefore || workers != m_workers) {
-            std::vector<ConflictRecord> records = conflictRecords(orders);
+            std::vector<WorkEntry> records = conflictRecords(orders);
             if (!m_valid || records != m_records || workers != m_workers) {
                 m_valid = false;
                 m_text = conflictText(records, workers);
@@ -347,13 +337,13 @@ QString ConflictList::update(const OrderList &orders, const QString &workersFile
             else if (m_boxText.isNull() || below != m_below)
                 m_boxText = m_text.isEmpty() ? below : m_text + QStringLiteral("\n\n") + below;
             m_below = std::move(below);
-            fillBox(*box, m_boxText);
+            box->setText(m_boxText);
         }
         return m_text;
     } catch (...) {
         m_valid = false;
         if (box)
-            fillBox(*box, QString()); // the box is emptied before anything can fail
+            box->setText(QString()); // the box is emptied before anything can fail
         throw;
     }
 }
@@ -369,19 +359,19 @@ QString updateConflictList(const OrderList &orders, const QString &workersFile, 
     const ProfilerScope section(SectionName);
     try {
         const QStringList workers = SettingsFiles::readWorkerNames(workersFile);
-        const std::vector<ConflictRecord> records = conflictRecords(orders);
+        const std::vector<WorkEntry> records = conflictRecords(orders);
         QString text = conflictText(records, workers);
         if (box) {
             const QString below = addition ? addition(records, workers, 0) : QString();
             if (below.isEmpty())
-                fillBox(*box, text);
+                box->setText(text);
             else
-                fillBox(*box, text.isEmpty() ? below : text + QStringLiteral("\n\n") + below);
+                box->setText(text.isEmpty() ? below : text + QStringLiteral("\n\n") + below);
         }
         return text;
     } catch (...) {
         if (box)
-            fillBox(*box, QString()); // the box is emptied before anything can fail
+            box->setText(QString()); // the box is emptied before anything can fail
         throw;
     }
 }

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ConflictRecord.h"
+#include "WorkEntry.h"
 
 class OrderList;
 class ConflictBox;
@@ -17,20 +17,20 @@ QString conflictMessage();
 // Whether the first order overlaps the second, compared as stored. For orders that end after they
 // start this is the strict overlap; a zero-length order lying within another, ends included, counts.
 // Not symmetric for zero-length or reversed orders.
-bool ordersOverlap(const ConflictRecord &first, const ConflictRecord &second);
+bool ordersOverlap(const WorkEntry &first, const WorkEntry &second);
 
 // The six report lines for one conflict, joined by "\r\n".
-QString conflictBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second);
+QString conflictBlock(const QString &worker, const WorkEntry &first, const WorkEntry &second);
 
 // The records the check looks at: every order in list order except deleted and worker-hidden ones.
-std::vector<ConflictRecord> conflictRecords(const OrderList &orders);
+std::vector<WorkEntry> conflictRecords(const OrderList &orders);
 
 // Every conflict as a report block, ordered by first order, then worker (in the given order), then
 // second order. A pair of orders is reported once per shared worker: with the earlier order first when
 // it overlaps the later one, else with the later one first when that one overlaps the earlier.
-QStringList findConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers);
+QStringList findConflictBlocks(const std::vector<WorkEntry> &records, const QStringList &workers);
 // The same blocks joined by line feeds, as the conflict box shows them.
-QString conflictText(const std::vector<ConflictRecord> &records, const QStringList &workers);
+QString conflictText(const std::vector<WorkEntry> &records, const QStringList &workers);
 
 // Rebuilds the conflict box from the orders and the worker names in the workers file, and returns the text
 // it put there; with conflicts found the caller shows conflictMessage(). A failure empties the box first.
@@ -40,7 +40,7 @@ QString updateConflictList(const OrderList &orders, const QString &workersFile, 
 // The revision stays the same from one call to the next while the records and worker names do, so the text made
 // for it may be kept; 0 when that is not known.
 using ConflictBoxAddition =
-    std::function<QString(const std::vector<ConflictRecord> &records, const QStringList &workers, quint64 revision)>;
+    std::function<QString(const std::vector<WorkEntry> &records, const QStringList &workers, quint64 revision)>;
 // The same with the addition below the conflict text, after a blank line. Returns the conflict text alone: only
 // it decides on the message.
 QString updateConflictList(const OrderList &orders, const QString &workersFile, ConflictBox *box,
@@ -60,7 +60,7 @@ public:
 private:
     bool m_valid = false;
     quint64 m_revision = 0;
-    std::vector<ConflictRecord> m_records;
+    std::vector<WorkEntry> m_records;
     QStringList m_workers;
     QString m_text;
     QString m_below;   // the addition the box showed last

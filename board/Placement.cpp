@@ -172,15 +172,16 @@ void noteReach(PlacementContext &context, int i, int reach)
 
 } // namespace
 
-bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
+bool placePanels(PlacementContext &context, PlacementPass pass, PanelTexts texts)
 {
+    const bool workTimeChanged = texts == PanelTexts::Renewed;
     ProfilerScope section("DoPanels");
     BoardState &board = context.board;
     const auto extent = [&context] { return context.horizontalExtent ? context.horizontalExtent() : 0; };
     const int before = extent();
     if (context.beginPlacement)
         context.beginPlacement();
-    if (depth == 0)
+    if (pass == PlacementPass::First)
         board.boardWidth = 0;
     if (context.only)
         board.boardWidth = std::max(board.boardWidth, context.skippedReach);
@@ -213,8 +214,8 @@ bool placePanels(PlacementContext &context, int depth, bool workTimeChanged)
                 placeOrder(board, *order, first, last, context.literalScans);
             }
             noteReach(context, i, reach);
-            if (depth == 0 && timeMissing) {
-                placePanels(context, 1, workTimeChanged);
+            if (pass == PlacementPass::First && timeMissing) {
+                placePanels(context, PlacementPass::Again, texts);
                 if (i >= context.orders.size())
                     break;
                 order = &context.orders.at(i);

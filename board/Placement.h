@@ -41,11 +41,14 @@ enum class ScanDirection { Forward, Backward };
 // The scans never go beyond this column.
 constexpr qint64 PlacementColumnLimit = 1048576;
 
+// A pass of the placement: the first of a redraw, or one after another, which keeps the board's width so far.
+enum class PlacementPass { First, Again };
+// Whether the panels' texts are made anew (after a change of the working hours) or kept.
+enum class PanelTexts { Kept, Renewed };
+
 // Places every order's panel by its times, derives missing times from the panel's position, snaps the
-// panels to the rows and widens the board. depth is 0 for a first pass, 1 for a pass after another, which
-// keeps the board's width so far. After a change of the working hours the panels' texts are made anew.
-// Returns whether the horizontal extent of the scroll box changed.
-bool placePanels(PlacementContext &context, int depth, bool workTimeChanged);
+// panels to the rows and widens the board. Returns whether the horizontal extent of the scroll box changed.
+bool placePanels(PlacementContext &context, PlacementPass pass, PanelTexts texts);
 
 // One step of the scan of one order at pixel column c.
 void scanOrderAtColumn(BoardState &board, qint64 c, Order &order, ScanDirection direction, bool &startFound,

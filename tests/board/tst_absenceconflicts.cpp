@@ -19,9 +19,9 @@ namespace {
 const QStringList Workers = {QStringLiteral("Egon"), QStringLiteral("Klaus"), QStringLiteral("Kurt")};
 
 // "worker text|start|stop|work", times as "dd.MM.yyyy HH:mm"
-std::vector<ConflictRecord> recordsOf(const QStringList &rows)
+std::vector<WorkEntry> recordsOf(const QStringList &rows)
 {
-    std::vector<ConflictRecord> records;
+    std::vector<WorkEntry> records;
     for (const QString &row : rows) {
         const QStringList f = row.split(u'|');
         records.push_back(
@@ -38,7 +38,7 @@ HolidayCalendar calendarOf(const QString &state)
 }
 
 // Each order, worker, day and holiday or absence looked at one by one: what the check must find.
-std::vector<AbsenceConflict> literalConflicts(const std::vector<ConflictRecord> &records, const QStringList &workers,
+std::vector<AbsenceConflict> literalConflicts(const std::vector<WorkEntry> &records, const QStringList &workers,
                                               const QDate &today, const HolidayCalendar &holidays,
                                               const AbsenceBook &book)
 {
@@ -49,7 +49,7 @@ std::vector<AbsenceConflict> literalConflicts(const std::vector<ConflictRecord> 
     };
     std::vector<AbsenceConflict> result;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const ConflictRecord &r = records[i];
+        const WorkEntry &r = records[i];
         if (!std::isfinite(r.start) || !std::isfinite(r.stop) || r.start == 0.0 || r.stop < r.start ||
             r.stop < todayStart || r.stop > 3e6 || r.start < -7e5)
             continue;
@@ -247,7 +247,7 @@ void TestAbsenceConflicts::lines()
     // the book knows Vera, the check's worker list does not
     const AbsenceBook book = AbsenceBook::fromBytes(absences, Workers + QStringList{QStringLiteral("Vera")});
     QVERIFY(book.problems().empty());
-    const std::vector<ConflictRecord> records = recordsOf(orders);
+    const std::vector<WorkEntry> records = recordsOf(orders);
     const HolidayCalendar calendar = calendarOf(state);
     QCOMPARE(absenceConflictLines(records, Workers, today, calendar, book), lines);
     QCOMPARE(findAbsenceConflicts(records, Workers, today, calendar, book),
@@ -282,7 +282,7 @@ void TestAbsenceConflicts::ordersWithoutWorkingTime()
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double christmas = DateTime::encode(2026, 12, 25, 10);
-    const std::vector<ConflictRecord> records = {
+    const std::vector<WorkEntry> records = {
         {QStringLiteral("Egon"), 0.0, christmas, QStringLiteral("kein Start")},
         {QStringLiteral("Egon"), christmas, 0.0, QStringLiteral("kein Stop")},
         {QStringLiteral("Egon"), christmas + 1.0, christmas, QStringLiteral("rückwärts")},
@@ -318,9 +318,9 @@ void TestAbsenceConflicts::sameAsLookingAtEveryDay()
             if (absence.isValid())
                 book.add(names[random.bounded(names.size())], absence);
         }
-        std::vector<ConflictRecord> records;
+        std::vector<WorkEntry> records;
         for (int i = 0; i < 200; ++i) {
-            ConflictRecord r;
+            WorkEntry r;
             QStringList team;
             for (int n = random.bounded(0, 3); n >= 0; --n)
                 team << names[random.bounded(names.size())];

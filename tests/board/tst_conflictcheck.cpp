@@ -40,7 +40,7 @@ QString block(const QString &worker, const QString &firstWork, const QString &fi
 // "worker text|start|stop|work[|deleted or hidden]"; times as "dd.MM.yyyy HH:mm".
 struct OrderRow
 {
-    ConflictRecord rect;
+    WorkEntry rect;
     int tag = TagNormal;
 };
 
@@ -116,13 +116,13 @@ public:
         return names;
     }
 
-    std::vector<ConflictRecord> records()
+    std::vector<WorkEntry> records()
     {
         const int count = m_random.bounded(61);
-        std::vector<ConflictRecord> result;
+        std::vector<WorkEntry> result;
         result.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            ConflictRecord r;
+            WorkEntry r;
             QStringList names;
             const int workerCount = m_random.bounded(4);
             for (int n = 0; n < workerCount; ++n)
@@ -259,9 +259,9 @@ void TestConflictCheck::cleanup()
 
 void TestConflictCheck::blockText()
 {
-    const ConflictRecord first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
-                               QStringLiteral("Müller <b>Bad</b>")};
-    const ConflictRecord second{QStringLiteral("Udo"), DateTime::encode(2024, 12, 24), 0.0, QStringLiteral("Schmidt")};
+    const WorkEntry first{QStringLiteral("Udo, Vera"), DateTime::encode(2024, 3, 4, 8, 30, 15), 0.0,
+                          QStringLiteral("Müller <b>Bad</b>")};
+    const WorkEntry second{QStringLiteral("Udo"), DateTime::encode(2024, 12, 24), 0.0, QStringLiteral("Schmidt")};
     QCOMPARE(conflictBlock(QStringLiteral("Udo"), first, second),
              QStringLiteral("Mitarbeiter: Udo\r\nAufträge: Müller <b>Bad</b>,\r\nStart: 04.03.2024 08:30:15\r\n"
                             "und Schmidt,\r\nStart: 24.12.2024\r\n-----"));
@@ -405,7 +405,7 @@ void TestConflictCheck::search()
 
     OrderList list;
     fillOrders(list, orders);
-    const std::vector<ConflictRecord> records = conflictRecords(list);
+    const std::vector<WorkEntry> records = conflictRecords(list);
     QCOMPARE(findConflictBlocks(records, workers), expected);
     // The table itself is checked against the literal search.
     QCOMPARE(literalConflictBlocks(records, workers), expected);
@@ -431,7 +431,7 @@ void TestConflictCheck::matchesLiteralSearch()
     int conflicts = 0;
     for (int board = 0; board < 400; ++board) {
         const QStringList workers = maker.workers();
-        const std::vector<ConflictRecord> records = maker.records();
+        const std::vector<WorkEntry> records = maker.records();
         const QStringList expected = literalConflictBlocks(records, workers);
         const QStringList actual = findConflictBlocks(records, workers);
         if (actual != expected) {
@@ -625,7 +625,7 @@ void TestConflictCheck::keptListFollowsEveryChange()
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo, Vera|04.03.2024 09:00|04.03.2024 11:00|B",
                       "Vera|04.03.2024 12:00|04.03.2024 13:00|C"});
     QString below = QStringLiteral("Abwesend");
-    const ConflictBoxAddition addition = [&below](const std::vector<ConflictRecord> &, const QStringList &, quint64) {
+    const ConflictBoxAddition addition = [&below](const std::vector<WorkEntry> &, const QStringList &, quint64) {
         return below;
     };
     const auto fresh = [&] {

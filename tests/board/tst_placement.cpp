@@ -133,7 +133,7 @@ void TestPlacement::placesByTimes()
     QCOMPARE(h.board.pixelsPerDay(), 96.0);
     Order &order = h.addOrder(start, stop);
 
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
 
     QCOMPARE(order.tag(), tag);
     QCOMPARE(order.visible(), visible);
@@ -179,7 +179,7 @@ void TestPlacement::snapsToRows()
     Order &deleted = h.addOrder(at(3, 8), at(3, 12), top, height);
     deleted.setTag(TagDeleted);
 
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
 
     QCOMPARE(order.top(), snappedTop);
     QCOMPARE(order.height(), snappedHeight);
@@ -234,7 +234,7 @@ void TestPlacement::derivesMissingTimes()
     order.setLeft(left);
     order.setWidth(width);
 
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
 
     QCOMPARE(DateTime::dateTimeText(order.start()), DateTime::dateTimeText(derivedStart));
     QCOMPARE(DateTime::dateTimeText(order.stop()), DateTime::dateTimeText(derivedStop));
@@ -256,12 +256,12 @@ void TestPlacement::widensBoard()
     h.prepareScale();
     h.window.show();
     Order &inside = h.addOrder(at(1, 0), at(2, 0));
-    QVERIFY(!placePanels(h.context, 0, false));
+    QVERIFY(!placePanels(h.context, PlacementPass::First, PanelTexts::Kept));
     QCOMPARE(h.board.boardWidth, 6 + 2 * 96);
 
     // Ends on day 10: right edge at 6 + 960, beyond the 672 pixels of the scroll box.
     Order &far = h.addOrder(at(8, 0), at(10, 0));
-    QVERIFY(placePanels(h.context, 0, false));
+    QVERIFY(placePanels(h.context, PlacementPass::First, PanelTexts::Kept));
     QCOMPARE(far.left() + far.width(), 966);
     QCOMPARE(h.board.boardWidth, 966);
     QCOMPARE(inside.width(), 96);
@@ -297,7 +297,7 @@ void TestPlacement::skipsDeletedAndWorkerHidden()
     hidden.setTag(TagWorkerHidden);
     hidden.setLeft(300);
 
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
 
     QCOMPARE(deleted.tag(), TagDeleted);
     QCOMPARE(deleted.width(), 200); // never placed
@@ -318,15 +318,15 @@ void TestPlacement::workTimePickerRefreshesTexts()
     QVERIFY(view->caption().endsWith(QStringLiteral("Müller, Küche: 2,0 Stunden")));
 
     h.workTo = DateTime::encodeTime(11, 0);
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 2,0 Stunden")), qPrintable(view->caption()));
 
-    placePanels(h.context, 0, true);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Renewed);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 1,0 Stunden")), qPrintable(view->caption()));
 
     h.workFrom = DateTime::encodeTime(11, 30);
     h.workTo = DateTime::encodeTime(17, 0);
-    placePanels(h.context, 1, true);
+    placePanels(h.context, PlacementPass::Again, PanelTexts::Renewed);
     QVERIFY2(view->caption().endsWith(QStringLiteral(": 0,5 Stunden")), qPrintable(view->caption()));
 }
 
@@ -342,7 +342,7 @@ void TestPlacement::profilerSections()
     cleared.setWidth(16);
     h.context.literalScans = true;
 
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
 
     for (const char *name : {"DoPanels", "I < J", "I > J", "DoPanelSize", "DoPanelSize_1", "DoPanelSize_2",
                              "DoPanelSize_3", "DoPanelSize_4", "DoPanelSize_5"}) {
@@ -377,7 +377,7 @@ void TestPlacement::profilerStoppedWhenFilterThrows()
     h.orders.setDisplay(&display);
     Clock::setFixed(display.t0);
 
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, placePanels(h.context, 0, false));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, placePanels(h.context, PlacementPass::First, PanelTexts::Kept));
 
     const Profiler::Entry *e = profilerEntry("DoPanels");
     QVERIFY(e);
@@ -393,13 +393,13 @@ void TestPlacement::archivedOrderStaysHidden()
     Order &order = h.addOrder(at(3, 8), at(3, 12));
     order.setArchived(true);
 
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
     QCOMPARE(order.left(), 326);
     QVERIFY(!order.visible());
     QVERIFY(!order.view()->isViewShown());
 
     h.archiveFilter = ArchiveFilterAll;
-    placePanels(h.context, 0, false);
+    placePanels(h.context, PlacementPass::First, PanelTexts::Kept);
     QVERIFY(order.visible());
     QVERIFY(order.view()->isViewShown());
 }

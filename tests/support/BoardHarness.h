@@ -152,7 +152,9 @@ public:
         if (board.pixelsPerQuarterHour <= 0.0)
             return;
         board.axisMargin = 6;
-        const bool changed = placePanels(context, sender ? 0 : 1, sender == &fromPicker || sender == &toPicker);
+        const bool changed =
+            placePanels(context, sender ? PlacementPass::First : PlacementPass::Again,
+                        sender == &fromPicker || sender == &toPicker ? PanelTexts::Renewed : PanelTexts::Kept);
         if (changed && sender) {
             redraw(nullptr);
             return;

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool literalOverlap(const ConflictRecord &first, const ConflictRecord &second)
+bool literalOverlap(const WorkEntry &first, const WorkEntry &second)
 {
     const SerialDateTime s1 = first.start;
     const SerialDateTime e1 = first.stop;
@@ -14,7 +14,7 @@ bool literalOverlap(const ConflictRecord &first, const ConflictRecord &second)
     return (s1 <= s2 && e1 > s2) || (s1 >= s2 && e1 <= e2) || (s1 >= s2 && s1 < e2 && e1 >= e2);
 }
 
-QString literalBlock(const QString &worker, const ConflictRecord &first, const ConflictRecord &second)
+QString literalBlock(const QString &worker, const WorkEntry &first, const WorkEntry &second)
 {
     QString block;
     block += QStringLiteral("Mitarbeiter: ") + worker + QStringLiteral("\r\n");
@@ -34,20 +34,20 @@ QString tripleText(int worker, int first, int second)
 
 } // namespace
 
-QStringList literalConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers)
+QStringList literalConflictBlocks(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
     QStringList blocks;
     QStringList reported;
     const int count = static_cast<int>(records.size());
     for (int i = 0; i < count; ++i) {
-        const ConflictRecord &first = records[static_cast<std::size_t>(i)];
+        const WorkEntry &first = records[static_cast<std::size_t>(i)];
         for (int j = 0; j < workers.size(); ++j) {
             if (!isWorkerOf(workers[j], first.worker))
                 continue;
             for (int k = 0; k < count; ++k) {
                 if (k == i)
                     continue;
-                const ConflictRecord &second = records[static_cast<std::size_t>(k)];
+                const WorkEntry &second = records[static_cast<std::size_t>(k)];
                 if (!isWorkerOf(workers[j], second.worker))
                     continue;
                 if (reported.contains(tripleText(j, i, k)) || reported.contains(tripleText(j, k, i)))

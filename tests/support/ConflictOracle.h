@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-#include "ConflictRecord.h"
+#include "WorkEntry.h"
 
 // The conflict search written out literally: three nested loops over first order, worker and second
 // order, with a text list of reported triples searched linearly. Slow on purpose; tests and benchmarks
 // hold the fast search against it.
-QStringList literalConflictBlocks(const std::vector<ConflictRecord> &records, const QStringList &workers);
+QStringList literalConflictBlocks(const std::vector<WorkEntry> &records, const QStringList &workers);

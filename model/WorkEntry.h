@@ -6,7 +6,7 @@
 
 // A working copy of one order's worker text (or one worker's name), start, stop and work text, made for
 // the conflict check and the worksheets.
-struct ConflictRecord
+struct WorkEntry
 {
     QString worker;
     SerialDateTime start = 0.0;
@@ -14,5 +14,5 @@ struct ConflictRecord
     QString workToDo;
 
     // Stored values compared as they stand: a start that is not a number never equals itself.
-    bool operator==(const ConflictRecord &other) const = default;
+    bool operator==(const WorkEntry &other) const = default;
 };

@@ -8,6 +8,7 @@
 #include "DorvelinApplication.h"
 #include "Folders.h"
 #include "Identity.h"
+#include "LargeHeapPages.h"
 #include "MainWindow.h"
 #include "NameInputDialog.h"
 #include "OrderDialog.h"
@@ -23,6 +24,7 @@
 
 int main(int argc, char *argv[])
 {
+    restartWithLargeHeapPages(argv);
     // Before anything else runs, so a signal during the start ends the program instead of killing it: until
     // the main window exists there is nothing to save.
     TerminationSignals::install();

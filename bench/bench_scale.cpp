@@ -11,8 +11,12 @@
 //                                    what was in memory (order count and a digest of every stored value). One
 //                                    run per figure whatever --runs says; it takes some minutes and about 2 GB.
 //   bench_scale --child MEASURE ...  one measurement; prints "name value" lines (used by the above)
+//
+// With BENCH_CHILD_WRAPPER set (say "heaptrack -o /tmp/h" or "perf record -g -o /tmp/p.data"), each child runs
+// under that command, for a profile of the measurement alone.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -34,6 +38,7 @@
 #include "ConflictCheck.h"
 #include "Filters.h"
 #include "Folders.h"
+#include "LargeHeapPages.h"
 #include "MainWindow.h"
 #include "MessageDialog.h"
 #include "OrderFile.h"
@@ -403,7 +408,11 @@ std::map<QString, double> runOnce(const QString &bench, const Row &row)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     child.setProcessEnvironment(env);
-    child.start(bench, {QStringLiteral("--child"), row.measure});
+    QStringList command = QProcessEnvironment::systemEnvironment()
+                              .value(QStringLiteral("BENCH_CHILD_WRAPPER"))
+                              .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    command << bench << QStringLiteral("--child") << row.measure;
+    child.start(command.takeFirst(), command);
     child.waitForFinished(-1);
     std::map<QString, double> figures;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
@@ -418,6 +427,11 @@ std::map<QString, double> runOnce(const QString &bench, const Row &row)
 
 int main(int argc, char *argv[])
 {
+    // A child starts as the program does; the parent leaves the setting out of the children of an older build.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--child") == 0)
+            restartWithLargeHeapPages(argv);
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -343,7 +343,7 @@ void MainWindow::connectPanelRequests()
     const PanelRequests *panels = &m_canvas->panelRequests();
     connect(panels, &PanelRequests::redrawRequested, this, reporting([this] { redrawBoard(RedrawCause::Change); }));
     connect(panels, &PanelRequests::editRequested, this, [this](Order *order) {
-        const QPointer<Order> edited(order);
+        const OrderGuard edited(order);
         reporting([this, edited] {
             if (edited)
                 m_editing->openOrder(*edited);

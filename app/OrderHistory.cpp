@@ -144,11 +144,11 @@ void OrderHistory::step(void (QUndoStack::*action)(), const QString &doing, cons
     m_target.changed = nullptr;
     (m_stack.*action)();
     // A step whose order is gone did nothing, and there is nothing to tell.
-    const QPointer<Order> changed(m_target.changed);
+    const OrderGuard changed(m_target.changed);
     if (!changed)
         return;
     m_redraw();
-    Q_EMIT stepTaken(doing.arg(text), changed);
+    Q_EMIT stepTaken(doing.arg(text), changed.get());
 }
 
 bool OrderHistory::dragInProgress() const

@@ -57,7 +57,7 @@ public:
     TagRestorer &operator=(const TagRestorer &) = delete;
 
 private:
-    QPointer<Order> m_order;
+    OrderGuard m_order;
     int m_tag;
 };
 
@@ -410,7 +410,7 @@ void PanelView::handleMouseRelease(Qt::MouseButtons buttons, QPoint pos)
     m_pressed = false;
     if (m_dragMode != DragMode::None) {
         const QPointer<PanelView> self(this);
-        const QPointer<Order> order(&m_order);
+        const OrderGuard order(&m_order);
         const QPointer<PanelRequests> panels(requests());
         const auto [start, stop] = timesAtRelease();
         m_order.setStart(start);

@@ -8,12 +8,6 @@
 
 namespace {
 
-// Texts kept from an order share its buffer until it gets another text: then the pointers tell at once.
-bool sameText(const QString &a, const QString &b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
 // Stored times compared as they stand: a time that is not a number equals itself here.
 bool sameTime(SerialDateTime a, SerialDateTime b)
 {
@@ -30,8 +24,7 @@ bool checked(int tag)
 void PlacedOrders::Placed::take(const Order &o, int orderReach)
 {
     order = &o;
-    worker = o.worker();
-    workToDo = o.workToDo();
+    textsStamp = o.textsStamp();
     start = o.start();
     stop = o.stop();
     left = o.left();
@@ -48,15 +41,15 @@ bool PlacedOrders::Placed::standsAs(const Order &o) const
 {
     return order == &o && sameTime(start, o.start()) && sameTime(stop, o.stop()) && left == o.left() &&
            top == o.top() && width == o.width() && height == o.height() && tag == o.tag() && visible == o.visible() &&
-           archived == o.archived() && sameText(worker, o.worker()) && sameText(workToDo, o.workToDo());
+           archived == o.archived() && textsStamp == o.textsStamp();
 }
 
 bool PlacedOrders::Placed::checkedAlike(const Placed &other) const
 {
     if (checked(tag) != checked(other.tag))
         return false;
-    return !checked(tag) || (sameTime(start, other.start) && sameTime(stop, other.stop) &&
-                             sameText(worker, other.worker) && sameText(workToDo, other.workToDo));
+    return !checked(tag) ||
+           (sameTime(start, other.start) && sameTime(stop, other.stop) && textsStamp == other.textsStamp);
 }
 
 bool PlacedOrders::appliesTo(const OrderList &orders, const WorkerList &workers, int archiveFilter,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QString>
+#include <QtGlobal>
 
 #include "BoardState.h"
 #include "DateTime.h"
@@ -50,8 +51,7 @@ private:
     struct Placed
     {
         const Order *order = nullptr;
-        QString worker; // shared with the order's own text while it stays the same
-        QString workToDo;
+        quint64 textsStamp = 0; // the worker and work texts
         SerialDateTime start = 0.0;
         SerialDateTime stop = 0.0;
         int left = 0;

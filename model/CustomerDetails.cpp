@@ -20,6 +20,20 @@ QString CustomerDetails::addressText() const
     return street + QLatin1String(", ") + place;
 }
 
+const CustomerDetails &SharedCustomerDetails::get() const
+{
+    static const CustomerDetails none;
+    return m_details ? *m_details : none;
+}
+
+void SharedCustomerDetails::set(const CustomerDetails &details)
+{
+    if (details.isEmpty())
+        m_details.reset();
+    else
+        m_details = std::make_shared<const CustomerDetails>(details);
+}
+
 namespace CustomerDetailsKeys {
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QString>
 
@@ -19,6 +20,19 @@ struct CustomerDetails
     QString addressText() const;
 
     bool operator==(const CustomerDetails &) const = default;
+};
+
+// Details that many hold alike: the orders and their stored records, most of them without any. None take no
+// memory, and copies share one set.
+class SharedCustomerDetails
+{
+public:
+    const CustomerDetails &get() const;
+    void set(const CustomerDetails &details);
+    bool operator==(const SharedCustomerDetails &other) const { return get() == other.get(); }
+
+private:
+    std::shared_ptr<const CustomerDetails> m_details; // none while empty
 };
 
 // The details of an order, looked up by its label number; empty details for an order without any.

@@ -1,6 +1,7 @@
 #include "Order.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -50,11 +51,22 @@ bool isWorkerOf(const QString &name, const QString &workerText)
     return false;
 }
 
-Order::Order(const Values &values)
+namespace {
+
+std::atomic<quint64> lastTextsStamp{0};
+
+quint64 newTextsStamp()
+{
+    return ++lastTextsStamp;
+}
+
+} // namespace
+
+Order::Order(const Values &values) : m_textsStamp(newTextsStamp())
 {
     m_worker = values.worker;
     m_workToDo = values.workToDo;
-    m_details = values.details;
+    m_details.set(values.details);
     setColor(values.color);
     m_archived = values.archived;
     m_labelNumber = values.labelNumber;
@@ -69,7 +81,18 @@ Order::Order(const Values &values)
 
 Order::~Order()
 {
+    if (m_alive)
+        *m_alive = false;
     delete std::exchange(m_view, nullptr);
+}
+
+OrderGuard::OrderGuard(Order *order) : m_order(order)
+{
+    if (!order)
+        return;
+    if (!order->m_alive)
+        order->m_alive = std::make_shared<bool>(true);
+    m_alive = order->m_alive;
 }
 
 void Order::attachView(OrderView *view)
@@ -112,6 +135,8 @@ void Order::setWorker(const QString &value)
 {
     const bool changed = value != m_worker;
     m_worker = value;
+    if (changed)
+        m_textsStamp = newTextsStamp();
     textChanged();
     if (changed)
         storedChanged();
@@ -121,6 +146,8 @@ void Order::setWorkToDo(const QString &value)
 {
     const bool changed = value != m_workToDo;
     m_workToDo = value;
+    if (changed)
+        m_textsStamp = newTextsStamp();
     textChanged();
     if (changed)
         storedChanged();
@@ -128,9 +155,9 @@ void Order::setWorkToDo(const QString &value)
 
 void Order::setDetails(const CustomerDetails &value)
 {
-    if (value == m_details)
+    if (value == m_details.get())
         return;
-    m_details = value;
+    m_details.set(value);
     textChanged();
     storedChanged();
 }

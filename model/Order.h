@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include <memory>
+
 #include <QString>
 
 #include "CustomerDetails.h"
@@ -38,10 +39,8 @@ void snapToRows(int &top, int &height);
 bool isWorkerOf(const QString &name, const QString &workerText);
 
 // One job on the planning board. Created only through OrderList::create, which owns it.
-class Order : public QObject
+class Order
 {
-    Q_OBJECT
-
 public:
     struct Values
     {
@@ -58,7 +57,9 @@ public:
         CustomerDetails details;
     };
 
-    ~Order() override;
+    ~Order();
+    Order(const Order &) = delete;
+    Order &operator=(const Order &) = delete;
 
     SerialDateTime start() const { return m_start; }
     SerialDateTime stop() const { return m_stop; }
@@ -67,13 +68,16 @@ public:
     const QString &workToDo() const { return m_workToDo; }
     bool archived() const { return m_archived; }
     int labelNumber() const { return m_labelNumber; }
-    const CustomerDetails &details() const { return m_details; }
+    const CustomerDetails &details() const { return m_details.get(); }
     int left() const { return m_left; }
     int top() const { return m_top; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     bool visible() const { return m_visible; }
     int tag() const { return m_tag; }
+    // Taken anew, from a count no order had before, whenever the worker or work text changes: a record of it
+    // tells that both texts are still those recorded, without a copy of them.
+    quint64 textsStamp() const { return m_textsStamp; }
     OrderView *view() const { return m_view; }
 
     void setStart(SerialDateTime value);
@@ -105,6 +109,8 @@ public:
 
 private:
     friend class OrderList;
+    friend struct StoredOrder;
+    friend class OrderGuard;
     explicit Order(const Values &values);
     void placeView();
     // The text is made only for a view that shows it; refreshText makes it on demand.
@@ -120,7 +126,7 @@ private:
     SerialDateTime m_stop = 0.0;
     QString m_worker;
     QString m_workToDo;
-    CustomerDetails m_details;
+    SharedCustomerDetails m_details;
     bool m_visible = false;
     bool m_archived = false;
     int m_labelNumber = 0;
@@ -129,4 +135,24 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_tag = TagNormal;
+    quint64 m_textsStamp = 0;
+    mutable std::shared_ptr<bool> m_alive; // made for the first guard: most orders never have one
+};
+
+// An order that may go while work lets events run (a menu, a dialog, a redraw that reloads the list): null
+// once it has gone.
+class OrderGuard
+{
+public:
+    OrderGuard() = default;
+    explicit OrderGuard(Order *order);
+
+    Order *get() const { return m_alive && *m_alive ? m_order : nullptr; }
+    explicit operator bool() const { return get() != nullptr; }
+    Order *operator->() const { return get(); }
+    Order &operator*() const { return *get(); }
+
+private:
+    Order *m_order = nullptr;
+    std::shared_ptr<const bool> m_alive;
 };

@@ -15,22 +15,8 @@ StoredOrder StoredOrder::of(const Order &order)
     record.workToDo = order.workToDo();
     record.deleted = order.tag() == TagDeleted;
     record.archived = order.archived();
-    record.setDetails(order.details());
+    record.m_details = order.m_details;
     return record;
-}
-
-const CustomerDetails &StoredOrder::details() const
-{
-    static const CustomerDetails none;
-    return m_details ? *m_details : none;
-}
-
-void StoredOrder::setDetails(const CustomerDetails &details)
-{
-    if (details.isEmpty())
-        m_details.reset();
-    else
-        m_details = std::make_shared<const CustomerDetails>(details);
 }
 
 bool StoredOrder::operator==(const StoredOrder &other) const

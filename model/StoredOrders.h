@@ -11,7 +11,7 @@
 class Order;
 
 // What the order file keeps of one order. Kept for every order of a board, so held small: the customer details,
-// which most orders lack, take a pointer.
+// which most orders lack, take a pointer, shared with the order.
 struct StoredOrder
 {
     int labelNumber = 0;
@@ -25,14 +25,14 @@ struct StoredOrder
     bool deleted = false; // the save removes its keys
     bool archived = false;
 
-    const CustomerDetails &details() const;
-    void setDetails(const CustomerDetails &details);
+    const CustomerDetails &details() const { return m_details.get(); }
+    void setDetails(const CustomerDetails &details) { m_details.set(details); }
 
     static StoredOrder of(const Order &order);
     bool operator==(const StoredOrder &other) const;
 
 private:
-    std::shared_ptr<const CustomerDetails> m_details; // none while empty: no keys
+    SharedCustomerDetails m_details; // none while empty: no keys
 };
 
 // The records of the orders of a list, kept up to date by the list, in blocks that a snapshot shares: taking

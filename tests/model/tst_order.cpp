@@ -705,8 +705,20 @@ void TestOrder::orderListKeepsCreationOrder()
     QCOMPARE(orders->indexOf(&orders->at(2)), 2);
     QCOMPARE(orders->indexOf(nullptr), -1);
 
+    // what work that lets events run holds of an order: null once the order has gone
+    const OrderGuard first(&orders->at(0));
+    const OrderGuard again(&orders->at(0));
+    const OrderGuard last(&orders->at(2));
+    QCOMPARE(first.get(), &orders->at(0));
+    QCOMPARE(again->labelNumber(), 5);
+    QCOMPARE((*last).labelNumber(), 9);
+    QVERIFY(!OrderGuard());
+    QVERIFY(!OrderGuard(nullptr));
+
     log.clear();
     orders->clear();
+    QVERIFY(!first && !again && !last);
+    QCOMPARE(last.get(), nullptr);
     QCOMPARE(log, (QStringList{QStringLiteral("view destroyed 5"), QStringLiteral("view destroyed 2"),
                                QStringLiteral("view destroyed 9")}));
     QVERIFY(orders->isEmpty());

@@ -60,6 +60,23 @@ bool equalIgnoringCase(QByteArrayView a, QByteArrayView b)
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether an ASCII key starts with a stem given in lower case, without regard to case.
+bool startsWithStem(QByteArrayView key, QByteArrayView stem)
+{
+    if (key.size() < stem.size())
+        return false;
+    for (qsizetype i = 0; i < stem.size(); ++i) {
+        if (asciiLower(key[i]) != stem[i])
+            return false;
+    }
+    return true;
+}
+
 bool isSectionLine(QStringView trimmedLine)
 {
     return trimmedLine.size() >= 2 && trimmedLine.startsWith(u'[') && trimmedLine.endsWith(u']');
@@ -181,6 +198,7 @@ OrderFileReader::OrderFileReader(const QByteArray &bytes)
 {
     const QByteArray text = IniFile::plainText(bytes);
     scan(text);
+    m_workerTexts.clear(); // its keys point into text
 }
 
 void OrderFileReader::scan(QByteArrayView text)
@@ -270,9 +288,11 @@ void OrderFileReader::asciiKey(QByteArrayView key, QByteArrayView value)
         }
         return;
     }
+    // Each key is matched against every stem on a large board: the first letter sorts out most at once.
+    const char first = asciiLower(key.front());
     for (int stem = 0; stem < StemCount; ++stem) {
         const QByteArrayView name = StemNames[static_cast<std::size_t>(stem)];
-        if (key.size() < name.size() || !equalIgnoringCase(key.first(name.size()), name))
+        if (name.front() != first || !startsWithStem(key, name))
             continue;
         const int n = keyNumber(key.sliced(name.size()));
         if (n < 0)
@@ -284,7 +304,7 @@ void OrderFileReader::asciiKey(QByteArrayView key, QByteArrayView value)
             // a value stays on its line when it holds no line end (an inner CR of a LF file)
             if (!value.contains('\r') && !value.contains('\n') && (stem == Worker || stem == WorkToDo))
                 entry->written |= quint16(1u << stem);
-            readText(*entry, stem, QString::fromUtf8(value).trimmed());
+            readText(*entry, stem, stem == Worker ? workerText(value) : QString::fromUtf8(value).trimmed());
             return;
         }
         readAscii(*entry, stem, value, n);
@@ -315,6 +335,18 @@ void OrderFileReader::unicodeKey(QStringView rawKey, QString value)
             readText(*entry, stem, std::move(value));
         return;
     }
+}
+
+QString OrderFileReader::workerText(QByteArrayView value)
+{
+    // A firm's orders name the same few workers and teams again and again: they share one string each.
+    const std::string_view key(value.data(), static_cast<std::size_t>(value.size()));
+    if (const auto found = m_workerTexts.find(key); found != m_workerTexts.end())
+        return found->second;
+    QString text = QString::fromUtf8(value).trimmed();
+    if (m_workerTexts.size() < MaxSharedWorkerTexts)
+        m_workerTexts.emplace(key, text);
+    return text;
 }
 
 OrderFileReader::Entry *OrderFileReader::entryFor(int stem, int n)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,6 +61,7 @@ private:
     void asciiKey(QByteArrayView key, QByteArrayView value);
     void unicodeKey(QStringView key, QString value);
     Entry *entryFor(int stem, int n);
+    QString workerText(QByteArrayView value);
     Entry &entryOf(int n);
     void readText(Entry &entry, int stem, QString value);
     void readAscii(Entry &entry, int stem, QByteArrayView value, int n);
@@ -72,6 +75,9 @@ private:
     int m_max = OlderVersionMax;
     bool m_maxWritten = false; // the key reads as a number in written form
     bool m_byteWise = true;    // every line of the file reads the same byte-wise
+    // Worker texts read so far, by their bytes in the file, while it is read; a bounded number.
+    static constexpr std::size_t MaxSharedWorkerTexts = 4096;
+    std::unordered_map<std::string_view, QString> m_workerTexts;
 };
 
 struct OrderFileReader::Entry

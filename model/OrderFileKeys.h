@@ -74,10 +74,24 @@ inline bool equalIgnoringCase(QByteArrayView a, QByteArrayView b)
 // QString: what QString::trimmed would take off its start are ASCII blanks.
 inline bool readsByteWise(QByteArrayView raw)
 {
-    const qsizetype eq = raw.indexOf('=');
-    if (!isAscii(eq < 0 ? raw : raw.first(eq)))
-        return false;
+    // a loop of its own, not a search for "=" and another pass: it runs over every line of the file
+    for (const char c : raw) {
+        if (c == '=')
+            break;
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
     return !trimmed(raw).startsWith('[') || isAscii(raw);
+}
+
+// Where c first stands in text, or -1; for the few bytes of a key, where a library search costs more.
+inline qsizetype firstOf(QByteArrayView text, char c)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == c)
+            return i;
+    }
+    return -1;
 }
 
 inline bool isSectionLine(QByteArrayView trimmedLine)
@@ -127,7 +141,7 @@ inline std::optional<KeyLine> keyLine(QByteArrayView raw)
     const QByteArrayView text = trimmed(raw);
     if (text.startsWith(';'))
         return std::nullopt;
-    const qsizetype eq = text.indexOf('=');
+    const qsizetype eq = firstOf(text, '=');
     if (eq <= 0)
         return std::nullopt;
     const QByteArrayView key = trimmed(text.first(eq));

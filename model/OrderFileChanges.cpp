@@ -98,12 +98,16 @@ bool OrderFileChanges::findIn(QByteArrayView text)
         it->found = false;
     enum { Before, Inside, After } where = Before;
     qsizetype left = m_wanted.size();
+    m_allLinesEndInCrLf = true;
+    const char *const textEnd = text.data() + text.size();
     IniFile::LineReader reader(text);
     QByteArrayView raw;
     while (reader.next(raw)) {
         // OrderFileWriter leaves such a file to IniFile, whose reading of it may differ
         if (!readsByteWise(raw))
             return false;
+        const char *const lineEnd = raw.data() + raw.size();
+        m_allLinesEndInCrLf = m_allLinesEndInCrLf && textEnd - lineEnd >= 2 && lineEnd[0] == '\r' && lineEnd[1] == '\n';
         if (where == After)
             continue;
         const QByteArrayView line = trimmed(raw);
@@ -129,13 +133,24 @@ bool OrderFileChanges::findIn(QByteArrayView text)
             continue;
         // the key keeps its spelling from the file
         m_replaced.push_back(
-            {raw.data(), trimmed(raw.first(key->valueFrom - 1)).toByteArray() + '=' + it->value.toUtf8()});
+            {raw.data(), raw.size(), trimmed(raw.first(key->valueFrom - 1)).toByteArray() + '=' + it->value.toUtf8()});
     }
     return left == 0;
 }
 
 void OrderFileChanges::produce(QByteArrayView text, const std::function<void(QByteArrayView piece)> &write) const
 {
+    if (m_allLinesEndInCrLf) {
+        // the text as it stands between the replaced lines
+        const char *from = text.data();
+        for (const Replaced &replaced : m_replaced) {
+            write(QByteArrayView(from, replaced.lineAt));
+            write(replaced.line);
+            from = replaced.lineAt + replaced.length; // at its CR LF
+        }
+        write(QByteArrayView(from, text.data() + text.size()));
+        return;
+    }
     // lines gathered into pieces of some size, so the write is not a call per line
     constexpr qsizetype PieceSize = qsizetype(1) << 20;
     QByteArray piece;

@@ -50,9 +50,13 @@ private:
     struct Replaced
     {
         const char *lineAt = nullptr; // where the line starts in the text
+        qsizetype length = 0;         // of the line there, without line end
         QByteArray line;              // what it becomes, without line end
     };
 
     QHash<quint64, Wanted> m_wanted;  // by key slot (OrderFileKeys)
     std::vector<Replaced> m_replaced; // in the order of the text
+    // Every line of the text ends in CR LF: then the new file is the text but for the replaced lines, written
+    // from the text itself in long stretches.
+    bool m_allLinesEndInCrLf = false;
 };

@@ -155,6 +155,9 @@ inline std::optional<KeyLine> keyLine(QByteArrayView raw)
     }
     for (int stem = 0; stem < StemCount; ++stem) {
         const QByteArrayView name = StemNames[stem];
+        // the first letter first: most stems differ in it, and it spares the library call
+        if ((key.front() | 0x20) != (name.front() | 0x20))
+            continue;
         if (key.size() > name.size() && equalIgnoringCase(key.first(name.size()), name)) {
             if (const auto n = keyNumber(key.sliced(name.size())))
                 line.slot = slotOf(stem, *n);

@@ -111,23 +111,33 @@ bool IniFile::isReadableText(const QByteArray &bytes)
     return !decode.hasError();
 }
 
+IniFile::LineReader::LineReader(QByteArrayView text)
+    : m_text(text), m_crOnly(!text.contains('\n') && text.contains('\r'))
+{}
+
+bool IniFile::LineReader::next(QByteArrayView &line)
+{
+    if (m_from >= m_text.size())
+        return false;
+    const char lineEnd = m_crOnly ? '\r' : '\n';
+    qsizetype end = m_text.indexOf(lineEnd, m_from);
+    const qsizetype next = end < 0 ? m_text.size() : end + 1;
+    if (end < 0)
+        end = m_text.size();
+    line = m_text.sliced(m_from, end - m_from);
+    if (!m_crOnly && line.endsWith('\r'))
+        line.chop(1);
+    m_from = next;
+    return true;
+}
+
 std::vector<QByteArrayView> IniFile::lines(QByteArrayView text)
 {
     std::vector<QByteArrayView> result;
-    const bool crOnly = !text.contains('\n') && text.contains('\r');
-    const char lineEnd = crOnly ? '\r' : '\n';
-    qsizetype from = 0;
-    while (from < text.size()) {
-        qsizetype end = text.indexOf(lineEnd, from);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        QByteArrayView raw = text.sliced(from, end - from);
-        if (!crOnly && raw.endsWith('\r'))
-            raw.chop(1);
-        result.push_back(raw);
-        from = next;
-    }
+    LineReader reader(text);
+    QByteArrayView line;
+    while (reader.next(line))
+        result.push_back(line);
     return result;
 }
 

@@ -44,6 +44,19 @@ public:
     // Each line of a plain text without its line end; the line end of the last line opens no line. Lines
     // end with LF or CR LF; in a text without any LF (an old Mac editor's), with CR.
     static std::vector<QByteArrayView> lines(QByteArrayView text);
+    // The same lines one after the other, without a list of them.
+    class LineReader
+    {
+    public:
+        explicit LineReader(QByteArrayView text);
+        // The next line, or false after the last.
+        bool next(QByteArrayView &line);
+
+    private:
+        QByteArrayView m_text;
+        qsizetype m_from = 0;
+        bool m_crOnly = false;
+    };
     // Whether bytes are text that the program can read: UTF-8 (or UTF-16, see plainText) without NUL or
     // other control characters but tab, line and page ends.
     static bool isReadableText(const QByteArray &bytes);

@@ -10,6 +10,7 @@
 #include "FileError.h"
 #include "IniEscape.h"
 #include "IniFile.h"
+#include "OrderFileChanges.h"
 #include "OrderFileReader.h"
 #include "OrderFileWriter.h"
 #include "OrderList.h"
@@ -134,6 +135,24 @@ void save(const QString &ordersFile, const StoredOrders &orders)
         return;
     }
     saveThroughIniFile(ordersFile, orders);
+}
+
+bool saveChanges(const QString &ordersFile, const FileStamp &stamp, const StoredOrders &earlier,
+                 const StoredOrders &orders)
+{
+    std::optional<OrderFileChanges> changes = OrderFileChanges::between(earlier, orders);
+    if (!changes || FileStamp::of(ordersFile) != stamp)
+        return false;
+    if (changes->nothingToLookUp())
+        return true;
+    const QByteArray text = IniFile::plainText(IniFile::readFile(ordersFile, RegularFile::OrderFileLimit));
+    // written meanwhile: what was read may be neither the old file nor the new one
+    if (FileStamp::of(ordersFile) != stamp || !changes->findIn(text))
+        return false;
+    if (changes->changed())
+        writeAtomically(ordersFile,
+                        [&](const std::function<void(QByteArrayView piece)> &write) { changes->produce(text, write); });
+    return true;
 }
 
 void saveThroughIniFile(const QString &ordersFile, int maxLabelNumber, const OrderList &orders)

@@ -38,6 +38,12 @@ LoadResult load(const QString &ordersFile, int filter, SerialDateTime &axisStart
 // file cannot be written. Safe on any thread, given a copy of the orders.
 void save(const QString &ordersFile, const StoredOrders &orders);
 void save(const QString &ordersFile, int maxLabelNumber, const OrderList &orders);
+// The same as save for a file that, while it has stamp, holds exactly what a save of earlier wrote: where the
+// orders differ from earlier in values alone, only their lines are looked up and the file is written in
+// pieces, never held whole twice. False, having written nothing, where the file's stamp differs or the orders
+// differ by more; save does it then.
+bool saveChanges(const QString &ordersFile, const FileStamp &stamp, const StoredOrders &earlier,
+                 const StoredOrders &orders);
 // The same through the general INI engine, one key at a time: what save gives for a file whose key lines
 // it cannot read byte-wise, and the measure it is tested against.
 void saveThroughIniFile(const QString &ordersFile, const StoredOrders &orders);

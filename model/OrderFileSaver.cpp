@@ -30,6 +30,7 @@ OrderSaveOutcome OrderFileSaver::write(const OrderSave &save) noexcept
     OrderSaveOutcome outcome;
     outcome.revision = save.revision;
     outcome.maxLabelNumber = save.orders.maxLabelNumber();
+    outcome.orders = save.orders;
     try {
         DailyBackup::takeDailyCopy(save.ordersFile, save.backupFolder, save.today);
     } catch (const std::exception &error) {
@@ -41,7 +42,9 @@ OrderSaveOutcome OrderFileSaver::write(const OrderSave &save) noexcept
         return outcome;
     }
     try {
-        OrderFile::save(save.ordersFile, save.orders);
+        if (!save.heldOrdersIn ||
+            !OrderFile::saveChanges(save.ordersFile, *save.heldOrdersIn, save.heldOrders, save.orders))
+            OrderFile::save(save.ordersFile, save.orders);
         outcome.saved = true;
         // Taken after the write: another program writing in between would only make the next save compare.
         outcome.stamp = FileStamp::of(save.ordersFile);

@@ -23,6 +23,11 @@ struct OrderSave
     // Set when an earlier save of this run left the file holding exactly these orders: while the file still has
     // this stamp, nothing has written it since, and it is not built and compared again.
     std::optional<FileStamp> heldIn;
+    // Otherwise set when the latest load or save of this run left the file holding exactly the orders
+    // heldOrders, as long as it has the stamp heldOrdersIn: then only the orders that differ from them need
+    // their lines looked up.
+    std::optional<FileStamp> heldOrdersIn;
+    StoredOrders heldOrders;
 };
 
 struct OrderSaveOutcome
@@ -32,7 +37,8 @@ struct OrderSaveOutcome
     QString error;       // why the orders were not saved
     QString backupError; // why the backup copy was not taken; the orders may still be saved
     int maxLabelNumber = 0;
-    FileStamp stamp; // of the order file right after a save, which then holds the orders of revision
+    FileStamp stamp;     // of the order file right after a save, which then holds the orders of revision
+    StoredOrders orders; // those orders
 };
 
 // Writes the order file on a thread of its own, from a copy of the orders, so that the board goes on while a

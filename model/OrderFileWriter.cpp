@@ -13,108 +13,19 @@
 #include "DateTime.h"
 #include "IniEscape.h"
 #include "IniFile.h"
+#include "OrderFileKeys.h"
 #include "OrderList.h"
 #include "StoredOrders.h"
 
 namespace {
 
-// The keys of an order in the order IniFile's writer gives them, as they are written; the customer details
-// last, present only where set.
-enum Stem {
-    Worker,
-    WorkToDo,
-    AColor,
-    Top,
-    Height,
-    Start,
-    Stop,
-    Archived,
-    LabelNumber,
-    FirstDetail,
-    StemCount = FirstDetail + CustomerDetailsKeys::FieldCount
-};
-constexpr std::array<QByteArrayView, StemCount> StemNames = {
-    "Worker_",   "WorkToDo_",    "AColor_", "Top_",      "Height_", "Start_", "Stop_",
-    "Archived_", "LabelNumber_", "Street_", "Postcode_", "Town_",   "Phone_", "Note_"};
-constexpr QByteArrayView MaxLabelNumberKey = "MaxLabelNumber";
-
-// The blanks QString::trimmed takes from an ASCII text.
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
-bool isAscii(QByteArrayView text)
-{
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-bool equalIgnoringCase(QByteArrayView a, QByteArrayView b)
-{
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// A line whose key, comment mark or section brackets lie in ASCII text reads the same byte-wise as through
-// QString: what QString::trimmed would take off its start are ASCII blanks.
-bool readsByteWise(QByteArrayView raw)
-{
-    const qsizetype eq = raw.indexOf('=');
-    if (!isAscii(eq < 0 ? raw : raw.first(eq)))
-        return false;
-    return !trimmed(raw).startsWith('[') || isAscii(raw);
-}
-
-bool isSectionLine(QByteArrayView trimmedLine)
-{
-    return trimmedLine.size() >= 2 && trimmedLine.startsWith('[') && trimmedLine.endsWith(']');
-}
-
-// n of a key "<stem><n>" where "<n>" is exactly QString::number(n); nullopt for any other text.
-std::optional<int> keyNumber(QByteArrayView digits)
-{
-    const bool negative = digits.startsWith('-');
-    if (negative)
-        digits = digits.sliced(1);
-    if (digits.isEmpty() || digits.size() > 10 || (digits.size() > 1 && digits.front() == '0') ||
-        (negative && digits == "0"))
-        return std::nullopt;
-    qint64 n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    n = negative ? -n : n;
-    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(n);
-}
-
-quint64 slotOf(int stem, int n)
-{
-    return (quint64(stem) << 32) | quint32(n);
-}
+using namespace OrderFileKeys;
 
 // Where each key's line stands, by stem and number. The numbers of a board run from 1 up without many gaps, so
 // they index a flat table, which a save of 100,000 orders looks up a million times; the rest go to a hash.
 class SlotIndex
 {
 public:
-    static constexpr quint64 MaxSlot = ~quint64(0);
-
     // numbers from 0 below limit go to the table
     explicit SlotIndex(int limit) : m_limit(std::max(limit, 0))
     {
@@ -200,8 +111,6 @@ public:
     }
 
 private:
-    static constexpr quint64 MaxSlot = SlotIndex::MaxSlot;
-
     struct Line
     {
         QByteArrayView fileRaw; // the line as read; unused once written
@@ -219,28 +128,12 @@ private:
     // Only the keys this writer writes are looked up; of equal keys the first counts, as in IniFile.
     void index(Line &line, int at)
     {
-        const QByteArrayView text = trimmed(line.fileRaw);
-        if (text.startsWith(';'))
+        const auto key = keyLine(line.fileRaw);
+        if (!key)
             return;
-        const qsizetype eq = text.indexOf('=');
-        if (eq <= 0)
-            return;
-        const QByteArrayView key = trimmed(text.first(eq));
-        if (key.isEmpty())
-            return;
-        line.valueFrom = (text.data() - line.fileRaw.data()) + eq + 1;
-        if (equalIgnoringCase(key, MaxLabelNumberKey)) {
-            indexFirst(MaxSlot, at);
-            return;
-        }
-        for (int stem = 0; stem < StemCount; ++stem) {
-            const QByteArrayView name = StemNames[stem];
-            if (key.size() > name.size() && equalIgnoringCase(key.first(name.size()), name)) {
-                if (const auto n = keyNumber(key.sliced(name.size())))
-                    indexFirst(slotOf(stem, *n), at);
-                return;
-            }
-        }
+        line.valueFrom = key->valueFrom;
+        if (key->slot)
+            indexFirst(*key->slot, at);
     }
 
     void indexFirst(quint64 slot, int at)
@@ -251,10 +144,7 @@ private:
 
     bool hasValue(const Line &line, const QString &value) const
     {
-        const QByteArrayView text = raw(line).sliced(line.valueFrom);
-        if (isAscii(text))
-            return QLatin1StringView(trimmed(text)) == value;
-        return QString::fromUtf8(text).trimmed() == value;
+        return OrderFileKeys::hasValue(raw(line).sliced(line.valueFrom), value);
     }
 
     void write(quint64 slot, QByteArrayView stemName, std::optional<int> n, const QString &value)
@@ -325,7 +215,7 @@ std::optional<Written> write(const QByteArray &bytes, const StoredOrders &stored
             continue;
         if (found && end == lines.size() && i >= begin) {
             end = i;
-        } else if (!found && equalIgnoringCase(trimmed(line.sliced(1, line.size() - 2)), "Orders")) {
+        } else if (!found && opensOrders(line)) {
             found = true;
             begin = i + 1;
         }

@@ -66,7 +66,8 @@ Result<OrderFile::LoadResult> OrderStore::load(int filter, SerialDateTime &axisS
     m_savedRevision = m_askedRevision = m_orders.revision();
     // A file that stands as a save would write it is not built again to learn that, until it changes.
     if (result.inWrittenForm)
-        m_held = Held{m_orders.revision(), m_maxLabelNumber, *result.inWrittenForm};
+        m_held = Held{m_orders.revision(), m_maxLabelNumber, *result.inWrittenForm,
+                      StoredOrders(m_orders.stored(), m_maxLabelNumber)};
     m_saveAfterChange->stop();
     Q_EMIT loaded();
     return result;
@@ -183,8 +184,12 @@ OrderSave OrderStore::orderSave() const
     save.orders = StoredOrders(m_orders.stored(), m_maxLabelNumber);
     save.revision = m_orders.revision();
     // Every change to the orders moves the revision, MaxLabelNumber alone moves with an undone creation.
-    if (m_held && m_held->revision == save.revision && m_held->maxLabelNumber == m_maxLabelNumber)
+    if (m_held && m_held->revision == save.revision && m_held->maxLabelNumber == m_maxLabelNumber) {
         save.heldIn = m_held->stamp;
+    } else if (m_held) {
+        save.heldOrdersIn = m_held->stamp;
+        save.heldOrders = m_held->orders;
+    }
     return save;
 }
 
@@ -244,7 +249,7 @@ bool OrderStore::noteSaveOutcome(const OrderSaveOutcome &outcome)
     if (outcome.saved)
         m_savedRevision = outcome.revision;
     if (outcome.saved && outcome.stamp.exists)
-        m_held = Held{outcome.revision, outcome.maxLabelNumber, outcome.stamp};
+        m_held = Held{outcome.revision, outcome.maxLabelNumber, outcome.stamp, outcome.orders};
     else
         m_held.reset();
     return outcome.saved;

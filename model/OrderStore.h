@@ -12,6 +12,7 @@
 #include "Order.h"
 #include "OrderFile.h"
 #include "Result.h"
+#include "StoredOrders.h"
 
 class OrderFileSaver;
 class OrderList;
@@ -122,6 +123,7 @@ private:
         quint64 revision = 0;
         int maxLabelNumber = 0;
         FileStamp stamp;
+        StoredOrders orders; // the orders of that revision, as a save after a change compares them
     };
     std::optional<Held> m_held;
 };

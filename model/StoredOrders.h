@@ -72,6 +72,15 @@ public:
             i % StoredOrderTable::BlockSize)];
     }
 
+    int blockCount() const { return static_cast<int>(m_blocks.size()); }
+    // Whether block b (the records from b * StoredOrderTable::BlockSize on) is held in common with other's block
+    // b: then its records are the same, unchanged between the two snapshots.
+    bool sharesBlock(const StoredOrders &other, int b) const
+    {
+        const auto at = static_cast<std::size_t>(b);
+        return at < m_blocks.size() && at < other.m_blocks.size() && m_blocks[at] == other.m_blocks[at];
+    }
+
 private:
     std::vector<std::shared_ptr<const StoredOrderTable::Block>> m_blocks;
     int m_size = 0;

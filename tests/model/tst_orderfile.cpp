@@ -429,6 +429,44 @@ private Q_SLOTS:
         QVERIFY(again.result.inWrittenForm);
     }
 
+    // The save of changes over the file a save left: the same bytes as the whole save; a file written by
+    // another program since (its stamp moved) is left to the whole save, untouched by this one.
+    void changesSavedOverTheHeldFile()
+    {
+        TestHome home;
+        const QString path = copyFixture(home, "mixed.ini");
+        const QString whole = home.filePath(QStringLiteral("WHOLE.INI"));
+        Loaded loaded;
+        loadInto(loaded, path, 2);
+        QVERIFY(loaded.orders.size() > 1);
+        OrderFile::save(path, loaded.result.maxLabelNumber, loaded.orders);
+        const StoredOrders earlier(loaded.orders.stored(), loaded.result.maxLabelNumber);
+        const FileStamp stamp = FileStamp::of(path);
+        QVERIFY(QFile::copy(path, whole));
+
+        loaded.orders.at(1).setWorkToDo(QStringLiteral("Meier, Küche"));
+        const StoredOrders now(loaded.orders.stored(), loaded.result.maxLabelNumber + 1);
+        QVERIFY(OrderFile::saveChanges(path, stamp, earlier, now));
+        OrderFile::save(whole, now);
+        QCOMPARE(readAll(path), readAll(whole));
+        QVERIFY(readAll(path).contains("WorkToDo_2=Meier, K\xC3\xBC"
+                                       "che"));
+
+        // written by someone else since the stamp: nothing written here
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::Append));
+        other.write(";fremd\r\n");
+        other.close();
+        const QByteArray foreign = readAll(path);
+        loaded.orders.at(1).setWorkToDo(QStringLiteral("wieder anders"));
+        QVERIFY(!OrderFile::saveChanges(path, stamp, now, StoredOrders(loaded.orders.stored(), 9)));
+        QCOMPARE(readAll(path), foreign);
+        // an order added is more than values
+        loaded.orders.create(Order::Values{});
+        QVERIFY(!OrderFile::saveChanges(path, FileStamp::of(path), now, StoredOrders(loaded.orders.stored(), 9)));
+        QCOMPARE(readAll(path), foreign);
+    }
+
     void unreadableFileThrows()
     {
         TestHome home;

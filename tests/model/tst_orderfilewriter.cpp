@@ -8,9 +8,12 @@
 #include <QTest>
 
 #include "DateTime.h"
+#include "IniFile.h"
 #include "OrderFile.h"
+#include "OrderFileChanges.h"
 #include "OrderFileWriter.h"
 #include "OrderList.h"
+#include "StoredOrders.h"
 #include "TestHome.h"
 
 namespace {
@@ -125,6 +128,110 @@ bool touched(const QString &path)
     return !info.exists() || info.lastModified() != QDateTime(QDate(2000, 1, 1), QTime(0, 0));
 }
 
+// The file as a save of orders leaves it; nullopt where the byte-wise writer leaves it to IniFile.
+std::optional<QByteArray> writtenForm(const QByteArray &text, const StoredOrders &orders)
+{
+    const auto written = OrderFileWriter::write(text, orders);
+    if (!written)
+        return std::nullopt;
+    QByteArray form = written->changed ? written->bytes : text;
+    // a save of the same orders must find nothing more to write
+    const auto again = OrderFileWriter::write(form, orders);
+    if (!again || again->changed)
+        return std::nullopt;
+    return form;
+}
+
+// Changes some orders in values alone, as a save after an edit finds them; now and then more than values.
+void changeOrders(QRandomGenerator &random, OrderList &orders, bool onlyValues)
+{
+    static const std::vector<QString> texts = {QStringLiteral("Müller"),
+                                               QStringLiteral("  Dach decken  "),
+                                               QStringLiteral("zwei\r\nZeilen"),
+                                               QStringLiteral("1"),
+                                               QStringLiteral("x\u00A0"),
+                                               QStringLiteral("a=b"),
+                                               QString()};
+    for (int i = 0; i < orders.size(); ++i) {
+        if (random.bounded(3) != 0)
+            continue;
+        Order &order = orders.at(i);
+        switch (random.bounded(8)) {
+        case 0:
+            order.setWorker(pick(random, texts));
+            break;
+        case 1:
+            order.setWorkToDo(pick(random, texts));
+            break;
+        case 2:
+            order.setColor(order.color() + 1);
+            break;
+        case 3:
+            order.setStart(order.start() + 1.0 / 24);
+            break;
+        case 4:
+            order.setStop(0.0);
+            break;
+        case 5:
+            order.setArchived(!order.archived());
+            break;
+        case 6:
+            order.setTop(order.top() + 80);
+            break;
+        default: {
+            // a detail changed where set, or (rarely wanted) set or cleared
+            CustomerDetails details = order.details();
+            for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
+                QString &value = CustomerDetailsKeys::value(details, CustomerDetailsKeys::Field(f));
+                if (!value.isEmpty() || !onlyValues)
+                    value = random.bounded(2) ? QStringLiteral("Neu\\Wert") : QString();
+            }
+            if (onlyValues) {
+                for (int f = 0; f < CustomerDetailsKeys::FieldCount; ++f) {
+                    QString &value = CustomerDetailsKeys::value(details, CustomerDetailsKeys::Field(f));
+                    if (value.isEmpty() !=
+                        CustomerDetailsKeys::value(order.details(), CustomerDetailsKeys::Field(f)).isEmpty())
+                        value = CustomerDetailsKeys::value(order.details(), CustomerDetailsKeys::Field(f));
+                }
+            }
+            order.setDetails(details);
+            break;
+        }
+        }
+    }
+    if (onlyValues)
+        return;
+    if (random.bounded(2) && orders.size() > 0)
+        orders.at(static_cast<int>(random.bounded(orders.size()))).setTag(TagDeleted);
+    else
+        orders.create(Order::Values{});
+}
+
+// What the save of changes gives for the file form, written by a save of earlier: the same as the byte-wise
+// writer's, or (false) a report. taken: whether it took the file at all.
+bool changesAsTheWriter(const QByteArray &form, const StoredOrders &earlier, const StoredOrders &orders, bool &taken)
+{
+    taken = false;
+    auto changes = OrderFileChanges::between(earlier, orders);
+    if (!changes)
+        return true;
+    const QByteArray text = IniFile::plainText(form);
+    if (!changes->nothingToLookUp() && !changes->findIn(text))
+        return true;
+    taken = true;
+    const auto expected = OrderFileWriter::write(form, orders);
+    if (!expected)
+        return false; // the file reads byte-wise, so the writer takes it too
+    const bool changed = !changes->nothingToLookUp() && changes->changed();
+    if (changed == expected->changed && (!changed || changes->bytes(text) == expected->bytes))
+        return true;
+    const QByteArray keep = " =[];_-.:";
+    qWarning().noquote() << "file" << form.toPercentEncoding(keep) << "\nexpected" << expected->changed
+                         << expected->bytes.toPercentEncoding(keep) << "\ngot" << changed
+                         << changes->bytes(text).toPercentEncoding(keep);
+    return false;
+}
+
 } // namespace
 
 // Saves the same orders both ways on the same file; false with a report when they differ.
@@ -205,6 +312,111 @@ private Q_SLOTS:
                 ++takenByteWise;
         }
         QVERIFY2(takenByteWise > 650, qPrintable(QString::number(takenByteWise)));
+    }
+
+    // Odd files as a save leaves them, then a change of values: the save of the changes alone writes what the
+    // whole writer writes, byte for byte, and writes nothing where it writes nothing.
+    void changesSameAsTheWriter_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("max");
+        QTest::newRow("missing section") << QByteArray() << 3;
+        QTest::newRow("keys in other case, spaces")
+            << QByteArray("[orders]\r\n  maxlabelnumber = 2\r\n WORKER_1 = alt \r\nworktodo_1=x\r\n") << 2;
+        QTest::newRow("doubled keys, the first counts")
+            << QByteArray("[Orders]\r\nWorker_1=a\r\nWorker_1=b\r\nMaxLabelNumber=1\r\nMaxLabelNumber=9\r\n") << 1;
+        QTest::newRow("comments, other sections, blanks")
+            << QByteArray(";Kopf\r\n[Other]\r\nWorker_1=fremd\r\n\r\n[Orders]\r\n;Worker_1=Kommentar\r\n\r\n"
+                          "Worker_1=x\r\n\r\n\r\n[Orders]\r\nWorker_1=zweite\r\n[Tail]\r\nA=1\r\n")
+            << 2;
+        QTest::newRow("line feeds only") << QByteArray("[Orders]\nWorker_1=x\n\nStop_1=\n") << 2;
+        QTest::newRow("carriage returns only") << QByteArray("[Orders]\rWorker_1=x\rTop_1=0\r") << 1;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[Orders]\r\nWorker_1=x\r\n") << 1;
+        QTest::newRow("UTF-16 with mark")
+            << QByteArray("\xFF\xFE[\0O\0r\0d\0e\0r\0s\0]\0\r\0\n\0W\0o\0r\0k\0e\0r\0_\0001\0=\0x\0\r\0\n\0", 46) << 1;
+        QTest::newRow("values outside ASCII")
+            << QByteArray("[Orders]\r\nWorker_1=M\xC3\xBCller\r\nNote_1=\xC2\xA0x\r\nWorkToDo_2=a=b\r\n") << 2;
+        QTest::newRow("numbers in other forms")
+            << QByteArray("[Orders]\r\nWorker_01=a\r\nWorker_+1=b\r\nWorker_-0=c\r\nWorker_4294967297=d\r\n") << 1;
+        QTest::newRow("no line end at the end") << QByteArray("[Orders]\r\nWorker_1=x") << 1;
+    }
+
+    void changesSameAsTheWriter()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, max);
+        int taken = 0;
+        for (quint32 seed = 1; seed <= 300; ++seed) {
+            QRandomGenerator random(seed);
+            OrderList orders;
+            fillOrders(random, orders, random.bounded(2));
+            const StoredOrders earlier(orders.stored(), max);
+            // doubled numbers: no save leaves such a file unchanged
+            const auto form = writtenForm(text, earlier);
+            if (!form)
+                continue;
+            changeOrders(random, orders, true);
+            const StoredOrders now(orders.stored(), random.bounded(4) ? max : max + 1);
+            bool took = false;
+            if (!changesAsTheWriter(*form, earlier, now, took))
+                QFAIL(qPrintable(QStringLiteral("the save of changes differs, seed %1").arg(seed)));
+            taken += took ? 1 : 0;
+        }
+        // doubled numbers and deleted orders send some to the whole writer, but most are taken
+        QVERIFY2(taken > 100, qPrintable(QString::number(taken)));
+    }
+
+    // A value that reads as the order's through Unicode rules (a no-break space at its end) stays as it stands
+    // when another key of the order changes; the changed key keeps its spelling.
+    void changesKeepValuesThatReadTheSame()
+    {
+        OrderList orders;
+        Order::Values v;
+        v.labelNumber = 1;
+        v.worker = QStringLiteral("x");
+        v.workToDo = QStringLiteral("alt");
+        Order &order = orders.create(v);
+        const StoredOrders earlier(orders.stored(), 1);
+        const auto form =
+            writtenForm("[Orders]\r\nMaxLabelNumber=1\r\nWorker_1= x\xC2\xA0\r\n wORKtODO_1 =alt\r\n", earlier);
+        QVERIFY(form);
+        QVERIFY(form->contains("Worker_1= x\xC2\xA0\r\n"));
+        order.setWorkToDo(QStringLiteral("neu"));
+        const StoredOrders now(orders.stored(), 1);
+        bool taken = false;
+        QVERIFY(changesAsTheWriter(*form, earlier, now, taken));
+        QVERIFY(taken);
+        auto changes = OrderFileChanges::between(earlier, now);
+        QVERIFY(changes && changes->findIn(*form));
+        QVERIFY(changes->bytes(*form).contains("Worker_1= x\xC2\xA0\r\nwORKtODO_1=neu\r\n"));
+    }
+
+    // The same on generated files; orders added, deleted or with details set or cleared are left to the writer.
+    void changesSameAsTheWriterOnGeneratedFiles()
+    {
+        int taken = 0;
+        for (quint32 seed = 1; seed <= 2000; ++seed) {
+            QRandomGenerator random(seed);
+            const bool details = random.bounded(2);
+            const QByteArray text = fileText(random, details);
+            OrderList orders;
+            fillOrders(random, orders, details);
+            const int max = static_cast<int>(random.bounded(8));
+            const StoredOrders earlier(orders.stored(), max);
+            const auto form = writtenForm(text, earlier);
+            if (!form)
+                continue;
+            const bool onlyValues = random.bounded(4) != 0;
+            changeOrders(random, orders, onlyValues);
+            const StoredOrders now(orders.stored(), random.bounded(4) ? max : max + 1);
+            bool took = false;
+            if (!changesAsTheWriter(*form, earlier, now, took))
+                QFAIL(qPrintable(QStringLiteral("generated: the save of changes differs, seed %1").arg(seed)));
+            if (took && !onlyValues && now.size() != earlier.size())
+                QFAIL(qPrintable(QStringLiteral("an added order was taken, seed %1").arg(seed)));
+            taken += took ? 1 : 0;
+        }
+        QVERIFY2(taken > 600, qPrintable(QString::number(taken)));
     }
 };
 QTEST_GUILESS_MAIN(TestOrderFileWriter)

@@ -625,9 +625,8 @@ void TestConflictCheck::keptListFollowsEveryChange()
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo, Vera|04.03.2024 09:00|04.03.2024 11:00|B",
                       "Vera|04.03.2024 12:00|04.03.2024 13:00|C"});
     QString below = QStringLiteral("Abwesend");
-    const ConflictBoxAddition addition = [&below](const std::vector<WorkEntry> &, const QStringList &, quint64) {
-        return below;
-    };
+    const ConflictBoxAddition addition = [&below](const std::vector<WorkEntry> &, const QStringList &, quint64,
+                                                  const ConflictRecordChanges *) { return below; };
     const auto fresh = [&] {
         ConflictBox box;
         const QString text = updateConflictList(list, m_workersFile, &box, addition);

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <tuple>
 
 #include <QHash>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "ConflictBox.h"
 #include "DateTime.h"
@@ -271,6 +276,22 @@ const QString &startText(const std::vector<WorkEntry> &records, std::vector<QStr
     return text;
 }
 
+// Asks the system to back a large buffer about to be written with large pages where it can: the text of a busy
+// board is tens of megabytes, and faulting it in page by page cost about as much as writing it.
+void adviseLargePages(void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Large = 2u << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE); // only a hint: failing changes nothing
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 // The report blocks joined by line feeds: the size the text needs is summed up first, then every part is
 // copied into it in one pass, as a text of many megabytes costs mostly the copying of its parts.
 QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<WorkEntry> &records,
@@ -288,6 +309,7 @@ QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<
     }
     QString text(size, Qt::Uninitialized);
     QChar *out = text.data();
+    adviseLargePages(out, static_cast<std::size_t>(size) * sizeof(QChar));
     const auto put = [&out](QStringView part) {
         std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
         out += part.size();

@@ -335,6 +335,22 @@ QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<
     return text;
 }
 
+// The conflict text with the addition below it, after a blank line.
+QString withBelow(const QString &text, const QString &below)
+{
+    if (text.isEmpty())
+        return below;
+    constexpr QStringView Gap = u"\n\n";
+    QString joined(text.size() + Gap.size() + below.size(), Qt::Uninitialized);
+    QChar *out = joined.data();
+    adviseLargePages(out, static_cast<std::size_t>(joined.size()) * sizeof(QChar));
+    for (const QStringView part : {QStringView(text), Gap, QStringView(below)}) {
+        std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
+        out += part.size();
+    }
+    return joined;
+}
+
 std::vector<Conflict> allConflicts(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
     if (records.size() < 2 || workers.isEmpty())
@@ -509,7 +525,7 @@ QString ConflictList::update(const OrderList &orders, const QString &workersFile
             if (below.isEmpty())
                 m_boxText = m_text;
             else if (m_boxText.isNull() || below != m_below)
-                m_boxText = m_text.isEmpty() ? below : m_text + QStringLiteral("\n\n") + below;
+                m_boxText = withBelow(m_text, below);
             m_below = std::move(below);
             box->setText(m_boxText);
         }
@@ -540,7 +556,7 @@ QString updateConflictList(const OrderList &orders, const QString &workersFile, 
             if (below.isEmpty())
                 box->setText(text);
             else
-                box->setText(text.isEmpty() ? below : text + QStringLiteral("\n\n") + below);
+                box->setText(withBelow(text, below));
         }
         return text;
     } catch (...) {

@@ -458,7 +458,9 @@ bool ConflictList::searchChanged(const OrderList &orders, const std::vector<int>
         for (const int j : before) {
             if (std::find(after.begin(), after.end(), j) == after.end()) {
                 std::vector<int> &of = index.members[static_cast<std::size_t>(j)];
-                of.erase(std::lower_bound(of.begin(), of.end(), r));
+                const auto place = std::lower_bound(of.begin(), of.end(), r);
+                if (place != of.end() && *place == r)
+                    of.erase(place);
             }
         }
         for (const int j : after) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <tuple>
 
@@ -266,15 +267,38 @@ std::vector<Conflict> searchConflicts(const std::vector<WorkEntry> &records,
     return search.takeConflicts();
 }
 
-// The start text of a record, made when first asked for and kept (a null text: not made yet): an order in
-// many conflicts would otherwise format its start again for every block.
-const QString &startText(const std::vector<WorkEntry> &records, std::vector<QString> &startTexts, int i)
+// The start texts of the records in conflicts, each made when first asked for and kept: an order in many conflicts
+// would otherwise format its start again for every block. Most records of a large board are in none, so a
+// record has a slot only once asked for.
+class StartTexts
 {
-    QString &text = startTexts[static_cast<std::size_t>(i)];
-    if (text.isNull())
-        text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].start);
-    return text;
-}
+public:
+    explicit StartTexts(std::size_t records) : m_slot(records, -1) {}
+
+    const QString &of(const std::vector<WorkEntry> &records, int i)
+    {
+        int &slot = m_slot[static_cast<std::size_t>(i)];
+        if (slot < 0) {
+            slot = static_cast<int>(m_texts.size());
+            m_texts.emplace_back();
+        }
+        QString &text = m_texts[static_cast<std::size_t>(slot)];
+        if (text.isNull())
+            text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].start);
+        return text;
+    }
+    // The record's start changed: its text is made again when next asked for.
+    void forget(int i)
+    {
+        const int slot = m_slot[static_cast<std::size_t>(i)];
+        if (slot >= 0)
+            m_texts[static_cast<std::size_t>(slot)] = QString();
+    }
+
+private:
+    std::vector<int> m_slot;
+    std::deque<QString> m_texts; // a text given out stays where it is while others are added
+};
 
 // Asks the system to back a large buffer about to be written with large pages where it can: the text of a busy
 // board is tens of megabytes, and faulting it in page by page cost about as much as writing it.
@@ -295,7 +319,7 @@ void adviseLargePages(void *data, std::size_t bytes)
 // The report blocks joined by line feeds: the size the text needs is summed up first, then every part is
 // copied into it in one pass, as a text of many megabytes costs mostly the copying of its parts.
 QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<WorkEntry> &records,
-                      const QStringList &workers, std::vector<QString> &startTexts)
+                      const QStringList &workers, StartTexts &startTexts)
 {
     if (conflicts.empty())
         return {};
@@ -304,8 +328,8 @@ QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<
     qsizetype size = -1;                            // no line feed after the last block
     for (const Conflict &c : conflicts) {
         size += Fixed + workers[c.worker].size() + records[static_cast<std::size_t>(c.first)].workToDo.size() +
-                records[static_cast<std::size_t>(c.second)].workToDo.size() +
-                startText(records, startTexts, c.first).size() + startText(records, startTexts, c.second).size();
+                records[static_cast<std::size_t>(c.second)].workToDo.size() + startTexts.of(records, c.first).size() +
+                startTexts.of(records, c.second).size();
     }
     QString text(size, Qt::Uninitialized);
     QChar *out = text.data();
@@ -324,11 +348,11 @@ QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<
         put(OrdersLine);
         put(records[static_cast<std::size_t>(c.first)].workToDo);
         put(StartLine);
-        put(startTexts[static_cast<std::size_t>(c.first)]);
+        put(startTexts.of(records, c.first));
         put(AndLine);
         put(records[static_cast<std::size_t>(c.second)].workToDo);
         put(StartLine);
-        put(startTexts[static_cast<std::size_t>(c.second)]);
+        put(startTexts.of(records, c.second));
         put(EndLine);
     }
     Q_ASSERT(out == text.constData() + text.size());
@@ -369,21 +393,20 @@ std::vector<WorkEntry> conflictRecords(const OrderList &orders)
 QStringList findConflictBlocks(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
     const std::vector<Conflict> conflicts = allConflicts(records, workers);
-    std::vector<QString> startTexts(records.size());
+    StartTexts startTexts(records.size());
     QStringList blocks;
     blocks.reserve(static_cast<qsizetype>(conflicts.size()));
     for (const Conflict &c : conflicts) {
         blocks.append(reportBlock(workers[c.worker], records[static_cast<std::size_t>(c.first)].workToDo,
-                                  startText(records, startTexts, c.first),
-                                  records[static_cast<std::size_t>(c.second)].workToDo,
-                                  startText(records, startTexts, c.second)));
+                                  startTexts.of(records, c.first), records[static_cast<std::size_t>(c.second)].workToDo,
+                                  startTexts.of(records, c.second)));
     }
     return blocks;
 }
 
 QString conflictText(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
-    std::vector<QString> startTexts(records.size());
+    StartTexts startTexts(records.size());
     return joinConflicts(allConflicts(records, workers), records, workers, startTexts);
 }
 
@@ -395,7 +418,7 @@ struct ConflictList::Index
     std::vector<int> recordOfOrder;
     std::vector<std::vector<int>> members;
     std::vector<Conflict> conflicts;
-    std::vector<QString> startTexts;
+    StartTexts startTexts;
 };
 
 ConflictList::ConflictList() = default;
@@ -404,8 +427,8 @@ ConflictList::~ConflictList() = default;
 void ConflictList::searchAll(std::vector<WorkEntry> records, std::vector<int> recordOfOrder, QStringList workers)
 {
     m_valid = false;
-    auto index = std::make_unique<Index>(Index{MemberFinder(workers), std::move(recordOfOrder), {}, {}, {}});
-    index->startTexts.resize(records.size());
+    auto index = std::make_unique<Index>(
+        Index{MemberFinder(workers), std::move(recordOfOrder), {}, {}, StartTexts(records.size())});
     index->members = membersPerWorker(records, index->finder, workers.size());
     if (records.size() >= 2)
         index->conflicts = searchConflicts(records, index->members);
@@ -470,7 +493,7 @@ bool ConflictList::searchChanged(const OrderList &orders, const std::vector<int>
             }
         }
         m_records[at] = std::move(entry);
-        index.startTexts[at] = QString();
+        index.startTexts.forget(r);
         isChanged[at] = 1;
         changedRecords.push_back(r);
     }

@@ -76,28 +76,42 @@ QString AbsencePlanning::updateConflictBox(const OrderList &orders, ConflictBox 
 ConflictBoxAddition AbsencePlanning::conflictBoxAddition() const
 {
     // The lines follow the records, today, the holidays and the absences of the listed workers: while none of them
-    // changes, the text made last stands, as checking every order against them again is not cheap.
+    // changes, the text made last stands, as checking every order against them again is not cheap; where only some
+    // records changed, only their lines are made again.
     struct Kept
     {
         quint64 revision = 0;
         QDate today;
         HolidaySetting holidays;
         std::vector<std::vector<Absence>> absences;
+        AbsenceConflictText lines;
         QString text;
     };
     auto kept = std::make_shared<Kept>();
-    return [this, kept](const std::vector<WorkEntry> &records, const QStringList &workers, quint64 revision) {
+    return [this, kept](const std::vector<WorkEntry> &records, const QStringList &workers, quint64 revision,
+                        const ConflictRecordChanges *changes) {
         const QDate day = today();
         std::vector<std::vector<Absence>> absences;
         absences.reserve(static_cast<std::size_t>(workers.size()));
         for (const QString &name : workers)
             absences.push_back(m_absences.absencesOf(name));
-        if (revision != 0 && revision == kept->revision && day == kept->today &&
-            m_holidays->setting() == kept->holidays && absences == kept->absences)
+        const bool sameAround = kept->revision != 0 && day == kept->today && m_holidays->setting() == kept->holidays &&
+                                absences == kept->absences;
+        if (revision != 0 && revision == kept->revision && sameAround)
             return kept->text;
-        QString text = absenceConflictText(records, workers, day, *m_holidays, m_absences);
-        *kept = Kept{revision, day, m_holidays->setting(), std::move(absences), text};
-        return text;
+        if (revision != 0 && changes && changes->since == kept->revision && sameAround) {
+            kept->revision = 0;
+            kept->text = kept->lines.mend(records, workers, day, *m_holidays, m_absences, changes->records);
+            kept->revision = revision;
+            return kept->text;
+        }
+        kept->revision = 0; // until the lines below are made
+        kept->text = kept->lines.make(records, workers, day, *m_holidays, m_absences);
+        kept->today = day;
+        kept->holidays = m_holidays->setting();
+        kept->absences = std::move(absences);
+        kept->revision = revision;
+        return kept->text;
     };
 }
 

@@ -1,6 +1,7 @@
 #include "AbsenceConflicts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "AbsenceBook.h"
@@ -155,6 +156,13 @@ std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<WorkEntry> &
                                                   const QDate &today, const HolidayCalendar &holidays,
                                                   const AbsenceBook &absences)
 {
+    return findAbsenceConflicts(records, workers, today, holidays, absences, nullptr);
+}
+
+std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<WorkEntry> &records, const QStringList &workers,
+                                                  const QDate &today, const HolidayCalendar &holidays,
+                                                  const AbsenceBook &absences, const std::vector<int> *only)
+{
     std::vector<AbsenceConflict> result;
     if (!today.isValid())
         return result;
@@ -175,7 +183,9 @@ std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<WorkEntry> &
     anyone = merged(std::move(anyone));
 
     std::vector<int> orderMembers;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::size_t count = only ? only->size() : records.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t i = only ? static_cast<std::size_t>((*only)[n]) : n;
         const WorkEntry &r = records[i];
         SerialDateTime low = 0.0;
         SerialDateTime high = 0.0;
@@ -283,4 +293,54 @@ QString absenceConflictText(const std::vector<WorkEntry> &records, const QString
     if (lines.isEmpty())
         return {};
     return absenceConflictHeading() + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
+QString AbsenceConflictText::make(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
+                                  const HolidayCalendar &holidays, const AbsenceBook &absences)
+{
+    m_found = findAbsenceConflicts(records, workers, today, holidays, absences);
+    m_lines.clear();
+    m_lines.reserve(static_cast<qsizetype>(m_found.size()));
+    for (const AbsenceConflict &c : m_found)
+        m_lines.append(absenceConflictLine(c, records[static_cast<std::size_t>(c.record)].workToDo));
+    return joined();
+}
+
+QString AbsenceConflictText::mend(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
+                                  const HolidayCalendar &holidays, const AbsenceBook &absences,
+                                  const std::vector<int> &changed)
+{
+    // The lines of an order follow from it alone and stand together, by order: those of the changed ones are made
+    // again and take the place of their old ones.
+    std::vector<AbsenceConflict> fresh = findAbsenceConflicts(records, workers, today, holidays, absences, &changed);
+    std::vector<AbsenceConflict> found;
+    QStringList lines;
+    found.reserve(m_found.size() + fresh.size());
+    lines.reserve(static_cast<qsizetype>(m_found.size() + fresh.size()));
+    std::size_t k = 0;
+    const auto takeFreshBefore = [&](int record) {
+        for (; k < fresh.size() && fresh[k].record < record; ++k) {
+            lines.append(absenceConflictLine(fresh[k], records[static_cast<std::size_t>(fresh[k].record)].workToDo));
+            found.push_back(std::move(fresh[k]));
+        }
+    };
+    for (std::size_t n = 0; n < m_found.size(); ++n) {
+        const int record = m_found[n].record;
+        if (std::binary_search(changed.begin(), changed.end(), record))
+            continue;
+        takeFreshBefore(record);
+        found.push_back(std::move(m_found[n]));
+        lines.append(std::move(m_lines[static_cast<qsizetype>(n)]));
+    }
+    takeFreshBefore(INT_MAX);
+    m_found = std::move(found);
+    m_lines = std::move(lines);
+    return joined();
+}
+
+QString AbsenceConflictText::joined() const
+{
+    if (m_lines.isEmpty())
+        return {};
+    return absenceConflictHeading() + QLatin1Char('\n') + m_lines.join(QLatin1Char('\n'));
 }

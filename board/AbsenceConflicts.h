@@ -51,6 +51,11 @@ std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<WorkEntry> &
                                                   const QDate &today, const HolidayCalendar &holidays,
                                                   const AbsenceBook &absences);
 
+// The same for the records at the given positions alone, in the order given.
+std::vector<AbsenceConflict> findAbsenceConflicts(const std::vector<WorkEntry> &records, const QStringList &workers,
+                                                  const QDate &today, const HolidayCalendar &holidays,
+                                                  const AbsenceBook &absences, const std::vector<int> *only);
+
 // One line: "Egon: 06.07.2026 ab 12:00 bis 10.07.2026 (Urlaub) – Dach Müller";
 // "25.12.2026 (1. Weihnachtstag) – Dach Müller" for an order without a worker of the list.
 QString absenceConflictLine(const AbsenceConflict &conflict, const QString &workToDo);
@@ -62,3 +67,23 @@ QStringList absenceConflictLines(const std::vector<WorkEntry> &records, const QS
 // are none.
 QString absenceConflictText(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
                             const HolidayCalendar &holidays, const AbsenceBook &absences);
+
+// The text of absenceConflictText kept with the touches and lines it was made of, so that after a change of some
+// records only their lines are made again.
+class AbsenceConflictText
+{
+public:
+    // The text for all records.
+    QString make(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
+                 const HolidayCalendar &holidays, const AbsenceBook &absences);
+    // The text made last, mended for the records at the given positions (ascending): the others, the worker names,
+    // today, the holidays and the absences must be as they were then.
+    QString mend(const std::vector<WorkEntry> &records, const QStringList &workers, const QDate &today,
+                 const HolidayCalendar &holidays, const AbsenceBook &absences, const std::vector<int> &changed);
+
+private:
+    QString joined() const;
+
+    std::vector<AbsenceConflict> m_found; // in report order
+    QStringList m_lines;                  // one for each of them
+};

@@ -229,6 +229,7 @@ void BoardController::redraw(RedrawCause cause)
         m_workerFilter.apply(m_orders, m_workers);
     if (m_board.pixelsPerQuarterHour <= 0.0) {
         m_recordsMoved = true; // the filter may have hidden orders
+        m_checkChangesKnown = false;
         return;
     }
     m_board.axisMargin = 6;
@@ -253,12 +254,16 @@ void BoardController::redraw(RedrawCause cause)
     if (m_redrawRuns != run) {
         m_placed.invalidate(); // another redraw ran while the placement let events run
         m_recordsMoved = true;
+        m_checkChangesKnown = false;
     } else if (onlyChanged) {
-        if (m_placed.recordChanged(m_orders, changed, reaches))
+        if (m_placed.recordChanged(m_orders, changed, reaches)) {
             m_recordsMoved = true;
+            m_checkChanges.insert(m_checkChanges.end(), changed.begin(), changed.end());
+        }
     } else {
         m_placed.recordAll(m_orders, m_workers, m_archiveFilter, m_board, reaches);
         m_recordsMoved = true;
+        m_checkChangesKnown = false;
     }
     if (widened && firstPass) {
         redraw(RedrawCause::Recheck);
@@ -295,8 +300,11 @@ void BoardController::redraw(RedrawCause cause)
         if (!(m_canvas->picture() == before))
             m_canvas->update();
         const QString conflicts =
-            m_conflictList.update(m_orders, m_workersFile, m_conflicts, m_conflictAddition, !m_recordsMoved);
+            m_conflictList.update(m_orders, m_workersFile, m_conflicts, m_conflictAddition, !m_recordsMoved,
+                                  m_checkChangesKnown ? &m_checkChanges : nullptr);
         m_recordsMoved = false;
+        m_checkChanges.clear();
+        m_checkChangesKnown = true;
         if (!conflicts.isEmpty())
             Q_EMIT conflictsFound();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QObject>
 #include <QSize>
@@ -119,4 +120,7 @@ private:
     quint64 m_redrawRuns = 0;
     // Whether what the conflict check reads of the orders may have changed since it last ran.
     bool m_recordsMoved = true;
+    // The orders that may have changed what the check reads since it last ran, while that is known.
+    std::vector<int> m_checkChanges;
+    bool m_checkChangesKnown = false;
 };

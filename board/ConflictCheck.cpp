@@ -2,9 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <memory>
 #include <tuple>
 
 #include <QHash>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "ConflictBox.h"
 #include "DateTime.h"
@@ -92,17 +100,17 @@ public:
     }
 
 private:
-    const QStringList &m_workers;
+    QStringList m_workers;
     QHash<QString, std::vector<int>> m_byName;
     std::vector<qsizetype> m_lengths;
 };
 
 // For each worker, the indices of the records it belongs to, in record order. Many orders share the same
 // workers, so each distinct worker text is looked at once.
-std::vector<std::vector<int>> membersPerWorker(const std::vector<WorkEntry> &records, const QStringList &workers)
+std::vector<std::vector<int>> membersPerWorker(const std::vector<WorkEntry> &records, const MemberFinder &finder,
+                                               qsizetype workerCount)
 {
-    const MemberFinder finder(workers);
-    std::vector<std::vector<int>> members(static_cast<std::size_t>(workers.size()));
+    std::vector<std::vector<int>> members(static_cast<std::size_t>(workerCount));
     QHash<QString, std::vector<int>> workersOfText;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const QString &text = records[i].worker;
@@ -113,6 +121,20 @@ std::vector<std::vector<int>> membersPerWorker(const std::vector<WorkEntry> &rec
             members[static_cast<std::size_t>(j)].push_back(static_cast<int>(i));
     }
     return members;
+}
+
+// The earlier order is tested as first order; only when that fails, the later one is, and a pair once
+// reported for this worker is not tested again.
+void addIfConflict(const std::vector<WorkEntry> &records, int worker, int x, int y, std::vector<Conflict> &conflicts)
+{
+    const int earlier = std::min(x, y);
+    const int later = std::max(x, y);
+    const WorkEntry &e = records[static_cast<std::size_t>(earlier)];
+    const WorkEntry &l = records[static_cast<std::size_t>(later)];
+    if (ordersOverlap(e, l))
+        conflicts.push_back({earlier, worker, later});
+    else if (ordersOverlap(l, e))
+        conflicts.push_back({later, worker, earlier});
 }
 
 // The closed span between start and stop, whichever comes first. Two orders that overlap in either
@@ -170,19 +192,8 @@ public:
 
 private:
     const Span &span(int i) const { return m_spans[static_cast<std::size_t>(i)]; }
-    const WorkEntry &record(int i) const { return m_records[static_cast<std::size_t>(i)]; }
 
-    // The earlier order is tested as first order; only when that fails, the later one is, and a pair once
-    // reported for this worker is not tested again.
-    void testPair(int worker, int x, int y)
-    {
-        const int earlier = std::min(x, y);
-        const int later = std::max(x, y);
-        if (ordersOverlap(record(earlier), record(later)))
-            m_conflicts.push_back({earlier, worker, later});
-        else if (ordersOverlap(record(later), record(earlier)))
-            m_conflicts.push_back({later, worker, earlier});
-    }
+    void testPair(int worker, int x, int y) { addIfConflict(m_records, worker, x, y, m_conflicts); }
 
     const std::vector<WorkEntry> &m_records;
     std::vector<Span> m_spans;
@@ -216,126 +227,330 @@ QString conflictBlock(const QString &worker, const WorkEntry &first, const WorkE
                        DateTime::dateTimeText(second.start));
 }
 
-std::vector<WorkEntry> conflictRecords(const OrderList &orders)
+namespace {
+
+bool checked(const Order &order)
+{
+    return order.tag() != TagDeleted && order.tag() != TagWorkerHidden;
+}
+
+WorkEntry recordOf(const Order &order)
+{
+    return {order.worker(), order.start(), order.stop(), PanelText::shown(order.workToDo())};
+}
+
+// The records, and for every order its record's position (-1 for an order left out).
+std::vector<WorkEntry> gatherRecords(const OrderList &orders, std::vector<int> *recordOfOrder)
 {
     std::vector<WorkEntry> records;
     records.reserve(static_cast<std::size_t>(orders.size()));
+    if (recordOfOrder)
+        recordOfOrder->assign(static_cast<std::size_t>(orders.size()), -1);
     for (int i = 0; i < orders.size(); ++i) {
         const Order &order = orders.at(i);
-        if (order.tag() == TagDeleted || order.tag() == TagWorkerHidden)
+        if (!checked(order))
             continue;
-        records.push_back({order.worker(), order.start(), order.stop(), PanelText::shown(order.workToDo())});
+        if (recordOfOrder)
+            (*recordOfOrder)[static_cast<std::size_t>(i)] = static_cast<int>(records.size());
+        records.push_back(recordOf(order));
     }
     return records;
 }
 
-namespace {
-
-// Calls block(worker, first, second, first start text, second start text) for every conflict, in report
-// order. Start texts are made once per order: an order in many conflicts would otherwise format its
-// start again for every block.
-template <typename Block>
-void forEachConflict(const std::vector<WorkEntry> &records, const QStringList &workers, Block &&block)
+// Every conflict, in report order.
+std::vector<Conflict> searchConflicts(const std::vector<WorkEntry> &records,
+                                      const std::vector<std::vector<int>> &members)
 {
-    if (records.size() < 2 || workers.isEmpty())
-        return;
-    const std::vector<std::vector<int>> members = membersPerWorker(records, workers);
     ConflictSearch search(records);
-    for (int j = 0; j < workers.size(); ++j)
-        search.addWorker(j, members[static_cast<std::size_t>(j)]);
+    for (std::size_t j = 0; j < members.size(); ++j)
+        search.addWorker(static_cast<int>(j), members[j]);
+    return search.takeConflicts();
+}
 
-    std::vector<QString> startTexts(records.size());
-    const auto startText = [&](int i) -> const QString & {
-        QString &text = startTexts[static_cast<std::size_t>(i)];
+// The start texts of the records in conflicts, each made when first asked for and kept: an order in many conflicts
+// would otherwise format its start again for every block. Most records of a large board are in none, so a
+// record has a slot only once asked for.
+class StartTexts
+{
+public:
+    explicit StartTexts(std::size_t records) : m_slot(records, -1) {}
+
+    const QString &of(const std::vector<WorkEntry> &records, int i)
+    {
+        int &slot = m_slot[static_cast<std::size_t>(i)];
+        if (slot < 0) {
+            slot = static_cast<int>(m_texts.size());
+            m_texts.emplace_back();
+        }
+        QString &text = m_texts[static_cast<std::size_t>(slot)];
         if (text.isNull())
             text = DateTime::dateTimeText(records[static_cast<std::size_t>(i)].start);
         return text;
-    };
-    const std::vector<Conflict> conflicts = search.takeConflicts();
-    block.count(conflicts.size());
-    for (const Conflict &c : conflicts) {
-        block(workers[c.worker], records[static_cast<std::size_t>(c.first)],
-              records[static_cast<std::size_t>(c.second)], startText(c.first), startText(c.second));
     }
+    // The record's start changed: its text is made again when next asked for.
+    void forget(int i)
+    {
+        const int slot = m_slot[static_cast<std::size_t>(i)];
+        if (slot >= 0)
+            m_texts[static_cast<std::size_t>(slot)] = QString();
+    }
+
+private:
+    std::vector<int> m_slot;
+    std::deque<QString> m_texts; // a text given out stays where it is while others are added
+};
+
+// Asks the system to back a large buffer about to be written with large pages where it can: the text of a busy
+// board is tens of megabytes, and faulting it in page by page cost about as much as writing it.
+void adviseLargePages(void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t Large = 2u << 20;
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + Large - 1) & ~(Large - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(Large - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE); // only a hint: failing changes nothing
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
+// The report blocks joined by line feeds: the size the text needs is summed up first, then every part is
+// copied into it in one pass, as a text of many megabytes costs mostly the copying of its parts.
+QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<WorkEntry> &records,
+                      const QStringList &workers, StartTexts &startTexts)
+{
+    if (conflicts.empty())
+        return {};
+    constexpr qsizetype Fixed = WorkerLine.size() + OrdersLine.size() + 2 * StartLine.size() + AndLine.size() +
+                                EndLine.size() + 1; // the line feed between two blocks
+    qsizetype size = -1;                            // no line feed after the last block
+    for (const Conflict &c : conflicts) {
+        size += Fixed + workers[c.worker].size() + records[static_cast<std::size_t>(c.first)].workToDo.size() +
+                records[static_cast<std::size_t>(c.second)].workToDo.size() + startTexts.of(records, c.first).size() +
+                startTexts.of(records, c.second).size();
+    }
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    adviseLargePages(out, static_cast<std::size_t>(size) * sizeof(QChar));
+    const auto put = [&out](QStringView part) {
+        std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
+        out += part.size();
+    };
+    bool first = true;
+    for (const Conflict &c : conflicts) {
+        if (!first)
+            *out++ = QLatin1Char('\n');
+        first = false;
+        put(WorkerLine);
+        put(workers[c.worker]);
+        put(OrdersLine);
+        put(records[static_cast<std::size_t>(c.first)].workToDo);
+        put(StartLine);
+        put(startTexts.of(records, c.first));
+        put(AndLine);
+        put(records[static_cast<std::size_t>(c.second)].workToDo);
+        put(StartLine);
+        put(startTexts.of(records, c.second));
+        put(EndLine);
+    }
+    Q_ASSERT(out == text.constData() + text.size());
+    return text;
+}
+
+// The conflict text with the addition below it, after a blank line.
+QString withBelow(const QString &text, const QString &below)
+{
+    if (text.isEmpty())
+        return below;
+    constexpr QStringView Gap = u"\n\n";
+    QString joined(text.size() + Gap.size() + below.size(), Qt::Uninitialized);
+    QChar *out = joined.data();
+    adviseLargePages(out, static_cast<std::size_t>(joined.size()) * sizeof(QChar));
+    for (const QStringView part : {QStringView(text), Gap, QStringView(below)}) {
+        std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
+        out += part.size();
+    }
+    return joined;
+}
+
+std::vector<Conflict> allConflicts(const std::vector<WorkEntry> &records, const QStringList &workers)
+{
+    if (records.size() < 2 || workers.isEmpty())
+        return {};
+    const MemberFinder finder(workers);
+    return searchConflicts(records, membersPerWorker(records, finder, workers.size()));
 }
 
 } // namespace
 
+std::vector<WorkEntry> conflictRecords(const OrderList &orders)
+{
+    return gatherRecords(orders, nullptr);
+}
+
 QStringList findConflictBlocks(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
-    struct
-    {
-        QStringList blocks;
-        void count(std::size_t n) { blocks.reserve(static_cast<qsizetype>(n)); }
-        void operator()(const QString &worker, const WorkEntry &first, const WorkEntry &second,
-                        const QString &firstStart, const QString &secondStart)
-        {
-            blocks.append(reportBlock(worker, first.workToDo, firstStart, second.workToDo, secondStart));
-        }
-    } collect;
-    forEachConflict(records, workers, collect);
-    return collect.blocks;
+    const std::vector<Conflict> conflicts = allConflicts(records, workers);
+    StartTexts startTexts(records.size());
+    QStringList blocks;
+    blocks.reserve(static_cast<qsizetype>(conflicts.size()));
+    for (const Conflict &c : conflicts) {
+        blocks.append(reportBlock(workers[c.worker], records[static_cast<std::size_t>(c.first)].workToDo,
+                                  startTexts.of(records, c.first), records[static_cast<std::size_t>(c.second)].workToDo,
+                                  startTexts.of(records, c.second)));
+    }
+    return blocks;
 }
 
 QString conflictText(const std::vector<WorkEntry> &records, const QStringList &workers)
 {
-    // the blocks joined by line feeds, put together in one string of the size they need
-    struct
-    {
-        QString text;
-        std::size_t blocks = 0;
-        void count(std::size_t n) { blocks = n; }
-        void operator()(const QString &worker, const WorkEntry &first, const WorkEntry &second,
-                        const QString &firstStart, const QString &secondStart)
-        {
-            if (text.isNull())
-                text.reserve(static_cast<qsizetype>(blocks) *
-                             (WorkerLine.size() + worker.size() + OrdersLine.size() + first.workToDo.size() +
-                              2 * StartLine.size() + 2 * firstStart.size() + AndLine.size() + second.workToDo.size() +
-                              EndLine.size() + 8));
-            else
-                text += QLatin1Char('\n');
-            text += WorkerLine;
-            text += worker;
-            text += OrdersLine;
-            text += first.workToDo;
-            text += StartLine;
-            text += firstStart;
-            text += AndLine;
-            text += second.workToDo;
-            text += StartLine;
-            text += secondStart;
-            text += EndLine;
+    StartTexts startTexts(records.size());
+    return joinConflicts(allConflicts(records, workers), records, workers, startTexts);
+}
+
+// What the list keeps of its last run besides the records: where each order's record stands, which records
+// each worker belongs to, the conflicts found and the start texts made for them.
+struct ConflictList::Index
+{
+    MemberFinder finder;
+    std::vector<int> recordOfOrder;
+    std::vector<std::vector<int>> members;
+    std::vector<Conflict> conflicts;
+    StartTexts startTexts;
+};
+
+ConflictList::ConflictList() = default;
+ConflictList::~ConflictList() = default;
+
+void ConflictList::searchAll(std::vector<WorkEntry> records, std::vector<int> recordOfOrder, QStringList workers)
+{
+    m_valid = false;
+    auto index = std::make_unique<Index>(
+        Index{MemberFinder(workers), std::move(recordOfOrder), {}, {}, StartTexts(records.size())});
+    index->members = membersPerWorker(records, index->finder, workers.size());
+    if (records.size() >= 2)
+        index->conflicts = searchConflicts(records, index->members);
+    m_text = joinConflicts(index->conflicts, records, workers, index->startTexts);
+    m_index = std::move(index);
+    m_records = std::move(records);
+    m_workers = std::move(workers);
+    m_changes = {};
+    m_boxText = m_below = QString();
+    ++m_revision;
+    m_valid = true;
+}
+
+bool ConflictList::searchChanged(const OrderList &orders, const std::vector<int> &changedOrders)
+{
+    Index &index = *m_index;
+    if (static_cast<std::size_t>(orders.size()) != index.recordOfOrder.size())
+        return false;
+    // First what changed, leaving everything as it is when an order came into the check or left it: then the
+    // records after it move, and all is searched again.
+    std::vector<std::pair<int, WorkEntry>> changed;
+    for (const int i : changedOrders) {
+        if (i < 0 || i >= orders.size())
+            return false;
+        const Order &order = orders.at(i);
+        const int r = index.recordOfOrder[static_cast<std::size_t>(i)];
+        if (checked(order) != (r >= 0))
+            return false;
+        if (r < 0)
+            continue;
+        WorkEntry entry = recordOf(order);
+        if (entry == m_records[static_cast<std::size_t>(r)])
+            continue;
+        changed.emplace_back(r, std::move(entry));
+    }
+    std::sort(changed.begin(), changed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    changed.erase(
+        std::unique(changed.begin(), changed.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+        changed.end());
+    if (changed.empty())
+        return true;
+
+    // The changed records leave the workers they no longer belong to and join their new ones.
+    std::vector<char> isChanged(m_records.size(), 0);
+    std::vector<int> changedRecords;
+    for (auto &[r, entry] : changed) {
+        const auto at = static_cast<std::size_t>(r);
+        const std::vector<int> before = index.finder.membersOf(m_records[at].worker);
+        const std::vector<int> after = index.finder.membersOf(entry.worker);
+        for (const int j : before) {
+            if (std::find(after.begin(), after.end(), j) == after.end()) {
+                std::vector<int> &of = index.members[static_cast<std::size_t>(j)];
+                const auto place = std::lower_bound(of.begin(), of.end(), r);
+                if (place != of.end() && *place == r)
+                    of.erase(place);
+            }
         }
-    } join;
-    forEachConflict(records, workers, join);
-    return join.text;
+        for (const int j : after) {
+            if (std::find(before.begin(), before.end(), j) == before.end()) {
+                std::vector<int> &of = index.members[static_cast<std::size_t>(j)];
+                of.insert(std::lower_bound(of.begin(), of.end(), r), r);
+            }
+        }
+        m_records[at] = std::move(entry);
+        index.startTexts.forget(r);
+        isChanged[at] = 1;
+        changedRecords.push_back(r);
+    }
+
+    // Their conflicts go, and each of them is tested against every other record of its workers: a pair of two
+    // changed records once, from the earlier one.
+    std::erase_if(index.conflicts, [&isChanged](const Conflict &c) {
+        return isChanged[static_cast<std::size_t>(c.first)] || isChanged[static_cast<std::size_t>(c.second)];
+    });
+    std::vector<Conflict> found;
+    for (const int r : changedRecords) {
+        for (const int j : index.finder.membersOf(m_records[static_cast<std::size_t>(r)].worker)) {
+            for (const int k : index.members[static_cast<std::size_t>(j)]) {
+                if (k == r || (isChanged[static_cast<std::size_t>(k)] && k < r))
+                    continue;
+                addIfConflict(m_records, j, r, k, found);
+            }
+        }
+    }
+    std::sort(found.begin(), found.end());
+    const auto kept = static_cast<std::ptrdiff_t>(index.conflicts.size());
+    index.conflicts.insert(index.conflicts.end(), found.begin(), found.end());
+    std::inplace_merge(index.conflicts.begin(), index.conflicts.begin() + kept, index.conflicts.end());
+
+    m_valid = false;
+    m_text = joinConflicts(index.conflicts, m_records, m_workers, index.startTexts);
+    m_changes = {m_revision, std::move(changedRecords)};
+    m_boxText = m_below = QString();
+    ++m_revision;
+    m_valid = true;
+    return true;
 }
 
 QString ConflictList::update(const OrderList &orders, const QString &workersFile, ConflictBox *box,
-                             const ConflictBoxAddition &addition, bool recordsAsBefore)
+                             const ConflictBoxAddition &addition, bool recordsAsBefore,
+                             const std::vector<int> *changedOrders)
 {
     const ProfilerScope section(SectionName);
     try {
         QStringList workers = SettingsFiles::readWorkerNames(workersFile);
-        if (!m_valid || !recordsAsBefore || workers != m_workers) {
-            std::vector<WorkEntry> records = conflictRecords(orders);
-            if (!m_valid || records != m_records || workers != m_workers) {
-                m_valid = false;
-                m_text = conflictText(records, workers);
-                m_records = std::move(records);
-                m_workers = std::move(workers);
-                m_boxText = m_below = QString();
-                ++m_revision;
-                m_valid = true;
-            }
+        const bool known = m_valid && workers == m_workers;
+        if (!(known && recordsAsBefore) && !(known && changedOrders && searchChanged(orders, *changedOrders))) {
+            std::vector<int> recordOfOrder;
+            std::vector<WorkEntry> records = gatherRecords(orders, &recordOfOrder);
+            if (!known || records != m_records)
+                searchAll(std::move(records), std::move(recordOfOrder), std::move(workers));
+            else
+                m_index->recordOfOrder = std::move(recordOfOrder);
         }
         if (box) {
-            QString below = addition ? addition(m_records, m_workers, m_revision) : QString();
+            const ConflictRecordChanges *changes =
+                !m_changes.records.empty() && m_changes.since + 1 == m_revision ? &m_changes : nullptr;
+            QString below = addition ? addition(m_records, m_workers, m_revision, changes) : QString();
             if (below.isEmpty())
                 m_boxText = m_text;
             else if (m_boxText.isNull() || below != m_below)
-                m_boxText = m_text.isEmpty() ? below : m_text + QStringLiteral("\n\n") + below;
+                m_boxText = withBelow(m_text, below);
             m_below = std::move(below);
             box->setText(m_boxText);
         }
@@ -362,11 +577,11 @@ QString updateConflictList(const OrderList &orders, const QString &workersFile, 
         const std::vector<WorkEntry> records = conflictRecords(orders);
         QString text = conflictText(records, workers);
         if (box) {
-            const QString below = addition ? addition(records, workers, 0) : QString();
+            const QString below = addition ? addition(records, workers, 0, nullptr) : QString();
             if (below.isEmpty())
                 box->setText(text);
             else
-                box->setText(text.isEmpty() ? below : text + QStringLiteral("\n\n") + below);
+                box->setText(withBelow(text, below));
         }
         return text;
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRadioButton>
 
+#include "AbsencePlanning.h"
 #include "AppSession.h"
 #include "BoardCanvas.h"
 #include "BoardFiles.h"
@@ -94,12 +95,16 @@ private Q_SLOTS:
     void redrawOfChangesEqualsWholeRedraw()
     {
         // A redraw places only what changed since the last one; a change of the working hours places every
-        // order anew. Both must leave the orders, the panels, the board and the conflict box alike.
+        // order anew. Both must leave the orders, the panels, the board and the conflict box alike, and the
+        // box as a fresh check fills it: the redraw searches conflicts and absences only for what changed.
         Session s(DialogResult::No);
         QByteArray orders = BoardFiles::realisticOrders(2000, Clock::now());
         orders.replace("MaxLabelNumber=2000", "MaxLabelNumber=2005");
         writeAll(s.folders.ordersFile(), orders + Extras);
         writeAll(s.folders.workersFile(), BoardFiles::realisticWorkers());
+        writeAll(s.folders.absencesFile(), "[Mitarbeiter 5]\r\n1=Urlaub;16.12.2026;31.12.2026;0;1;\r\n"
+                                           "[Mitarbeiter 6]\r\n1=Krank;15.12.2026;18.12.2026;1;0;\r\n"
+                                           "2=Schule;04.01.2027;08.01.2027;0;0;\r\n");
         s.start();
         MainWindow &window = *s.window;
         const auto *box = window.findChild<ConflictBox *>(QStringLiteral("memCalendarClientRightConsistence"));
@@ -137,6 +142,12 @@ private Q_SLOTS:
         const auto alike = [&](const char *change) {
             window.redrawBoard(MainWindow::RedrawCause::Change);
             const QStringList ofChanges = state();
+            AbsencePlanning planning(s.folders, [] {});
+            planning.load(window.boardController().workers().names());
+            ConflictBox fresh;
+            planning.updateConflictBox(s.orders, &fresh);
+            QVERIFY2(box->toPlainText() == fresh.toPlainText(), change);
+            QVERIFY2(fresh.toPlainText().contains(QStringLiteral("(Urlaub)")), change);
             window.redrawBoard(MainWindow::RedrawCause::WorkingHours);
             const QStringList whole = state();
             QCOMPARE(ofChanges.size(), whole.size());
@@ -178,6 +189,14 @@ private Q_SLOTS:
         window.boardController().setWorkerTicked(3, true);
         shift(moved, -1.0 / 24);
         alike("worker ticked again, times moved back");
+        Order &later = s.orders.at(1500);
+        const Order &earlier = s.orders.at(5);
+        later.setWorker(earlier.worker() + QStringLiteral(", Mitarbeiter 5"));
+        later.setStart(earlier.start());
+        later.setStop(DateTime::encode(2026, 12, 21, 12, 0));
+        alike("a later order on an earlier one's workers and time, and on an absence");
+        shift(later, 30);
+        alike("the later order moved away");
     }
 };
 

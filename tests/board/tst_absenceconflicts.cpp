@@ -127,6 +127,7 @@ private Q_SLOTS:
     void onlyShownOrders();
     void ordersWithoutWorkingTime();
     void sameAsLookingAtEveryDay();
+    void mendedTextEqualsFreshText();
 };
 
 void TestAbsenceConflicts::lines_data()
@@ -341,6 +342,91 @@ void TestAbsenceConflicts::sameAsLookingAtEveryDay()
         if (round == 0)
             QVERIFY(found.size() > 50); // the boards are busy enough to say something
     }
+}
+
+// The text kept and mended after changes of some orders equals the text made afresh, byte for byte.
+void TestAbsenceConflicts::mendedTextEqualsFreshText()
+{
+    QRandomGenerator random(2612);
+    const QStringList names = {QStringLiteral("Egon"), QStringLiteral("Klaus"),    QStringLiteral("Kurt"),
+                               QStringLiteral("Udo"),  QStringLiteral("Hans-Udo"), QStringLiteral("Vera")};
+    const QStringList listed = names.mid(0, 5); // Vera is not in the worker list
+    const SerialDateTime first = DateTime::encode(2026, 11, 1);
+    AbsenceBook book;
+    for (int a = 0; a < 60; ++a) {
+        Absence absence;
+        absence.kind = AbsenceKinds::all()[static_cast<std::size_t>(random.bounded(5))];
+        absence.first = DateTime::decode(first + random.bounded(90)).date;
+        absence.last = absence.first.addDays(random.bounded(random.bounded(2) ? 2 : 15));
+        absence.firstDayHalf = random.bounded(3) == 0;
+        absence.lastDayHalf = random.bounded(3) == 0;
+        if (absence.isValid())
+            book.add(names[random.bounded(names.size())], absence);
+    }
+    const auto team = [&] {
+        QStringList members;
+        for (int n = random.bounded(0, 3); n >= 0; --n)
+            members << names[random.bounded(names.size())];
+        return members.join(QStringLiteral(", "));
+    };
+    const auto someTime = [&] { return first + random.bounded(90) + random.bounded(96) * DateTime::OneQuarterHour; };
+    std::vector<WorkEntry> records;
+    for (int i = 0; i < 150; ++i) {
+        const SerialDateTime start = someTime();
+        records.push_back({team(), start, start + random.bounded(1, 400) * DateTime::OneQuarterHour,
+                           QStringLiteral("Auftrag %1").arg(i)});
+    }
+    HolidaySetting setting;
+    setting.state = FederalStates::fromCode(QStringLiteral("BY")).value();
+    const HolidayCalendar calendar(setting);
+    const QDate today = DateTime::decode(first + 20).date;
+
+    AbsenceConflictText kept;
+    QCOMPARE(kept.make(records, listed, today, calendar, book),
+             absenceConflictText(records, listed, today, calendar, book));
+    int mendedLines = 0;
+    for (int step = 0; step < 300; ++step) {
+        std::vector<int> changed;
+        for (int n = random.bounded(1, 4); n > 0; --n) {
+            const int i = random.bounded(static_cast<int>(records.size()));
+            changed.push_back(i);
+            WorkEntry &r = records[static_cast<std::size_t>(i)];
+            switch (random.bounded(7)) {
+            case 0: // moved
+            {
+                const double by = (random.bounded(41) - 20) * DateTime::OneHour;
+                r.start += by;
+                r.stop += by;
+                break;
+            }
+            case 1: // stretched or shortened
+                r.stop = std::max(r.start, r.stop + (random.bounded(41) - 20) * DateTime::OneHour);
+                break;
+            case 2:
+                r.worker = team();
+                break;
+            case 3:
+                r.workToDo = QStringLiteral("Kunde %1").arg(step);
+                break;
+            case 4: // no length
+                r.stop = r.start;
+                break;
+            case 5: // into the past, or without a start
+                r.start = random.bounded(2) ? 0.0 : first - 30;
+                r.stop = first - 29;
+                break;
+            default: // listed as changed, but as it was
+                break;
+            }
+        }
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        const QString mended = kept.mend(records, listed, today, calendar, book, changed);
+        const QString fresh = absenceConflictText(records, listed, today, calendar, book);
+        QVERIFY2(mended == fresh, qPrintable(QStringLiteral("step %1").arg(step)));
+        mendedLines += static_cast<int>(mended.count(u'\n'));
+    }
+    QVERIFY(mendedLines > 3000); // the lines were many, not an empty text compared again and again
 }
 
 QTEST_MAIN(TestAbsenceConflicts)

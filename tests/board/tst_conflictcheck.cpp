@@ -211,6 +211,7 @@ private Q_SLOTS:
     void unreadableWorkersFileCountsAsEmpty();
     void keptListFollowsEveryChange_data();
     void keptListFollowsEveryChange();
+    void keptListSearchingChangesEqualsFreshCheck();
 
 private:
     // The check as the board runs it, with the list that keeps its last run: the hint follows a check that
@@ -625,9 +626,8 @@ void TestConflictCheck::keptListFollowsEveryChange()
     fillOrders(list, {"Udo|04.03.2024 08:00|04.03.2024 10:00|A", "Udo, Vera|04.03.2024 09:00|04.03.2024 11:00|B",
                       "Vera|04.03.2024 12:00|04.03.2024 13:00|C"});
     QString below = QStringLiteral("Abwesend");
-    const ConflictBoxAddition addition = [&below](const std::vector<WorkEntry> &, const QStringList &, quint64) {
-        return below;
-    };
+    const ConflictBoxAddition addition = [&below](const std::vector<WorkEntry> &, const QStringList &, quint64,
+                                                  const ConflictRecordChanges *) { return below; };
     const auto fresh = [&] {
         ConflictBox box;
         const QString text = updateConflictList(list, m_workersFile, &box, addition);
@@ -673,4 +673,150 @@ void TestConflictCheck::keptListFollowsEveryChange()
     QCOMPARE(box.toPlainText(), shown);
     if (change != 8)
         QVERIFY(text != first);
+}
+
+void TestConflictCheck::keptListSearchingChangesEqualsFreshCheck()
+{
+    // A list told which orders changed searches again only for those; after every kind of change its text, and
+    // the addition below mended from the changes it hands on, equal a fresh check byte for byte.
+    QRandomGenerator random(1612);
+    BoardMaker maker(1612);
+    QStringList workers{QStringLiteral("Udo"), QStringLiteral("Hans-Udo"), QStringLiteral("Vera"),
+                        QStringLiteral("Ann"), QStringLiteral("Kurt"),     QStringLiteral("do")};
+    writeWorkers(m_workersFile, workers);
+    OrderList list;
+    int label = 0;
+    const auto add = [&](const WorkEntry &r) {
+        Order::Values values;
+        values.worker = r.worker;
+        values.start = r.start;
+        values.stop = r.stop;
+        values.workToDo = r.workToDo;
+        values.labelNumber = ++label;
+        list.create(values);
+    };
+    std::vector<WorkEntry> pool;
+    while (pool.size() < 400) {
+        const std::vector<WorkEntry> more = maker.records();
+        pool.insert(pool.end(), more.begin(), more.end());
+    }
+    for (std::size_t i = 0; i < 80; ++i)
+        add(pool[i]);
+
+    // Below the conflicts: one line for each record, mended where the list says which records changed.
+    const auto lineOf = [](const WorkEntry &r) -> QString {
+        return r.worker + u'|' + r.workToDo + u'|' + QString::number(r.start, 'g', 17) + u'|' +
+               QString::number(r.stop, 'g', 17);
+    };
+    struct Kept
+    {
+        quint64 revision = 0;
+        QStringList lines;
+        int mended = 0;
+    } kept;
+    const ConflictBoxAddition mending = [&](const std::vector<WorkEntry> &records, const QStringList &,
+                                            quint64 revision, const ConflictRecordChanges *changes) -> QString {
+        if (revision == kept.revision)
+            return kept.lines.join(u'\n');
+        if (changes && changes->since == kept.revision && kept.lines.size() == qsizetype(records.size())) {
+            for (const int r : changes->records)
+                kept.lines[r] = lineOf(records[static_cast<std::size_t>(r)]);
+            ++kept.mended;
+        } else {
+            kept.lines.clear();
+            for (const WorkEntry &r : records)
+                kept.lines << lineOf(r);
+        }
+        kept.revision = revision;
+        return kept.lines.join(u'\n');
+    };
+    const ConflictBoxAddition whole = [&](const std::vector<WorkEntry> &records, const QStringList &, quint64,
+                                          const ConflictRecordChanges *) -> QString {
+        QStringList lines;
+        for (const WorkEntry &r : records)
+            lines << lineOf(r);
+        return lines.join(u'\n');
+    };
+
+    ConflictBox box;
+    m_list->update(list, m_workersFile, &box, mending);
+    qsizetype blocks = 0;
+    for (int step = 0; step < 600; ++step) {
+        std::vector<int> changed;
+        const int changes = random.bounded(8) == 0 ? 0 : random.bounded(1, 4);
+        QString what;
+        for (int n = 0; n < changes; ++n) {
+            const int i = random.bounded(static_cast<int>(list.size()));
+            Order &order = list.at(i);
+            changed.push_back(i);
+            const WorkEntry &other = pool[static_cast<std::size_t>(random.bounded(static_cast<int>(pool.size())))];
+            // mostly changes of an order's values; the others make the list search everything again
+            const int kind = random.bounded(22) % 11 < 5 ? random.bounded(5) : random.bounded(11);
+            what += QStringLiteral(" %1@%2").arg(kind).arg(i);
+            switch (kind) {
+            case 0: // moved
+            {
+                const double by = (random.bounded(33) - 16) * DateTime::OneQuarterHour;
+                order.setStart(order.start() + by);
+                order.setStop(order.stop() + by);
+                break;
+            }
+            case 1: // stretched or shortened
+                order.setStop(order.stop() + (random.bounded(33) - 16) * DateTime::OneQuarterHour);
+                break;
+            case 2: // other workers, or the text of a worker's name renamed
+                order.setWorker(random.bounded(3) ? other.worker : QString(order.worker()).replace(u'a', u'e'));
+                break;
+            case 3:
+                order.setWorkToDo(QStringLiteral("Kunde %1").arg(step));
+                break;
+            case 4: // times of another order: no length, reversed, not set, not a number
+                order.setStart(other.start);
+                order.setStop(other.stop);
+                break;
+            case 5:
+                changed.push_back(static_cast<int>(list.size()));
+                add(other);
+                break;
+            case 6:
+                if (random.bounded(3) == 0)
+                    order.setTag(TagDeleted);
+                break;
+            case 7: // hidden by the worker filter, or shown again
+                if (order.tag() != TagDeleted)
+                    order.setTag(order.tag() == TagWorkerHidden ? TagNormal : TagWorkerHidden);
+                break;
+            case 8: // archived or restored: the check does not look at it
+                order.setArchived(!order.archived());
+                break;
+            case 9: // the worker list: another order of names, one more, one less
+                if (random.bounded(4) == 0) {
+                    workers.swapItemsAt(random.bounded(workers.size()), random.bounded(workers.size()));
+                    if (random.bounded(2))
+                        workers.append(QStringLiteral("Klaus"));
+                    else if (workers.size() > 3)
+                        workers.removeLast();
+                    writeWorkers(m_workersFile, workers);
+                }
+                break;
+            default: // said to have changed, but as it was
+                break;
+            }
+        }
+        // Now and then an order that did not change is named too, or the caller does not know what changed.
+        if (random.bounded(4) == 0)
+            changed.push_back(random.bounded(static_cast<int>(list.size())));
+        const bool unknown = random.bounded(25) == 0;
+        const QString text = m_list->update(list, m_workersFile, &box, mending, false, unknown ? nullptr : &changed);
+
+        ConflictBox freshBox;
+        const QString fresh = updateConflictList(list, m_workersFile, &freshBox, whole);
+        QVERIFY2(text == fresh, qPrintable(QStringLiteral("step %1:%2").arg(step).arg(what)));
+        QVERIFY2(box.toPlainText() == freshBox.toPlainText(),
+                 qPrintable(QStringLiteral("box, step %1:%2").arg(step).arg(what)));
+        blocks += text.count(QStringLiteral("-----"));
+    }
+    // Most runs mended what they had, and there were conflicts to compare.
+    QVERIFY(kept.mended > 250);
+    QVERIFY(blocks > 5000);
 }

@@ -10,7 +10,7 @@
 
 #include "CustomerDetails.h"
 
-// How the byte-wise writers of the order file read its key lines: exactly as IniFile reads them through
+// How the byte-wise reader and writers of the order file read its key lines: exactly as IniFile reads them through
 // QString, for lines whose key lies in ASCII text.
 namespace OrderFileKeys {
 

@@ -7,62 +7,47 @@
 
 #include "IniEscape.h"
 #include "IniFile.h"
+#include "OrderFileKeys.h"
 
 namespace {
 
-// The keys of an entry in the order the writer puts them, then those of the customer details.
-enum Stem {
-    Worker,
-    WorkToDo,
-    AColor,
-    Top,
-    Height,
-    Start,
-    Stop,
-    Archived,
-    LabelNumber,
-    FirstDetail,
-    StemCount = FirstDetail + CustomerDetailsKeys::FieldCount
-};
-constexpr std::array<QByteArrayView, StemCount> StemNames = {
-    "worker_",   "worktodo_",    "acolor_", "top_",      "height_", "start_", "stop_",
-    "archived_", "labelnumber_", "street_", "postcode_", "town_",   "phone_", "note_"};
+using OrderFileKeys::equalIgnoringCase;
+using OrderFileKeys::isAscii;
+using OrderFileKeys::isSectionLine;
+using OrderFileKeys::StemNames;
+using OrderFileKeys::trimmed;
+using enum OrderFileKeys::Stem;
+
+constexpr char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The stems in lower case, as keys are matched after lowering.
+constexpr std::size_t LongestStem = 16;
+constexpr auto LowerStems = [] {
+    std::array<std::array<char, LongestStem>, StemCount> lower{};
+    for (std::size_t s = 0; s < StemCount; ++s) {
+        for (qsizetype i = 0; i < StemNames[s].size(); ++i) {
+            const char c = StemNames[s][i];
+            lower[s][static_cast<std::size_t>(i)] = asciiLower(c);
+        }
+    }
+    return lower;
+}();
+
+QByteArrayView lowerStem(int stem)
+{
+    const auto s = static_cast<std::size_t>(stem);
+    return {LowerStems[s].data(), StemNames[s].size()};
+}
+
 constexpr quint16 EntryKeys = (1u << FirstDetail) - 1;
 static_assert(StemCount <= 16, "the stems of an entry are kept in 16 bits");
-
-// The blanks QString::trimmed takes from an ASCII text.
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-QByteArrayView trimmed(QByteArrayView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
-bool isAscii(QByteArrayView text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 bool isAscii(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-bool equalIgnoringCase(QByteArrayView a, QByteArrayView b)
-{
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Whether an ASCII key starts with a stem given in lower case, without regard to case.
@@ -80,11 +65,6 @@ bool startsWithStem(QByteArrayView key, QByteArrayView stem)
 bool isSectionLine(QStringView trimmedLine)
 {
     return trimmedLine.size() >= 2 && trimmedLine.startsWith(u'[') && trimmedLine.endsWith(u']');
-}
-
-bool isSectionLine(QByteArrayView trimmedLine)
-{
-    return trimmedLine.size() >= 2 && trimmedLine.startsWith('[') && trimmedLine.endsWith(']');
 }
 
 // The number n of a key "<stem><n>" in exactly the form that a lookup of n would build: decimal digits
@@ -291,7 +271,7 @@ void OrderFileReader::asciiKey(QByteArrayView key, QByteArrayView value)
     // Each key is matched against every stem on a large board: the first letter sorts out most at once.
     const char first = asciiLower(key.front());
     for (int stem = 0; stem < StemCount; ++stem) {
-        const QByteArrayView name = StemNames[static_cast<std::size_t>(stem)];
+        const QByteArrayView name = lowerStem(stem);
         if (name.front() != first || !startsWithStem(key, name))
             continue;
         const int n = keyNumber(key.sliced(name.size()));
@@ -325,7 +305,7 @@ void OrderFileReader::unicodeKey(QStringView rawKey, QString value)
         return;
     }
     for (int stem = 0; stem < StemCount; ++stem) {
-        const QLatin1StringView name(StemNames[static_cast<std::size_t>(stem)]);
+        const QLatin1StringView name(lowerStem(stem));
         if (!key.startsWith(name, cs))
             continue;
         const int n = keyNumber(key.sliced(name.size()));

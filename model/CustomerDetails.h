@@ -29,7 +29,6 @@ class SharedCustomerDetails
 public:
     const CustomerDetails &get() const;
     void set(const CustomerDetails &details);
-    bool operator==(const SharedCustomerDetails &other) const { return get() == other.get(); }
 
 private:
     std::shared_ptr<const CustomerDetails> m_details; // none while empty

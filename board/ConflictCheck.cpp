@@ -335,7 +335,9 @@ QString joinConflicts(const std::vector<Conflict> &conflicts, const std::vector<
     QChar *out = text.data();
     adviseLargePages(out, static_cast<std::size_t>(size) * sizeof(QChar));
     const auto put = [&out](QStringView part) {
-        std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
+        // an empty text may have no buffer at all, and memcpy takes no null pointer even for no bytes
+        if (!part.isEmpty())
+            std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
         out += part.size();
     };
     bool first = true;
@@ -369,7 +371,9 @@ QString withBelow(const QString &text, const QString &below)
     QChar *out = joined.data();
     adviseLargePages(out, static_cast<std::size_t>(joined.size()) * sizeof(QChar));
     for (const QStringView part : {QStringView(text), Gap, QStringView(below)}) {
-        std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
+        // an empty text may have no buffer at all, and memcpy takes no null pointer even for no bytes
+        if (!part.isEmpty())
+            std::memcpy(static_cast<void *>(out), part.data(), static_cast<std::size_t>(part.size()) * sizeof(QChar));
         out += part.size();
     }
     return joined;

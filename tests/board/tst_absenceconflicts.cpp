@@ -110,6 +110,23 @@ std::vector<AbsenceConflict> literalConflicts(const std::vector<WorkEntry> &reco
     return result;
 }
 
+// tries absences of random kinds and lengths within 90 days from first, each of a random one of names
+AbsenceBook randomAbsences(QRandomGenerator &random, const QStringList &names, SerialDateTime first, int tries)
+{
+    AbsenceBook book;
+    for (int a = 0; a < tries; ++a) {
+        Absence absence;
+        absence.kind = AbsenceKinds::all()[static_cast<std::size_t>(random.bounded(5))];
+        absence.first = DateTime::decode(first + random.bounded(90)).date;
+        absence.last = absence.first.addDays(random.bounded(random.bounded(2) ? 2 : 15));
+        absence.firstDayHalf = random.bounded(3) == 0;
+        absence.lastDayHalf = random.bounded(3) == 0;
+        if (absence.isValid())
+            book.add(names[random.bounded(names.size())], absence);
+    }
+    return book;
+}
+
 } // namespace
 
 char *toString(const AbsenceConflict &c)
@@ -308,17 +325,7 @@ void TestAbsenceConflicts::sameAsLookingAtEveryDay()
     const QStringList listed = names.mid(0, 6); // Ömer is not in the worker list
     const SerialDateTime first = DateTime::encode(2026, 11, 1);
     for (int round = 0; round < 40; ++round) {
-        AbsenceBook book;
-        for (int a = 0; a < 40; ++a) {
-            Absence absence;
-            absence.kind = AbsenceKinds::all()[static_cast<std::size_t>(random.bounded(5))];
-            absence.first = DateTime::decode(first + random.bounded(90)).date;
-            absence.last = absence.first.addDays(random.bounded(random.bounded(2) ? 2 : 15));
-            absence.firstDayHalf = random.bounded(3) == 0;
-            absence.lastDayHalf = random.bounded(3) == 0;
-            if (absence.isValid())
-                book.add(names[random.bounded(names.size())], absence);
-        }
+        const AbsenceBook book = randomAbsences(random, names, first, 40);
         std::vector<WorkEntry> records;
         for (int i = 0; i < 200; ++i) {
             WorkEntry r;
@@ -352,17 +359,7 @@ void TestAbsenceConflicts::mendedTextEqualsFreshText()
                                QStringLiteral("Udo"),  QStringLiteral("Hans-Udo"), QStringLiteral("Vera")};
     const QStringList listed = names.mid(0, 5); // Vera is not in the worker list
     const SerialDateTime first = DateTime::encode(2026, 11, 1);
-    AbsenceBook book;
-    for (int a = 0; a < 60; ++a) {
-        Absence absence;
-        absence.kind = AbsenceKinds::all()[static_cast<std::size_t>(random.bounded(5))];
-        absence.first = DateTime::decode(first + random.bounded(90)).date;
-        absence.last = absence.first.addDays(random.bounded(random.bounded(2) ? 2 : 15));
-        absence.firstDayHalf = random.bounded(3) == 0;
-        absence.lastDayHalf = random.bounded(3) == 0;
-        if (absence.isValid())
-            book.add(names[random.bounded(names.size())], absence);
-    }
+    const AbsenceBook book = randomAbsences(random, names, first, 60);
     const auto team = [&] {
         QStringList members;
         for (int n = random.bounded(0, 3); n >= 0; --n)
